@@ -1,0 +1,116 @@
+#ifndef TARNWICK_CALCS_H
+#define TARNWICK_CALCS_H
+
+#include <complex>
+#include <cstdint>
+#include <string>
+
+#include "Discrete.h"
+#include "Enums.h"
+
+// One slot of the cascade: at the same index, one entry of the pole list,
+// one of the zero list and one stage (T, q and its realised components).
+struct stage {
+    filter_class fclass;
+    circuit_class cclass;
+    double T;                      // 1/|p| of a pair; the odd order's tau in the slot after the pairs
+    double q;
+    std::complex<double> pole;
+    std::complex<double> zero;
+    double R1, R2, R3;
+    double C1, C2, C3;
+    double gain;
+    std::complex<double> z;        // reserved
+    iir iir1;
+
+    stage();
+
+    void synthesise_SK_low();
+    void synthesise_SK_high();
+    void synthesise_SK_band();
+    void synthesise_R_low();
+    void synthesise_R_high();
+    void synthesise_R_band();
+};
+
+constexpr int max_poles = 10;      // the slots of TFilter::st
+constexpr int grid_points = 1000;  // points of each computed response
+
+// The whole design. Operations that can refuse return the message they
+// printed on standard output, or an empty string when they went ahead; a
+// refusal leaves the record and the design's files as they were.
+struct TFilter {
+    filter_class fclass;
+    circuit_class cclass;
+    shape_class sclass;
+    double frequency;
+    double gain;
+    std::uint32_t poles;
+    std::uint32_t zeroes;
+    double tau;
+    char type;
+    double fmax;
+    double tmax;
+    double ripple;
+    double bandwidth;
+    double samplingfreq;
+    double freq_resp[grid_points];
+    double step_resp[grid_points];
+    stage st[max_poles];
+    double a0;
+
+    TFilter();
+
+    // Pipeline
+    std::string check_design() const;   // the refusals known from the parameters alone
+    std::string Calculate();
+    void transform();
+    void sort();
+    void show_filter();
+    void show_filter(const char *title);
+    void _pole(double re, double im);
+
+    // Prototypes
+    void butterworth();
+    void chebyshev();
+    void bessel();
+
+    // Normalisation and stages
+    void ts_and_qs();
+    double fgain(double f);
+    void Proto_normalise();
+
+    // Frequency transformations
+    void lowpass();
+    void highpass();
+    void bandpass();
+
+    // Responses
+    void step_calc();
+
+    // Realisation
+    std::string Synth_SallKey();
+    std::string Synth_Rauch();
+    std::string bilinear();
+
+    // Trace log "./tarnwick.log"; member functions named log hide ::log, so
+    // members must call the mathematical one as std::log.
+    void log(const std::string &s);
+    void log(const std::string &s, double d);
+    void log(const std::string &s, std::complex<double> c);
+};
+
+extern TFilter filter;
+
+// Preferred values
+enum ee { _e6 = 0, _e12 = 1, _e24 = 2 };
+double nearest(double v, ee e1);
+double Fn_e6(double c);
+
+double isinh(double x);
+void geffe(double sigma, double omega, double w0, double bw,
+           double &a1, double &b1, double &a2, double &b2);
+void bode_calc(TFilter &filter);
+double scale(TFilter filter);
+
+#endif

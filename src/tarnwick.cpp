@@ -1,0 +1,2 @@
+// STUB: replaced by the user interface.
+int tarnwick_main(int, char **) { return 0; }
