@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Discrete.h"
 #include "Enums.h"
@@ -101,6 +102,20 @@ struct TFilter {
 };
 
 extern TFilter filter;
+
+// The bytes of some of the design's files, or their absence, taken before an
+// operation that may refuse, so that a refusal can put every one back as it was.
+struct file_snapshot {
+    struct saved {
+        std::string path;
+        bool existed;
+        std::string bytes;
+    };
+    std::vector<saved> files;
+
+    explicit file_snapshot(const std::vector<std::string> &paths);
+    void restore() const;
+};
 
 // Preferred values
 enum ee { _e6 = 0, _e12 = 1, _e24 = 2 };
