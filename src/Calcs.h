@@ -3,6 +3,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ struct TFilter {
     std::string Synth_SallKey();
     std::string Synth_Rauch();
     std::string bilinear();
+    // The odd order's RC lag in slot poles/2, shared by both topologies' reports.
+    std::string first_order_stage(std::ostream &report);
 
     // Trace log "./tarnwick.log"; member functions named log hide ::log, so
     // members must call the mathematical one as std::log.

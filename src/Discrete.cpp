@@ -1,7 +1,83 @@
 #include "Calcs.h"
-// STUBS: replaced by the realisation.
-iir::iir() : k(1.0) { for (i = 0; i < 3; i++) { y[i] = 0.0; x[i] = 0.0; } }
-void iir::transform(filter_class, double, double) {}
-void iir::write(int) {}
-double normalise(double fc, double fs) { return 6.283185307179586 * fc / fs; }
-std::string TFilter::bilinear() { return ""; }
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace {
+constexpr double two_pi = 6.283185307179586;
+}
+
+iir::iir() : k(1.0) {
+    for (i = 0; i < 3; i++) {
+        y[i] = 0.0;
+        x[i] = 0.0;
+    }
+}
+
+double normalise(double fc, double fs) { return two_pi * fc / fs; }
+
+// Bilinear substitution s = (1 - z^-1)/(1 + z^-1) into the section
+// normalised to the prewarped Omega: denominator (s/Omega)^2 + s/(Omega q) + 1
+// over 1 (low-pass), (s/Omega)^2 (high-pass) or s (band-pass).
+void iir::transform(filter_class fclass, double Omega_ac, double q) {
+    double ro2 = 1 / (Omega_ac * Omega_ac);
+    double roq = 1 / (Omega_ac * q);
+    b0 = 1;
+    switch (fclass) {
+    case Lowpass: b1 = 2; b2 = 1; break;
+    case Highpass: b0 = ro2; b1 = -2 * ro2; b2 = ro2; break;
+    case Bandpass: b0 = 1; b1 = 0; b2 = -1; break;
+    default: std::cout << "\nUnknown filter type.\n"; return;
+    }
+    a0 = ro2 + roq + 1;
+    std::cout << "a0 =" << a0 << "\n";
+    a1 = 2 - 2 * ro2;
+    a2 = ro2 - roq + 1;
+    a1 /= a0;
+    a2 /= a0;
+    b0 /= a0;
+    b1 /= a0;
+    b2 /= a0;
+    std::cout << "(" << b0 << "+(z^-1)*" << b1 << "+(z^-2)*" << b2 << ")/(" << 1.0
+              << "+(z^-1)*" << a1 << "+(z^-2)*" << a2 << ")\n";
+    std::cout << "-->" << (b0 + b1 + b2) / (1 + a1 + a2) << "\n";
+    std::cout << "[a0 = 1.0, a1 =" << a1 << ", a2 =" << a2 << "; b0 =" << b0 << ", b1 =" << b1
+              << ", b2 =" << b2 << "]\n";
+}
+
+// Section 0 starts the file afresh, so a shorter design leaves no stale lines.
+void iir::write(int stage) {
+    std::FILE *out = std::fopen("./out.c", stage == 0 ? "w" : "a");
+    if (!out) return;
+    std::fprintf(out,
+                 "y%1d = -a%1d1*y%1d[1] - a%1d2*y%1d[2] + b%1d0*x%1d[0] + b%1d1*x%1d[1] + "
+                 "b%1d2*x%1d[2];\n",
+                 stage, stage, stage, stage, stage, stage, stage, stage, stage, stage, stage);
+    std::fclose(out);
+}
+
+std::string TFilter::bilinear() {
+    log("<bilinear transformation>");
+    for (std::uint32_t i = 0; i < poles / 2; i++) {
+        double fc = 1 / (st[i].T * two_pi);
+        double fs = samplingfreq;
+        // Written as "not below" so that a non-numeric fc or fs is refused too.
+        if (!(fc < fs / 2)) {
+            std::ostringstream refusal;
+            refusal << "That doesn't make sense! Cut-off must be less than sampling freq / 2.\n"
+                    << "Here fc = " << fc << " and fs = " << fs << "\n";
+            std::cout << refusal.str();
+            return refusal.str();
+        }
+        double omega = normalise(fc, fs);
+        std::cout << "\nStage " << i << "\nomega =" << omega << "\n";
+        double omega_ac = std::tan(omega / 2);
+        std::cout << "omega_ac =" << omega_ac << "\n\n";
+        st[i].iir1.transform(fclass, omega_ac, st[i].q);
+        st[i].iir1.write(i);
+    }
+    log("</bilinear transformation>");
+    return "";
+}
