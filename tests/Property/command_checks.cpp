@@ -27,7 +27,7 @@ stdout_capture::stdout_capture(std::string path) : path_(std::move(path)) {
     std::fflush(stdout);
     saved_fd_ = dup(1);
     int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
+    if (fd > 1) {   // with descriptor 1 closed, open has taken its place
         dup2(fd, 1);
         close(fd);
     }
