@@ -1,2 +1,477 @@
-// STUB: replaced by the circuit picture generator.
-int main() { return 0; }
+// Draws the seven pictures of the realisation window into the directory
+// given as the only argument: the Sallen and Key and multiple-feedback stages
+// of each class, with the component names of the circuit report, and the
+// direct-form-I biquad of the discrete realisation.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int width = 580;
+constexpr int height = 620;
+const char *const font = "NimbusSans-Regular";
+constexpr double label_size = 16;
+constexpr double note_size = 14;
+constexpr double line_width = 2;
+
+enum side { above, below, left, right };
+
+struct point {
+    double x, y;
+};
+
+// One picture on a white canvas; every element is given in pixels.
+struct picture {
+    cairo_surface_t *surface;
+    cairo_t *cr;
+
+    picture() {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, line_width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_select_font_face(cr, font, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    }
+    ~picture() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+
+    bool save(const std::string &path) {
+        return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    }
+
+    // Text centred on (x, y), its baseline placed so that the ink is centred too.
+    void text(const std::string &s, double x, double y, double size = label_size) {
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, s.c_str(), &e);
+        cairo_move_to(cr, x - e.width / 2 - e.x_bearing, y - e.height / 2 - e.y_bearing);
+        cairo_show_text(cr, s.c_str());
+        cairo_new_path(cr);
+    }
+
+    // Text starting at x, centred on y.
+    void text_from(const std::string &s, double x, double y, double size = note_size) {
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, s.c_str(), &e);
+        cairo_move_to(cr, x - e.x_bearing, y - e.height / 2 - e.y_bearing);
+        cairo_show_text(cr, s.c_str());
+        cairo_new_path(cr);
+    }
+
+    // "z" with a raised "-1", centred on (x, y).
+    void unit_delay_name(double x, double y) {
+        cairo_set_font_size(cr, label_size);
+        cairo_text_extents_t z, power;
+        cairo_text_extents(cr, "z", &z);
+        cairo_set_font_size(cr, note_size - 2);
+        cairo_text_extents(cr, "-1", &power);
+        double left = x - (z.x_advance + power.x_advance) / 2;
+        cairo_set_font_size(cr, label_size);
+        cairo_move_to(cr, left, y + z.height / 2);
+        cairo_show_text(cr, "z");
+        cairo_set_font_size(cr, note_size - 2);
+        cairo_move_to(cr, left + z.x_advance, y - z.height / 2 + 2);
+        cairo_show_text(cr, "-1");
+        cairo_new_path(cr);
+    }
+
+    void title(const std::string &s) { text(s, width / 2.0, 32, 20); }
+
+    void wire(std::initializer_list<point> points) {
+        bool first = true;
+        for (point p : points) {
+            if (first) cairo_move_to(cr, p.x, p.y);
+            else cairo_line_to(cr, p.x, p.y);
+            first = false;
+        }
+        cairo_stroke(cr);
+    }
+
+    void dot(point p) {
+        cairo_arc(cr, p.x, p.y, 4, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+
+    // An open terminal with its name beside it.
+    void terminal(point p, const std::string &name, side where) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, p.x, p.y, 5, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_stroke(cr);
+        label(name, p, where, 16);
+    }
+
+    void label(const std::string &name, point centre, side where, double gap) {
+        double x = centre.x, y = centre.y;
+        cairo_set_font_size(cr, label_size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, name.c_str(), &e);
+        switch (where) {
+        case above: y -= gap + e.height / 2; break;
+        case below: y += gap + e.height / 2; break;
+        case left: x -= gap + e.width / 2; break;
+        case right: x += gap + e.width / 2; break;
+        }
+        text(name, x, y);
+    }
+
+    void ground(point p) {
+        wire({p, {p.x, p.y + 10}});
+        for (int i = 0; i < 3; i++) {
+            double half = 14 - 5 * i, y = p.y + 10 + 5 * i;
+            wire({{p.x - half, y}, {p.x + half, y}});
+        }
+    }
+
+    // Draws a two-terminal body of length `body` centred between a and b
+    // (a horizontal or vertical pair) with leads to both ends; `shape`
+    // draws the body in a frame where the body runs along +x from 0.
+    template <class Shape>
+    void two_terminal(point a, point b, double body, const std::string &name, side where,
+                      double gap, Shape shape) {
+        double dx = b.x - a.x, dy = b.y - a.y;
+        double len = std::hypot(dx, dy);
+        double ux = dx / len, uy = dy / len;
+        double s0 = (len - body) / 2;
+        wire({a, {a.x + ux * s0, a.y + uy * s0}});
+        wire({{b.x - ux * s0, b.y - uy * s0}, b});
+        cairo_save(cr);
+        cairo_translate(cr, a.x + ux * s0, a.y + uy * s0);
+        cairo_rotate(cr, std::atan2(uy, ux));
+        shape();
+        cairo_restore(cr);
+        label(name, {(a.x + b.x) / 2, (a.y + b.y) / 2}, where, gap);
+    }
+
+    void resistor(point a, point b, const std::string &name, side where) {
+        two_terminal(a, b, 48, name, where, 14, [this] {
+            cairo_move_to(cr, 0, 0);
+            for (int i = 0; i < 6; i++) cairo_line_to(cr, 4 + 8 * i, i % 2 ? 8 : -8);
+            cairo_line_to(cr, 48, 0);
+            cairo_stroke(cr);
+        });
+    }
+
+    void capacitor(point a, point b, const std::string &name, side where) {
+        two_terminal(a, b, 10, name, where, 20, [this] {
+            cairo_set_line_width(cr, 3);
+            cairo_move_to(cr, 0, -15);
+            cairo_line_to(cr, 0, 15);
+            cairo_move_to(cr, 10, -15);
+            cairo_line_to(cr, 10, 15);
+            cairo_stroke(cr);
+            cairo_set_line_width(cr, line_width);
+        });
+    }
+
+    // Op-amp with its left edge at x and output at (x + 90, y); the inputs at
+    // y - 25 and y + 25, with the inverting one on top when asked.
+    void opamp(double x, double y, bool inverting_on_top) {
+        wire({{x, y - 50}, {x + 90, y}, {x, y + 50}, {x, y - 50}});
+        double top = y - 25, bottom = y + 25;
+        double minus = inverting_on_top ? top : bottom;
+        double plus = inverting_on_top ? bottom : top;
+        wire({{x + 8, minus}, {x + 20, minus}});
+        wire({{x + 8, plus}, {x + 20, plus}});
+        wire({{x + 14, plus - 6}, {x + 14, plus + 6}});
+    }
+
+    void arrow_head(point tip, double angle) {
+        cairo_save(cr);
+        cairo_translate(cr, tip.x, tip.y);
+        cairo_rotate(cr, angle);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, -11, -5);
+        cairo_line_to(cr, -11, 5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+
+    // A signal-flow line from a to b (horizontal or vertical) ending in an arrow.
+    void flow(point a, point b) {
+        wire({a, b});
+        arrow_head(b, std::atan2(b.y - a.y, b.x - a.x));
+    }
+
+    void dashed_box(double x1, double y1, double x2, double y2) {
+        double dash[] = {6, 5};
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo_set_line_width(cr, line_width);
+    }
+};
+
+// The odd order's RC lag, drawn below the second-order stage. The same two
+// components serve both classes; the low-pass picture shows the lag, the
+// high-pass picture the lead.
+void first_order_block(picture &p, bool highpass) {
+    const double top = 446, y = 522;
+    p.dashed_box(24, top, width - 24, height - 14);
+    p.text_from("First order stage (odd orders only)", 38, top + 20, 15);
+    point in{120, y}, node{290, y}, out{440, y};
+    p.terminal(in, "in", left);
+    if (highpass) {
+        p.capacitor(in, node, "C1", above);
+        p.resistor(node, {node.x, y + 58}, "R1", right);
+    } else {
+        p.resistor(in, node, "R1", above);
+        p.capacitor(node, {node.x, y + 58}, "C1", right);
+    }
+    p.ground({node.x, y + 58});
+    p.wire({node, out});
+    p.dot(node);
+    p.terminal(out, "out", right);
+}
+
+// The unity-gain Sallen and Key low-pass or high-pass: series pair into the
+// non-inverting input, one element from the junction to the output and one
+// from the input to ground; the op-amp is a follower.
+void sallen_key_follower(picture &p, bool highpass) {
+    const double y = 250, ox = 390;
+    point in{40, y}, a{190, y}, b{320, y}, out{510, y + 25};
+    p.terminal(in, "in", above);
+    if (highpass) {
+        p.capacitor(in, a, "C1", above);
+        p.capacitor(a, b, "C2", above);
+        p.resistor(a, {a.x, 140}, "R2", left);
+        p.resistor(b, {b.x, 370}, "R1", left);
+    } else {
+        p.resistor(in, a, "R1", above);
+        p.resistor(a, b, "R2", above);
+        p.capacitor(a, {a.x, 140}, "C2", left);
+        p.capacitor(b, {b.x, 370}, "C1", left);
+    }
+    p.ground({b.x, 370});
+    p.wire({b, {ox, y}});
+    p.wire({{a.x, 140}, {out.x, 140}, out});
+    p.opamp(ox, y + 25, false);
+    p.wire({{ox + 90, out.y}, {550, out.y}});
+    p.wire({out, {out.x, 350}, {365, 350}, {365, y + 50}, {ox, y + 50}});
+    p.dot(a);
+    p.dot(b);
+    p.dot(out);
+    p.terminal({550, out.y}, "out", above);
+    p.text_from("Unity-gain follower: Gain = 1", 40, 410);
+}
+
+void low_pass_SK(picture &p) {
+    p.title("Sallen and Key low-pass stage");
+    sallen_key_follower(p, false);
+    first_order_block(p, false);
+}
+
+void high_pass_SK(picture &p) {
+    p.title("Sallen and Key high-pass stage");
+    sallen_key_follower(p, true);
+    first_order_block(p, true);
+}
+
+// Equal-component band-pass: T = R C and q = 1/(3 - K), with K set by Ra, Rb.
+void band_pass_SK(picture &p) {
+    p.title("Sallen and Key band-pass stage");
+    const double y = 250, ox = 390;
+    point in{40, y}, a{170, y}, b{300, y}, out{510, y + 25}, n{355, 420};
+    p.terminal(in, "in", above);
+    p.resistor(in, a, "R1", above);
+    p.capacitor(a, b, "C2", above);
+    p.capacitor(a, {a.x, 380}, "C1", left);
+    p.ground({a.x, 380});
+    p.resistor(b, {b.x, 380}, "R2", left);
+    p.ground({b.x, 380});
+    p.wire({b, {ox, y}});
+    p.resistor(a, {a.x, 140}, "R3", left);
+    p.wire({{a.x, 140}, {out.x, 140}, out});
+    p.opamp(ox, y + 25, false);
+    p.wire({{ox + 90, out.y}, {550, out.y}});
+    p.wire({{ox, y + 50}, {n.x, y + 50}, n});
+    p.resistor(n, {out.x, n.y}, "Rb", below);
+    p.wire({{out.x, n.y}, out});
+    p.resistor(n, {n.x, 520}, "Ra", left);
+    p.ground({n.x, 520});
+    for (point d : {a, b, out, n}) p.dot(d);
+    p.terminal({550, out.y}, "out", above);
+    p.text_from("R1 = R3 = R,  R2 = 2R,  C1 = C2 = C", 40, 572);
+    p.text_from("Gain = 1 + Rb/Ra (the report's Gain)", 40, 594);
+}
+
+// The inverting multiple-feedback frame: series element into node A, shunt
+// element from A to ground, one element from A to the inverting input, and
+// two feedback paths to the output: from the inverting input (inner) and
+// from A (outer). Labels in the order series, shunt, A-to-input, inner, outer.
+struct mf_parts {
+    bool series_r, shunt_r, link_r, inner_r, outer_r;
+    const char *series, *shunt, *link, *inner, *outer;
+};
+
+void multiple_feedback(picture &p, const mf_parts &m) {
+    const double y = 275, ox = 390, inner = 190, outer = 110;
+    point in{40, y}, a{180, y}, n{310, y}, out{510, y + 25};
+    auto element = [&p](bool r, point u, point v, const char *name, side where) {
+        if (r) p.resistor(u, v, name, where);
+        else p.capacitor(u, v, name, where);
+    };
+    p.terminal(in, "in", above);
+    element(m.series_r, in, a, m.series, below);
+    if (m.shunt) {
+        element(m.shunt_r, a, {a.x, 390}, m.shunt, left);
+        p.ground({a.x, 390});
+    }
+    element(m.link_r, a, n, m.link, below);
+    p.wire({n, {ox, y}});
+    p.wire({n, {n.x, inner}});
+    element(m.inner_r, {n.x, inner}, {out.x, inner}, m.inner, above);
+    p.wire({a, {a.x, outer}});
+    element(m.outer_r, {a.x, outer}, {out.x, outer}, m.outer, above);
+    p.wire({{out.x, outer}, out});
+    p.opamp(ox, y + 25, true);
+    p.wire({{ox, y + 50}, {360, y + 50}, {360, 390}});
+    p.ground({360, 390});
+    p.wire({{ox + 90, out.y}, {550, out.y}});
+    for (point d : {a, n, out, point{out.x, inner}}) p.dot(d);
+    p.terminal({550, out.y}, "out", above);
+}
+
+void low_pass_MF(picture &p) {
+    p.title("Multiple-feedback low-pass stage");
+    multiple_feedback(p, {true, false, true, false, true, "R1", "C1", "R3", "C2", "R2"});
+    p.text_from("Gain = -R2/R1 = -1  (R1 = R2)", 40, 422);
+    first_order_block(p, false);
+}
+
+void high_pass_MF(picture &p) {
+    p.title("Multiple-feedback high-pass stage");
+    multiple_feedback(p, {false, true, false, true, false, "C1", "R1", "C3", "R2", "C2"});
+    p.text_from("Gain = -C1/C2 = -1  (C1 = C2 = C3)", 40, 422);
+    first_order_block(p, true);
+}
+
+void band_pass_MF(picture &p) {
+    p.title("Multiple-feedback band-pass stage");
+    multiple_feedback(p, {true, false, false, true, false, "R1", nullptr, "C1", "R2", "C2"});
+    p.text_from("C1 runs to the inverting input, C2 to the output.", 40, 440);
+    p.text_from("No R3: an open circuit, reported as R3 = inf.", 40, 464);
+}
+
+// A coefficient multiplier: a triangle pointing along the flow from a to b
+// (horizontal), with its name above.
+void multiplier(picture &p, point a, point b, const std::string &name) {
+    double dir = b.x > a.x ? 1 : -1;
+    double mid = (a.x + b.x) / 2;
+    double base = mid - dir * 14, tip = mid + dir * 14;
+    p.wire({a, {base, a.y}});
+    p.wire({{base, a.y - 14}, {tip, a.y}, {base, a.y + 14}, {base, a.y - 14}});
+    p.flow({tip, a.y}, {b.x - dir * 13, b.y});
+    p.text(name, mid, a.y - 26);
+}
+
+void adder(picture &p, point c) {
+    cairo_new_sub_path(p.cr);
+    cairo_arc(p.cr, c.x, c.y, 13, 0, 2 * M_PI);
+    cairo_stroke(p.cr);
+    p.wire({{c.x - 7, c.y}, {c.x + 7, c.y}});
+    p.wire({{c.x, c.y - 7}, {c.x, c.y + 7}});
+}
+
+// A unit delay from a downward to b, with its box between them.
+void delay(picture &p, point a, point b) {
+    double mid = (a.y + b.y) / 2;
+    p.wire({a, {a.x, mid - 18}});
+    cairo_rectangle(p.cr, a.x - 26, mid - 18, 52, 36);
+    cairo_stroke(p.cr);
+    p.unit_delay_name(a.x, mid);
+    p.flow({a.x, mid + 18}, b);
+}
+
+// Direct form I, named as the statements of "./out.c" name stage 0.
+void direct_form_1(picture &p) {
+    p.title("Discrete stage: direct form I biquad");
+    const double x_taps = 170, x_sum = 300, rows[3] = {120, 250, 380};
+    point in{36, rows[0]};
+    p.terminal(in, "in", above);
+    // The input scale k.
+    p.wire({in, {70, in.y}});
+    p.wire({{70, in.y - 14}, {98, in.y}, {70, in.y + 14}, {70, in.y - 14}});
+    p.text("k", 80, in.y - 26);
+    p.wire({{98, in.y}, {x_taps, in.y}});
+    const char *b_names[3] = {"b00", "b01", "b02"};
+    const char *x_names[3] = {"x0[0]", "x0[1]", "x0[2]"};
+    const char *a_names[3] = {nullptr, "-a01", "-a02"};
+    const char *y_names[3] = {"y0", "y0[1]", "y0[2]"};
+    for (int i = 0; i < 3; i++) {
+        double y = rows[i];
+        p.dot({x_taps, y});
+        p.text_from(x_names[i], x_taps - 62, y + 20, note_size);
+        multiplier(p, {x_taps, y}, {x_sum, y}, b_names[i]);
+        adder(p, {x_sum, y});
+        if (i > 0) p.flow({x_sum, y - 13}, {x_sum, rows[i - 1] + 13});
+        if (i < 2) delay(p, {x_taps, y}, {x_taps, rows[i + 1]});
+    }
+    const double x_out = 430;
+    p.flow({x_sum + 13, rows[0]}, {x_out, rows[0]});
+    p.wire({{x_out, rows[0]}, {540, rows[0]}});
+    p.terminal({544, rows[0]}, "y0", above);
+    for (int i = 0; i < 3; i++) {
+        double y = rows[i];
+        p.dot({x_out, y});
+        if (i > 0) {
+            p.text_from(y_names[i], x_out + 12, y + 20, note_size);
+            multiplier(p, {x_out, y}, {x_sum, y}, a_names[i]);
+        }
+        if (i < 2) delay(p, {x_out, y}, {x_out, rows[i + 1]});
+    }
+    p.text_from("y0 = -a01*y0[1] - a02*y0[2] + b00*x0[0] + b01*x0[1] + b02*x0[2];", 30, 470,
+                note_size);
+    p.text_from("x0[0] = k * in,  x0[1], x0[2]: earlier inputs;  y0[1], y0[2]: earlier outputs.",
+                30, 496, note_size);
+    p.text_from("Stage n of the cascade uses an1, an2, bn0, bn1, bn2; its output is", 30, 530,
+                note_size);
+    p.text_from("the next stage's input. The coefficients are printed as", 30, 552, note_size);
+    p.text_from("a1, a2, b0, b1, b2 on standard output, with a0 = 1.", 30, 574, note_size);
+}
+
+struct drawing {
+    const char *file;
+    void (*draw)(picture &);
+};
+
+const drawing drawings[] = {
+    {"low_pass_SK.png", low_pass_SK},   {"high_pass_SK.png", high_pass_SK},
+    {"band_pass_SK.png", band_pass_SK}, {"low_pass_MF.png", low_pass_MF},
+    {"high_pass_MF.png", high_pass_MF}, {"band_pass_MF.png", band_pass_MF},
+    {"DirectForm1.png", direct_form_1},
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s output-directory\n", argv[0]);
+        return 2;
+    }
+    for (const drawing &d : drawings) {
+        picture p;
+        d.draw(p);
+        std::string path = std::string(argv[1]) + "/" + d.file;
+        if (!p.save(path)) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
