@@ -7,7 +7,9 @@
 #include <limits>
 
 // One decade of each series, closed by the first value of the next decade so
-// that the last member has an upper neighbour.
+// that the last member has an upper neighbour. Declared extern first: a
+// namespace-scope const would otherwise be local to this file.
+extern const double e24[], e12[], e6[];
 const double e24[25] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0, 3.3,
                         3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1, 10.0};
 const double e12[13] = {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2, 10.0};
