@@ -42,7 +42,10 @@ void iir::transform(filter_class fclass, double Omega_ac, double q) {
     b2 /= a0;
     std::cout << "(" << b0 << "+(z^-1)*" << b1 << "+(z^-2)*" << b2 << ")/(" << 1.0
               << "+(z^-1)*" << a1 << "+(z^-2)*" << a2 << ")\n";
-    std::cout << "-->" << (b0 + b1 + b2) / (1 + a1 + a2) << "\n";
+    // Zero-frequency gain. At z = 1 the denominator 1 + a1 + a2 is exactly
+    // 4/a0, the bilinear image of the analog 1 at s = 0; summing a1 and a2
+    // instead cancels to 0 (an infinite gain) once fc is far below fs.
+    std::cout << "-->" << (b0 + b1 + b2) * a0 / 4 << "\n";
     std::cout << "[a0 = 1.0, a1 =" << a1 << ", a2 =" << a2 << "; b0 =" << b0 << ", b1 =" << b1
               << ", b2 =" << b2 << "]\n";
 }

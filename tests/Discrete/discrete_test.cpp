@@ -117,6 +117,14 @@ TEST(Discrete, QuarterSamplingFrequencyPrewarpsToOne) {
     EXPECT_NEAR(f.st[0].iir1.a1, 0.0, 1e-15);
 }
 
+// Far below the sampling frequency 1 + a1 + a2 cancels to 0; the gain line
+// still shows the unity gain of the low-pass.
+TEST(Discrete, GainLineOfAStageFarBelowTheSamplingFrequency) {
+    TFilter f = design(Lowpass, 2, {{1 / two_pi, 0.7071068}}, 1e20);
+    std::string out = stdout_of([&] { f.bilinear(); });
+    EXPECT_NE(out.find("\n-->1\n"), std::string::npos) << out;
+}
+
 // One statement per second-order stage; each realisation starts the file
 // afresh, and the first-order stage gets none.
 TEST(Discrete, DifferenceEquations) {
