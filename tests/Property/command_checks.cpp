@@ -295,7 +295,7 @@ static void check_biquad(const stage &s, filter_class fc, double fs, stage_check
         c.relation((b.b0 - b.b1 + b.b2) / (1 - b.a1 + b.a2), 1.0, "gain at fs/2");
 }
 
-static void check_record(const TFilter &f, std::vector<std::string> &v) {
+void check_record(const TFilter &f, std::vector<std::string> &v) {
     auto require = [&](bool ok, const std::string &what) {
         if (!ok) v.push_back("record: " + what);
     };

@@ -58,6 +58,9 @@ struct command_report {
 command_report run_and_check(TFilter &f, const char *dstring, const controls &c,
                              const std::string &capture_path);
 
+// A designed record: its poles, stages, lag and responses are finite numbers.
+void check_record(const TFilter &f, std::vector<std::string> &violations);
+
 // The properties of an accepted design alone (record, files, stages).
 void check_accepted(const TFilter &f, const char *dstring, const std::string &out,
                     std::vector<std::string> &violations);

@@ -1,0 +1,301 @@
+// The real program, driven through its windows on an X server of its own,
+// in working directories that work against it: one it cannot write (the
+// program runs as nobody when the tests run as root, for whom permission
+// bits do not stop a write) and one without "./Circuit_diagrams/". It must
+// start, design, plot and synthesise without crashing, and skip the files it
+// cannot open.
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+constexpr gid_t nogroup = 65534;
+const char *const pictures[] = {"low_pass_SK.png", "high_pass_SK.png", "band_pass_SK.png",
+                                "low_pass_MF.png", "high_pass_MF.png", "band_pass_MF.png",
+                                "DirectForm1.png"};
+const char *const written_files[] = {"tarnwick.log", "pfile.z", "bode.csv", "step.csv", "Circuit.txt"};
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// Output of a shell command, with its exit status.
+std::string sh(const std::string &cmd, int *status = nullptr) {
+    std::string out;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int st = pclose(p);
+    if (status) *status = st;
+    return out;
+}
+
+// An X server that any user may connect to; its display number comes back
+// through -displayfd.
+class x_server {
+public:
+    x_server() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-ac", "-nolisten", "tcp", "-screen",
+                   "0", "1280x1024x24", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+    }
+    ~x_server() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string &display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The program, its standard output and error going to files of the test's own.
+class program {
+public:
+    program(const std::string &dir, const std::string &display, const std::string &out,
+            bool as_nobody) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open((out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fd, 1);
+            dup2(err, 2);
+            if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0))
+                _exit(126);
+            if (chdir(dir.c_str()) != 0) _exit(125);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("GDK_BACKEND", "x11", 1);
+            setenv("NO_AT_BRIDGE", "1", 1);
+            setenv("GSETTINGS_BACKEND", "memory", 1);
+            if (as_nobody) setenv("HOME", "/nonexistent", 1);
+            execl(TARNWICK_BINARY, TARNWICK_BINARY, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fd);
+        close(err);
+    }
+    ~program() { stop(); }
+
+    // Whether it still runs; once it has ended, its wait status.
+    bool running() {
+        if (ended_) return false;
+        pid_t r = waitpid(pid_, &status_, WNOHANG);
+        if (r == pid_) ended_ = true;
+        return !ended_;
+    }
+    int status() const { return status_; }
+    void stop() {
+        if (pid_ > 0 && running()) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, &status_, 0);
+            ended_ = true;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+// xdotool against the test's own display; "" when the window is not there.
+class desktop {
+public:
+    explicit desktop(std::string display) : display_(std::move(display)) {}
+
+    std::string xdotool(const std::string &args, int *status = nullptr) const {
+        return sh("DISPLAY=" + display_ + " timeout 20 xdotool " + args + " 2>/dev/null", status);
+    }
+    std::string visible_window(const std::string &title) const {
+        std::string id = xdotool("search --onlyvisible --name '^" + title + "$'");
+        return id.substr(0, id.find('\n'));
+    }
+    std::string wait_for_window(const std::string &title) const {
+        for (int i = 0; i < 100; i++) {
+            std::string id = visible_window(title);
+            if (!id.empty()) return id;
+            usleep(100000);
+        }
+        return "";
+    }
+    // The window's size, from xdotool's shell-style geometry.
+    bool size(const std::string &id, int &w, int &h) const {
+        std::string g = xdotool("getwindowgeometry --shell " + id);
+        return std::sscanf(g.c_str() + g.find("WIDTH="), "WIDTH=%d\nHEIGHT=%d", &w, &h) == 2;
+    }
+    // The four command buttons share the right column, each centred in a
+    // quarter of the window's height. The graphics window, centred on the
+    // screen, covers them: raise the controls first.
+    void press(const std::string &controls_window, int button) const {
+        int w = 0, h = 0;
+        size(controls_window, w, h);
+        xdotool("windowraise " + controls_window);
+        std::string x = std::to_string(w - 25), y = std::to_string(h * (2 * button + 1) / 8);
+        xdotool("mousemove --window " + controls_window + " " + x + " " + y + " click 1");
+        usleep(1500000);   // the design, its plot and the X round trips
+    }
+    // Tab from the class selector, which has the focus at start-up, to the
+    // response selector, and step it to its next entry.
+    void next_response(const std::string &controls_window) const {
+        xdotool("windowfocus --sync " + controls_window);
+        xdotool("key --clearmodifiers Tab Down");
+        usleep(300000);
+    }
+    cairo_surface_t *screenshot(const std::string &id, const std::string &png) const {
+        sh("DISPLAY=" + display_ + " import -window " + id + " '" + png + "' 2>/dev/null");
+        return cairo_image_surface_create_from_png(png.c_str());
+    }
+
+private:
+    std::string display_;
+};
+
+enum button { splane = 0, time_plot = 1, freq_plot = 2, synth = 3 };
+
+// Pixels that are not the background: the curve, axes and read-out.
+int inked_pixels(cairo_surface_t *s) {
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return -1;
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s), n = 0;
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) n += (reinterpret_cast<const uint32_t *>(data + y * stride)[x] & 0xffffff) != 0;
+    return n;
+}
+
+class HostileDirectories : public testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tarnwick-hostile-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+        ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
+    }
+    void TearDown() override {
+        sh("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'");
+    }
+
+    // A directory holding the pictures, found beside the sources or the build.
+    std::string with_pictures(const std::string &name) {
+        std::string dir = root_ + "/" + name, pics = dir + "/Circuit_diagrams";
+        mkdir(dir.c_str(), 0755);
+        mkdir(pics.c_str(), 0755);
+        for (const char *p : pictures) {
+            std::string from = std::string(TARNWICK_SOURCE_DIR) + "/Circuit_diagrams/" + p;
+            sh("cp '" + from + "' '" + pics + "/' 2>/dev/null");
+        }
+        return dir;
+    }
+
+    // Starts the program in `dir`, chooses the Butterworth response (Bessel's
+    // root search needs "pfile.z") and presses every button in turn, checking
+    // after each that the program still runs; returns its output.
+    std::string session(const std::string &dir, bool as_nobody) {
+        std::string out = root_ + "/stdout.txt";
+        program p(dir, server_.display(), out, as_nobody);
+        desktop d(server_.display());
+        std::string controls = d.wait_for_window("tarnwick controls");
+        EXPECT_FALSE(controls.empty()) << "no control window\n" << slurp(out);
+        if (controls.empty()) return slurp(out);
+        d.next_response(controls);
+
+        d.press(controls, freq_plot);
+        EXPECT_TRUE(p.running()) << "ended after Freq";
+        // The plot names the graphics window.
+        std::string graphics = d.visible_window("Bode diagram");
+        EXPECT_FALSE(graphics.empty()) << "no Bode plot after Freq";
+        if (!graphics.empty()) {
+            cairo_surface_t *shot = d.screenshot(graphics, root_ + "/bode.png");
+            EXPECT_GT(inked_pixels(shot), 2000) << "the Bode plot drew nothing";
+            cairo_surface_destroy(shot);
+        }
+        d.press(controls, splane);
+        EXPECT_TRUE(p.running()) << "ended after s-plane";
+        EXPECT_FALSE(d.visible_window("S-plane").empty()) << "no pole plot";
+        d.press(controls, time_plot);
+        EXPECT_TRUE(p.running()) << "ended after Time";
+        EXPECT_FALSE(d.visible_window("Step response").empty()) << "no step plot";
+        d.press(controls, synth);
+        EXPECT_TRUE(p.running()) << "ended after Synth";
+        EXPECT_FALSE(d.visible_window("Realisation").empty()) << "no realisation window";
+        p.stop();
+        return slurp(out);
+    }
+
+    x_server server_;
+    std::string root_;
+};
+
+// Standard output of a session that designed and synthesised.
+void expect_designs(const std::string &out) {
+    EXPECT_NE(out.find("'tarnwick' version"), std::string::npos) << out;
+    EXPECT_NE(out.find("***** Prototype filter *****"), std::string::npos) << out;
+    EXPECT_NE(out.find("Pole: (-0.5,0.866025)"), std::string::npos) << "not Butterworth\n" << out;
+    EXPECT_NE(out.find("Stage 0: T = "), std::string::npos) << "no stage list\n" << out;
+    EXPECT_NE(out.find("Simple lag: Tau = -"), std::string::npos) << out;
+    EXPECT_FALSE(std::regex_search(out, std::regex("\\b-?(nan|inf)\\b", std::regex::icase))) << out;
+}
+
+}  // namespace
+
+TEST_F(HostileDirectories, UnwritableDirectory) {
+    std::string dir = with_pictures("unwritable");
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    std::string out = session(dir, root);
+    expect_designs(out);
+    EXPECT_NE(out.find("\nUnable to open 'pfile.z'\n"), std::string::npos) << out;
+    for (const char *f : written_files) EXPECT_FALSE(exists(dir + "/" + f)) << f;
+    EXPECT_FALSE(exists(dir + "/out.c"));
+}
+
+TEST_F(HostileDirectories, NoCircuitDiagrams) {
+    std::string dir = root_ + "/no_pictures";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    std::string out = session(dir, false);
+    expect_designs(out);
+    EXPECT_EQ(out.find("Unable to open"), std::string::npos) << out;
+    for (const char *f : written_files) EXPECT_TRUE(exists(dir + "/" + f)) << f;
+}
