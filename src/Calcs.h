@@ -66,7 +66,7 @@ struct TFilter {
     // Pipeline
     std::string check_design() const;   // the refusals known from the parameters alone
     std::string Calculate();
-    void transform();
+    std::string transform();            // "" or the refusal it printed
     void sort();
     void show_filter();
     void show_filter(const char *title);
@@ -80,7 +80,7 @@ struct TFilter {
     // Normalisation and stages
     void ts_and_qs();
     double fgain(double f);
-    void Proto_normalise();
+    std::string Proto_normalise();      // "" or the refusal it printed
 
     // Frequency transformations
     void lowpass();
