@@ -1,0 +1,135 @@
+// The engine's costs: the design pipeline alone, the design command's engine
+// path with its files and trace log, and the step response against the bare
+// convolution it is built on.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "Calcs.h"
+#include "bench_support.h"
+#include "reference_kernel.h"
+
+namespace {
+
+struct design {
+    const char *name;
+    filter_class fclass;
+    shape_class sclass;
+    double frequency;
+    unsigned order;
+    double ripple;
+    double bandwidth;
+};
+
+const design designs[] = {
+    {"ButterworthLowpass10", Lowpass, Butterworth, 1000.0, 10, 1.0, 500.0},
+    {"ChebyshevBandpass5", Bandpass, Chebyshev, 1000.0, 5, 1.0, 200.0},
+    {"BesselHighpass10", Highpass, Bessel, 1000.0, 10, 1.0, 500.0},
+};
+
+// What the design command stores before Calculate; Calculate itself doubles
+// the band-pass pole count, so it has to be stored again every time.
+void store_parameters(TFilter &f, const design &d) {
+    f.fclass = d.fclass;
+    f.cclass = SallKey;
+    f.sclass = d.sclass;
+    f.frequency = d.frequency;
+    f.poles = d.order;
+    f.ripple = d.ripple;
+    f.bandwidth = d.bandwidth;
+}
+
+bool design_once(benchmark::State &state, const design &d) {
+    store_parameters(filter, d);
+    std::string refusal = filter.check_design();
+    if (refusal.empty()) refusal = filter.Calculate();
+    if (!refusal.empty()) state.SkipWithError(refusal.c_str());
+    return refusal.empty();
+}
+
+void BM_Calculate(benchmark::State &state, const design &d) {
+    if (!design_once(state, d)) return;
+    int n = 0;
+    for (auto _ : state) {
+        truncate_log_now_and_then(state, ++n);
+        store_parameters(filter, d);
+        filter.Calculate();
+        benchmark::DoNotOptimize(filter.st[0].T);
+    }
+}
+
+void BM_EnginePath(benchmark::State &state, const design &d) {
+    if (!design_once(state, d)) return;
+    int n = 0;
+    for (auto _ : state) {
+        truncate_log_now_and_then(state, ++n);
+        store_parameters(filter, d);
+        filter.Calculate();
+        bode_calc(filter);
+        filter.step_calc();
+        benchmark::DoNotOptimize(filter.step_resp[grid_points - 1]);
+    }
+}
+
+// A Butterworth low-pass of even order has exactly order/2 second-order stages.
+design stages_design(int stages) {
+    return {"", Lowpass, Butterworth, 1000.0, static_cast<unsigned>(2 * stages), 1.0, 500.0};
+}
+
+void BM_StepCalc(benchmark::State &state) {
+    if (!design_once(state, stages_design(static_cast<int>(state.range(0))))) return;
+    int n = 0;
+    for (auto _ : state) {
+        truncate_log_now_and_then(state, ++n);
+        filter.step_calc();
+        benchmark::DoNotOptimize(filter.step_resp[grid_points - 1]);
+    }
+}
+
+// The low-pass stage's sampled impulse response, k1*e^(a*t)*sin(b*t)*b, so
+// that the reference convolves the same numbers as the step response.
+void sample_lowpass_stage(double T, double q, double tmax, double *h) {
+    const double a = -1 / (2 * q * T);
+    const double b = std::sqrt(1 / (T * T) - a * a);
+    const double k1 = 1 / (b * T);
+    for (int i = 0; i < grid_points; i++) {
+        const double t = i * tmax / 1000;
+        h[i] = k1 * std::exp(a * t) * std::sin(b * t) * b;
+    }
+}
+
+void BM_ReferenceKernel(benchmark::State &state) {
+    const int stages = static_cast<int>(state.range(0));
+    if (!design_once(state, stages_design(stages))) return;
+    const double tmax = 5 / filter.frequency;
+    static double kernels[max_poles / 2][grid_points];
+    for (int k = 0; k < stages; k++)
+        sample_lowpass_stage(filter.st[k].T, filter.st[k].q, tmax, kernels[k]);
+    double result[grid_points];
+    for (auto _ : state) {
+        reference_convolution(kernels, stages, tmax, result);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+}
+
+void register_benchmarks() {
+    for (const design &d : designs) {
+        benchmark::RegisterBenchmark((std::string("Calculate/") + d.name).c_str(), BM_Calculate, d)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("EnginePath/") + d.name).c_str(), BM_EnginePath, d)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("StepCalc", BM_StepCalc)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ReferenceKernel", BM_ReferenceKernel)
+        ->DenseRange(1, 5)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    register_benchmarks();
+    return run_registered_benchmarks(argc, argv);
+}

@@ -1,0 +1,80 @@
+#!/usr/bin/python3
+"""The design command's engine path done with scipy.signal: the analog design,
+the magnitude response at the 1000 grid frequencies and the step response at
+the 1000 grid instants, for the three benchmark designs. Prints the median
+wall time of each in seconds as JSON."""
+import argparse
+import json
+import statistics
+import time
+
+import numpy as np
+from scipy import signal
+
+GRID_POINTS = 1000
+RIPPLE_DB = 1.0
+
+
+def frequency_grid(frequency):
+    return np.arange(GRID_POINTS) * (2 * frequency) / GRID_POINTS
+
+
+def time_grid(tmax):
+    return np.arange(GRID_POINTS) * tmax / GRID_POINTS
+
+
+def responses(b, a, frequencies, instants, peak_to_one):
+    _, h = signal.freqs(b, a, worN=2 * np.pi * frequencies)
+    gain = np.abs(h)
+    _, y = signal.step((b, a), T=instants)
+    if peak_to_one:
+        gain = gain / gain.max()
+    return gain, y / np.abs(y[1:]).max()
+
+
+def butterworth_lowpass_10():
+    frequency = 1000.0
+    b, a = signal.butter(10, 2 * np.pi * frequency, "low", analog=True)
+    return responses(b, a, frequency_grid(frequency), time_grid(5 / frequency), False)
+
+
+def chebyshev_bandpass_5():
+    centre, bandwidth = 1000.0, 200.0
+    low = -bandwidth / 2 + np.sqrt(bandwidth ** 2 / 4 + centre ** 2)  # low * high = centre^2
+    edges = 2 * np.pi * np.array([low, low + bandwidth])
+    b, a = signal.cheby1(5, RIPPLE_DB, edges, "bandpass", analog=True)
+    return responses(b, a, frequency_grid(centre), time_grid(5 / bandwidth), True)
+
+
+def bessel_highpass_10():
+    frequency = 1000.0
+    b, a = signal.bessel(10, 2 * np.pi * frequency, "high", analog=True, norm="mag")
+    return responses(b, a, frequency_grid(frequency), time_grid(2 / frequency), False)
+
+
+JOBS = {
+    "ButterworthLowpass10": butterworth_lowpass_10,
+    "ChebyshevBandpass5": chebyshev_bandpass_5,
+    "BesselHighpass10": bessel_highpass_10,
+}
+
+
+def median_seconds(job, repetitions):
+    job()  # first call pays for imports and caches
+    times = []
+    for _ in range(repetitions):
+        start = time.perf_counter()
+        job()
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--repetitions", type=int, default=15)
+    args = parser.parse_args()
+    print(json.dumps({name: median_seconds(job, args.repetitions) for name, job in JOBS.items()}))
+
+
+if __name__ == "__main__":
+    main()
