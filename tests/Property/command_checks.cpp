@@ -334,9 +334,12 @@ static std::string first_line(const std::string &s) { return s.substr(0, s.find(
 static void check_files(const TFilter &f, bool synth, std::vector<std::string> &v) {
     files_state now = read_design_files();
     auto file = [&](size_t i) -> const std::pair<bool, std::string> & { return now.files[i]; };
-    const bool open_r3 = synth && f.cclass == Rauch && f.fclass == Bandpass;
+    // A report stays until the next synthesis: the open R3 of a multiple-
+    // feedback band-pass may be one left from an earlier command. The stage
+    // checks hold every other R3 to a finite value.
     for (size_t i = 0; i < design_files.size(); i++)
-        if (file(i).first) check_file(design_files[i], file(i).second, open_r3, v);
+        if (file(i).first)
+            check_file(design_files[i], file(i).second, design_files[i] == "./Circuit.txt", v);
 
     std::ostringstream head;
     head << f.type << ' ' << f.poles << ' ' << f.zeroes;

@@ -279,3 +279,42 @@ TEST(DesignCommandProperty, GeneratedSequencesKeepEveryProperty) {
                 static_cast<unsigned long long>(seed), t.refused, t.synthesised);
     EXPECT_EQ(t.broken, 0u) << "commands that broke a property";
 }
+
+// Commands that once broke a property, each with what broke; a case is a
+// short sequence because what a design leaves in the record meets the next.
+struct regression {
+    const char *broke;
+    std::vector<command> sequence;
+};
+
+const regression regressions[] = {
+    {"a Chebyshev ripple below about 3.5e-6 dB: the root search of the prototype overflows "
+     "(sinh of its first step), \"-nan\" poles reach standard output and the trace log before "
+     "the normalisation refuses",
+     {{"F-d\n", {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "8000", "4", "1e-6", "100"}},
+      {"Syn\n", {"High-pass", "Chebyshev", "Rauch", "1000", "8000", "3", "3.4e-6", "100"}},
+      {"S-p\n", {"Band-pass", "Chebyshev", "Discrete", "1000", "8000", "5", "1e-9", "100"}}}},
+    {"a sampling frequency some 1e154 times a stage's frequency: 1/omega_ac^2 overflows, the "
+     "biquad's coefficients come out \"-nan\" and 0, and the design is accepted",
+     {{"Syn\n", {"Low-pass", "Butterworth", "Discrete", "1000", "1e300", "4", "1", "100"}},
+      {"Syn\n", {"High-pass", "Chebyshev", "Discrete", "0.5", "1e300", "3", "0.956919", "1"}},
+      {"Syn\n", {"Band-pass", "Bessel", "Discrete", "299334", "1.7976931348623157e308", "4", "1", "149667"}}}},
+    {"a stage exactly at half the sampling frequency, then a plot of the same design: the "
+     "refusal must leave the record and files as they were",
+     {{"Syn\n", {"Low-pass", "Butterworth", "Discrete", "1000", "8000", "4", "1", "100"}},
+      {"Syn\n", {"Low-pass", "Butterworth", "Discrete", "1000", "0", "4", "1", "100"}},
+      {"F-d\n", {"Low-pass", "Butterworth", "Discrete", "1000", "0", "4", "1", "100"}}}},
+    {"a multiple-feedback band-pass report with its open R3, then designs that do not "
+     "synthesise: the report stays as it was written",
+     {{"Syn\n", {"Band-pass", "Butterworth", "Rauch", "1000", "8000", "2", "1", "100"}},
+      {"T-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1000", "8000", "3", "1", "100"}}}},
+};
+
+TEST(DesignCommandRegression, InputsThatOnceBrokeAProperty) {
+    in_own_directory dir("regression");
+    for (const regression &r : regressions) {
+        SCOPED_TRACE(r.broke);
+        tally t;
+        for (size_t i = 0; i < r.sequence.size(); i++) run_command(r.sequence[i], unsigned(i), t);
+    }
+}
