@@ -1,4 +1,96 @@
 #include <gtest/gtest.h>
-// STUB: replaced by the user-interface tests.
-TEST(Placeholder, Builds) { SUCCEED(); }
-int main(int argc, char **argv) { testing::InitGoogleTest(&argc, argv); return RUN_ALL_TESTS(); }
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "support.h"
+
+void pump(int quiet_ms) {
+    const gint64 give_up = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;   // a redraw loop never goes quiet
+    gint64 quiet_until = g_get_monotonic_time() + quiet_ms * 1000;
+    while (g_get_monotonic_time() < quiet_until && g_get_monotonic_time() < give_up) {
+        gdk_display_sync(gdk_display_get_default());
+        if (g_main_context_iteration(nullptr, FALSE))
+            quiet_until = g_get_monotonic_time() + quiet_ms * 1000;
+        else
+            g_usleep(2000);
+    }
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int count_lines(const std::string &path) {
+    std::string s = read_file(path);
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+void set_selector(GtkWidget *selector, const char *text) {
+    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(selector));
+    GtkTreeIter it;
+    int index = 0;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok;
+         ok = gtk_tree_model_iter_next(model, &it), index++) {
+        gchar *t = nullptr;
+        gtk_tree_model_get(model, &it, 0, &t, -1);
+        bool match = std::string(t) == text;
+        g_free(t);
+        if (match) {
+            gtk_combo_box_set_active(GTK_COMBO_BOX(selector), index);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << text;
+}
+
+void set_controls(const controls &c) {
+    set_selector(Type, c.type.c_str());
+    set_selector(Type2, c.type2.c_str());
+    set_selector(Circuit, c.circuit.c_str());
+    gtk_entry_set_text(GTK_ENTRY(Freq), c.freq.c_str());
+    gtk_entry_set_text(GTK_ENTRY(SamplingFreq), c.samplingfreq.c_str());
+    gtk_entry_set_text(GTK_ENTRY(Order), c.order.c_str());
+    gtk_entry_set_text(GTK_ENTRY(Ripple), c.ripple.c_str());
+    gtk_entry_set_text(GTK_ENTRY(Bandwidth), c.bandwidth.c_str());
+}
+
+bool shown(GtkWidget *w) { return gtk_widget_get_visible(w); }
+
+pixel pixel_at(cairo_surface_t *s, int x, int y) {
+    cairo_surface_flush(s);
+    const unsigned char *row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    uint32_t v = reinterpret_cast<const uint32_t *>(row)[x];
+    return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff)};
+}
+
+// The program reads ./Circuit_diagrams/ and writes its files into the
+// working directory: give the tests a directory of their own with the pictures.
+static void enter_scratch_directory() {
+    char dir[] = "/tmp/tarnwick_ui_XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+        perror("scratch directory");
+        std::exit(1);
+    }
+    if (symlink(TARNWICK_SOURCE_DIR "/Circuit_diagrams", "Circuit_diagrams") != 0) perror("symlink");
+}
+
+startup_state startup;
+
+int main(int argc, char **argv) {
+    testing::InitGoogleTest(&argc, argv);
+    enter_scratch_directory();
+    gtk_init(&argc, &argv);
+    build_ui();
+    pump();
+    startup = {shown(window1), shown(window2), shown(cct_diagram), shown(LabelS), shown(SamplingFreq),
+               shown(LabelR), shown(Ripple), shown(LabelB), shown(Bandwidth), Dstring};
+    return RUN_ALL_TESTS();
+}

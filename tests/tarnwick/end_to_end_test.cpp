@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+std::string run(const std::string &command) {
+    std::string out;
+    FILE *p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+struct top_window {
+    std::string name;
+    bool viewable;
+};
+
+// The top-level windows of one process on the X server, by _NET_WM_PID
+// (the tests' own windows share the server).
+std::map<std::string, top_window> windows_of(pid_t pid) {
+    std::map<std::string, top_window> found;
+    std::istringstream tree(run("xwininfo -root -children 2>/dev/null"));
+    std::string line;
+    while (std::getline(tree, line)) {
+        size_t at = line.find("0x");
+        if (at == std::string::npos || line.find("children") != std::string::npos) continue;
+        std::string id = line.substr(at, line.find(' ', at) - at);
+        std::string prop = run("xprop -id " + id + " _NET_WM_PID 2>/dev/null");
+        if (prop.find("= " + std::to_string(pid)) == std::string::npos) continue;
+        std::string info = run("xwininfo -id " + id + " 2>/dev/null");
+        size_t q1 = info.find('"'), q2 = info.find('"', q1 + 1);
+        std::string name = q1 != std::string::npos ? info.substr(q1 + 1, q2 - q1 - 1) : "";
+        found[id] = {name, info.find("Map State: IsViewable") != std::string::npos};
+    }
+    return found;
+}
+
+bool controls_mapped(const std::map<std::string, top_window> &w) {
+    for (const auto &e : w)
+        if (e.second.name == "tarnwick controls" && e.second.viewable) return true;
+    return false;
+}
+
+TEST(EndToEnd, StartsWithTheBannerTheLogHeaderAndOnlyTheControls) {
+    char dir[] = "/tmp/tarnwick_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string d = dir;
+    ASSERT_EQ(symlink(TARNWICK_SOURCE_DIR "/Circuit_diagrams", (d + "/Circuit_diagrams").c_str()), 0);
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int out = open((d + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || chdir(dir) != 0) _exit(127);
+        dup2(out, 1);
+        execl(TARNWICK_BINARY, TARNWICK_BINARY, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+
+    std::map<std::string, top_window> windows;
+    for (int tries = 0; tries < 100 && !controls_mapped(windows); tries++) {
+        g_usleep(100 * 1000);
+        windows = windows_of(pid);
+    }
+    g_usleep(300 * 1000);   // let any window that would wrongly stay up be mapped too
+    windows = windows_of(pid);
+
+    std::map<std::string, bool> by_name;
+    for (const auto &e : windows)
+        if (!e.second.name.empty()) by_name[e.second.name] = by_name[e.second.name] || e.second.viewable;
+    EXPECT_TRUE(by_name["tarnwick controls"]);
+    for (const auto &e : by_name)
+        if (e.first != "tarnwick controls") {
+            EXPECT_FALSE(e.second) << e.first << " is mapped";
+        }
+    EXPECT_EQ(by_name.count("tarnwick graphics"), 1u);
+    EXPECT_EQ(by_name.count("Realisation"), 1u);
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    EXPECT_EQ(read_file(d + "/stdout"), "'tarnwick' version \n2.2\nWritten by the tarnwick developers.\n\n");
+    EXPECT_EQ(read_file(d + "/tarnwick.log"), "tarnwick log file.\n******************\n");
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+using surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using plot_fn = void (*)(cairo_t *, plot_size);
+
+const plot_fn bode = static_cast<plot_fn>(DrawBode);
+const plot_fn step = static_cast<plot_fn>(DrawStep);
+const plot_fn poles = static_cast<plot_fn>(Draw_poles);
+
+// The layout of a 750 x 750 area, in user units.
+constexpr double c1 = -1.0 / 75, c2 = 749.0 / 75;
+constexpr double left = c1 + (c2 - c1) / 100;
+constexpr double readout_y = 0.9 * c1 + 0.1 * c2;
+
+surface blank() { return {cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px), cairo_surface_destroy}; }
+
+// A clip given in pixels only cuts the picture.
+surface render(plot_fn plot, const double *clip = nullptr) {
+    surface s = blank();
+    cairo_t *cr = cairo_create(s.get());
+    if (clip != nullptr) {
+        cairo_rectangle(cr, clip[0], clip[1], clip[2], clip[3]);
+        cairo_clip(cr);
+    }
+    plot(cr, {area_px, area_px});
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    cairo_destroy(cr);
+    return s;
+}
+
+struct rgb {
+    double r, g, b;
+};
+
+// The text alone on the plot's background, as the plot's frame would set it.
+surface reference_text(rgb background, rgb ink, double size, double x, double y, const char *text) {
+    surface s = blank();
+    cairo_t *cr = cairo_create(s.get());
+    cairo_set_source_rgb(cr, background.r, background.g, background.b);
+    cairo_paint(cr);
+    cairo_translate(cr, 1, 1);
+    cairo_scale(cr, 75, 75);
+    cairo_select_font_face(cr, "NimbusSans-Regular", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_set_source_rgb(cr, ink.r, ink.g, ink.b);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text);
+    cairo_destroy(cr);
+    return s;
+}
+
+// Pixels that differ between a and b in [x0, x1) x [y0, y1).
+int differences(cairo_surface_t *a, cairo_surface_t *b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, area_px); y++)
+        for (int x = std::max(x0, 0); x < std::min(x1, area_px); x++) {
+            pixel p = pixel_at(a, x, y), q = pixel_at(b, x, y);
+            n += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return n;
+}
+
+// The read-out line compared with the expected text drawn alone; it starts
+// just right of the vertical axis.
+int readout_differences(cairo_surface_t *plot, rgb background, rgb ink, const char *text) {
+    surface ref = reference_text(background, ink, 0.2, left, readout_y, text);
+    int base = static_cast<int>(px(readout_y));
+    return differences(plot, ref.get(), static_cast<int>(px(left)) + 2, base - 22, area_px, base + 6);
+}
+
+using pixel_test = bool (*)(pixel);
+bool curve_ink(pixel p) { return p.b >= 100 && std::abs(p.r - p.b / 2) <= 25 && std::abs(p.g - p.b / 2) <= 25; }
+bool cursor_ink(pixel p) { return p.b >= 100 && p.r >= 0.8 * p.b && p.g >= 0.8 * p.b; }
+bool dark(pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+bool white(pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+// Some pixel within r of (x, y) (pixels) passes the test.
+bool near(cairo_surface_t *s, double x, double y, int r, pixel_test ok) {
+    int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+    for (int yy = cy - r; yy <= cy + r; yy++)
+        for (int xx = cx - r; xx <= cx + r; xx++)
+            if (xx >= 0 && yy >= 0 && xx < area_px && yy < area_px && ok(pixel_at(s, xx, yy))) return true;
+    return false;
+}
+
+bool any_in(cairo_surface_t *s, int x0, int y0, int x1, int y1, pixel_test ok) {
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+            if (ok(pixel_at(s, x, y))) return true;
+    return false;
+}
+
+void set_slider(double v) { gtk_adjustment_set_value(scale_adj1, v); }
+
+// ---------------------------------------------------------------- Bode plot
+
+constexpr double bode_width = c2 - left, bode_height = c1 - c2;
+constexpr double unity_y = (2 * c1 + c2) / 3;
+
+// A third-order low-pass magnitude with its -3 dB point at index 500
+// (1000 Hz on a 2000 Hz grid), and the high-pass mirror of it, 0 at 0 Hz.
+double lowpass_gain(int i) { return 1 / std::sqrt(1 + std::pow(i / 500.0, 6)); }
+double highpass_gain(int i) { return std::pow(i / 500.0, 3) * lowpass_gain(i); }
+
+void bode_fixture(double (*gain)(int)) {
+    filter.fmax = 2000;
+    for (int i = 0; i < grid_points; i++) filter.freq_resp[i] = gain(i);
+}
+
+double bode_x(double index) { return px(left + index * bode_width / 1000); }
+double bode_y(double gain) { return px(unity_y + 0.5 * std::log10(gain) * 0.6 * bode_height); }
+
+TEST(BodePlot, AxesCurveAndBackground) {
+    bode_fixture(lowpass_gain);
+    set_slider(0);
+    surface s = render(bode);
+    EXPECT_TRUE(dark(pixel_at(s.get(), 600, 600)));
+    EXPECT_TRUE(near(s.get(), px(left), 500, 1, curve_ink));      // vertical axis
+    EXPECT_TRUE(near(s.get(), 600, px(unity_y), 1, curve_ink));   // unity-gain line
+    for (int i : {100, 400, 500, 700, 900})
+        EXPECT_TRUE(near(s.get(), bode_x(i), bode_y(lowpass_gain(i)), 1, curve_ink)) << i;
+    EXPECT_FALSE(near(s.get(), bode_x(700), bode_y(lowpass_gain(700)) - 30, 3, curve_ink));
+}
+
+struct cursor_case {
+    double slider;
+    const char *readout;
+};
+
+TEST(BodePlot, CursorAndReadOutFollowTheSlider) {
+    const cursor_case cases[] = {
+        {0, "0.000 Hz: gain = 1.000"},
+        {500, "1000.000 Hz: gain = 0.707"},
+        {990, "1980.000 Hz: gain = 0.128"},
+    };
+    bode_fixture(lowpass_gain);
+    for (const cursor_case &k : cases) {
+        SCOPED_TRACE(k.readout);
+        set_slider(k.slider);
+        surface s = render(bode);
+        double xc = bode_x(k.slider), yc = bode_y(lowpass_gain(static_cast<int>(k.slider)));
+        double inward = k.slider < 500 ? 1 : -1;    // the side of the bar inside the area
+        EXPECT_TRUE(near(s.get(), xc + inward * 0.02 * bode_width * 75, yc, 1, cursor_ink));
+        EXPECT_TRUE(near(s.get(), xc, yc - 0.03 * 750, 1, cursor_ink));
+        EXPECT_TRUE(near(s.get(), xc, yc + 0.03 * 750, 1, cursor_ink));
+        EXPECT_FALSE(near(s.get(), xc + inward * 0.06 * bode_width * 75, yc, 1, cursor_ink));
+        EXPECT_EQ(readout_differences(s.get(), {0, 0, 0}, {0.9, 0.9, 1.0}, k.readout), 0);
+    }
+}
+
+// A gain of 0 has no logarithm: its point and the cursor sit on the bottom
+// edge, and the rest of the plot is still drawn.
+TEST(BodePlot, ZeroGainIsClampedToTheBottomEdge) {
+    bode_fixture(highpass_gain);
+    set_slider(0);
+    surface s = render(bode);
+    EXPECT_EQ(readout_differences(s.get(), {0, 0, 0}, {0.9, 0.9, 1.0}, "0.000 Hz: gain = 0.000"), 0);
+    EXPECT_TRUE(near(s.get(), px(left), px(c2) - 0.03 * 750, 1, cursor_ink));
+    EXPECT_TRUE(near(s.get(), px(left) + 0.02 * bode_width * 75, area_px - 1, 1, cursor_ink));
+    for (int i : {300, 500, 800})
+        EXPECT_TRUE(near(s.get(), bode_x(i), bode_y(highpass_gain(i)), 1, curve_ink)) << i;
+}
+
+// ---------------------------------------------------------------- step plot
+
+constexpr double step_width = c2 - c1, step_height = c2 - c1;
+constexpr double lowpass_zero = 0.2 * c1 + 0.8 * c2;
+
+void design(const char *type, const char *freq, const char *order) {
+    controls c{type, "Butterworth", "Sallen and Key", freq, "100000", order, "0.5", "3"};
+    testing::internal::CaptureStdout();
+    command_outcome out = design_command(filter, "T-d\n", c);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(out.refusal, "");
+}
+
+double step_x(double index) { return px(left + index * step_width / 1000); }
+double step_y(double zero, double g, double v) { return px(zero - g * v * step_height); }
+
+TEST(StepPlot, LowpassCurveAxesAndPeak) {
+    design("Low-pass", "1", "3");
+    set_slider(0);
+    surface s = render(step);
+    ASSERT_EQ(filter.tmax, 5.0);
+    EXPECT_TRUE(dark(pixel_at(s.get(), 700, 700)));
+    EXPECT_TRUE(near(s.get(), px(left), 400, 1, curve_ink));
+    EXPECT_TRUE(near(s.get(), 500, px(lowpass_zero), 1, curve_ink));
+    int peak = 0;
+    for (int i : {50, 150, 300, 600, 900}) {
+        EXPECT_TRUE(near(s.get(), step_x(i), step_y(lowpass_zero, 0.6, filter.step_resp[i]), 1, curve_ink)) << i;
+    }
+    for (int i = 0; i < grid_points; i++)
+        if (filter.step_resp[i] > filter.step_resp[peak]) peak = i;
+    ASSERT_EQ(filter.step_resp[peak], 1.0);
+    EXPECT_TRUE(near(s.get(), step_x(peak), px(lowpass_zero) - 0.6 * 750, 1, curve_ink));
+}
+
+TEST(StepPlot, CursorAndReadOutFollowTheSlider) {
+    design("Low-pass", "1", "3");
+    for (double at : {0.0, 500.0, 990.0}) {
+        set_slider(at);
+        surface s = render(step);
+        int i = static_cast<int>(at);
+        double v = filter.step_resp[i];
+        char text[64];
+        std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", at * 5 / 1000, v);
+        SCOPED_TRACE(text);
+        if (at == 500) {
+            EXPECT_EQ(std::string(text).rfind("t=2.500: ", 0), 0u);
+        }
+        double xc = step_x(at), yc = step_y(lowpass_zero, 0.6, v);
+        if (at == 990) {
+            EXPECT_NEAR(xc, px(c2), 1e-9);
+        }
+        double inward = at < 500 ? 1 : -1;
+        EXPECT_TRUE(near(s.get(), xc + inward * 0.02 * step_width * 75, yc, 1, curve_ink));
+        EXPECT_TRUE(near(s.get(), xc, yc - 0.03 * 750, 1, curve_ink));
+        EXPECT_EQ(readout_differences(s.get(), {0, 0, 0}, {1, 1, 1}, text), 0);
+    }
+}
+
+struct zero_line_case {
+    const char *type;
+    double zero, g;
+};
+
+TEST(StepPlot, ZeroLineAndScaleByClass) {
+    const zero_line_case cases[] = {
+        {"Low-pass", 0.2 * c1 + 0.8 * c2, 0.6},
+        {"High-pass", 0.4 * c1 + 0.6 * c2, 0.5},
+        {"Band-pass", 0.5 * c1 + 0.5 * c2, 0.4},
+    };
+    for (const zero_line_case &k : cases) {
+        SCOPED_TRACE(k.type);
+        design(k.type, "1000", "4");
+        set_slider(0);
+        surface s = render(step);
+        EXPECT_TRUE(near(s.get(), 745, px(k.zero), 1, curve_ink));
+        for (int i : {20, 200, 700})
+            EXPECT_TRUE(near(s.get(), step_x(i), step_y(k.zero, k.g, filter.step_resp[i]), 1, curve_ink)) << i;
+    }
+}
+
+// ---------------------------------------------------------------- pole plot
+
+constexpr double pole_width = c2 - left, pole_height = c2 - c1;
+constexpr rgb pole_background{0.5, 0.5, 0.8};
+
+// The poles of a normalised third-order Butterworth: scale 4/3.
+void pole_fixture(unsigned n, unsigned zeroes, double T, double tau) {
+    const std::complex<double> p[] = {{-0.5, 0.8660254}, {-0.7071, 0.7071}, {-1, 0}, {-0.7071, -0.7071}, {-0.5, -0.8660254}};
+    filter.poles = n;
+    filter.zeroes = zeroes;
+    if (n == 3) {
+        filter.st[0].pole = p[0];
+        filter.st[1].pole = p[2];
+        filter.st[2].pole = p[4];
+    } else {
+        filter.st[0].pole = p[0];
+        filter.st[1].pole = p[1];
+        filter.st[2].pole = p[3];
+        filter.st[3].pole = p[4];
+    }
+    for (unsigned i = 0; i < n / 2; i++) {
+        filter.st[i].T = T;
+        filter.st[i].q = 0.7071;
+    }
+    filter.tau = tau;
+}
+
+double pole_x(std::complex<double> p, double xyscale) {
+    return px(left + 0.9 * pole_width + 0.5 * pole_width * p.real() / xyscale);
+}
+double pole_y(std::complex<double> p, double xyscale) {
+    return px(0.5 * pole_height + 0.5 * pole_height * p.imag() / xyscale);
+}
+
+int row_differences(cairo_surface_t *plot, unsigned row, const char *text) {
+    double x = left + 0.025 * pole_width, y = (row + 1) * pole_height / 20;
+    surface ref = reference_text(pole_background, {0, 0, 0}, 0.25, x, y, text);
+    int base = static_cast<int>(px(y));
+    // Pole labels start further right.
+    return differences(plot, ref.get(), static_cast<int>(px(x)) - 3, base - 24, 300, base + 7);
+}
+
+TEST(PolePlot, CrossesAxesAndBackground) {
+    pole_fixture(3, 0, 0.0005, -0.05);
+    surface s = render(poles);
+    pixel bg = pixel_at(s.get(), 200, 700);
+    EXPECT_EQ(bg.r, 128);
+    EXPECT_EQ(bg.b, 204);
+    EXPECT_TRUE(near(s.get(), px(left + 0.9 * pole_width), 650, 1, dark));
+    EXPECT_TRUE(near(s.get(), 100, px(c1 + 0.5 * pole_height), 1, dark));
+    double xyscale = 4.0 / 3;
+    for (unsigned i = 0; i < 3; i++) {
+        std::complex<double> p = filter.st[i].pole;
+        double x = pole_x(p, xyscale), y = pole_y(p, xyscale);
+        EXPECT_TRUE(near(s.get(), x + 0.015 * pole_width * 75, y, 1, dark)) << i;
+        EXPECT_TRUE(near(s.get(), x, y + 0.015 * pole_height * 75, 1, dark)) << i;
+        EXPECT_FALSE(near(s.get(), x + 0.04 * pole_width * 75, y + 0.04 * pole_height * 75, 2, dark)) << i;
+    }
+}
+
+struct row_case {
+    unsigned poles;
+    double T, tau;
+    const char *stage, *lag;    // rows 0 and poles/2; lag null: that row is empty
+};
+
+TEST(PolePlot, StageAndLagLinesWithTheirDecimals) {
+    const row_case cases[] = {
+        {3, 0.0005, -0.0005, "T = 0.000500 q = 0.71 ", "Tau = 0.000500 "},
+        {3, 0.005, -0.005, "T = 0.00500 q = 0.71 ", "Tau = 0.00500 "},
+        {3, 0.05, -0.05, "T = 0.0500 q = 0.71 ", "Tau = 0.0500 "},
+        {4, 0.05, -0.05, "T = 0.0500 q = 0.71 ", nullptr},
+    };
+    for (const row_case &k : cases) {
+        SCOPED_TRACE(k.stage);
+        pole_fixture(k.poles, 0, k.T, k.tau);
+        surface s = render(poles);
+        EXPECT_EQ(row_differences(s.get(), 0, k.stage), 0);
+        EXPECT_EQ(row_differences(s.get(), k.poles / 2, k.lag != nullptr ? k.lag : ""), 0);
+    }
+}
+
+TEST(PolePlot, ZerosAtTheOriginOnlyWhenThereAreSome) {
+    for (unsigned zeroes : {0u, 3u}) {
+        SCOPED_TRACE(zeroes);
+        pole_fixture(3, zeroes, 0.05, -0.05);
+        surface s = render(poles);
+        double cx = px(left + 0.9 * pole_width), cy = px(c1 + 0.5 * pole_height);
+        double r = 0.025 * pole_width * 75;
+        EXPECT_EQ(near(s.get(), cx + r * M_SQRT1_2, cy - r * M_SQRT1_2, 1, white), zeroes != 0);
+        EXPECT_EQ(near(s.get(), cx - r * M_SQRT1_2, cy + r * M_SQRT1_2, 1, white), zeroes != 0);
+        double text_y = cy - 0.025 * pole_width * 75;
+        EXPECT_EQ(any_in(s.get(), static_cast<int>(px(left + 0.8 * pole_width)), static_cast<int>(text_y) - 16,
+                         static_cast<int>(cx) - 3, static_cast<int>(text_y), dark),
+                  zeroes != 0);
+    }
+}
+
+// ---------------------------------------------------------------- partial redraws
+
+// Uncovering part of the window clips the redraw to it: the part must show
+// exactly what the full redraw shows there, and nothing outside it changes.
+TEST(Plots, PartialRedrawOnlyCutsThePicture) {
+    design("High-pass", "1000", "3");
+    pole_fixture(3, 3, 0.05, -0.05);
+    set_slider(500);
+    const double clip[] = {40, 30, 300, 250};
+    for (plot_fn plot : {poles, bode, step}) {
+        if (plot == bode) design("Low-pass", "1000", "3");
+        surface full = render(plot), part = render(plot, clip);
+        EXPECT_EQ(differences(full.get(), part.get(), 40, 30, 340, 280), 0);
+        surface untouched = blank();
+        EXPECT_EQ(differences(untouched.get(), part.get(), 400, 400, 750, 750), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#ifndef TARNWICK_UI_TEST_SUPPORT_H
+#define TARNWICK_UI_TEST_SUPPORT_H
+
+#include <cairo.h>
+
+#include <string>
+
+#include "Design_command.h"
+#include "Drawing.h"
+
+// Runs the main loop until nothing has happened for a while, so that queued
+// redraws and X round trips have landed.
+void pump(int quiet_ms = 80);
+
+std::string read_file(const std::string &path);
+int count_lines(const std::string &path);
+
+// Puts the selectors and entries to the given texts, as a user would.
+void set_controls(const controls &c);
+void set_selector(GtkWidget *selector, const char *text);
+bool shown(GtkWidget *w);
+
+// Pixels of an image surface, 0..255 per channel.
+struct pixel {
+    int r, g, b;
+};
+pixel pixel_at(cairo_surface_t *s, int x, int y);
+
+// The area a plot is laid out for in these tests, and the one mapping from
+// user units to its pixels: one pixel of offset, 75 pixels to the unit.
+constexpr int area_px = 750;
+inline double px(double user) { return 1 + 75 * user; }
+
+// What build_ui left on screen, taken before any test ran.
+struct startup_state {
+    bool controls, graphics, realisation;
+    bool labelS, samplingfreq, labelR, ripple, labelB, bandwidth;
+    std::string dstring;
+};
+extern startup_state startup;
+
+#endif

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "support.h"
+
+namespace {
+
+controls lowpass_1k() {
+    return {"Low-pass", "Butterworth", "Sallen and Key", "1000", "100000", "3", "0.5", "300"};
+}
+
+std::string title_of(GtkWidget *w) { return gtk_window_get_title(GTK_WINDOW(w)); }
+
+double slider() { return gtk_adjustment_get_value(scale_adj1); }
+
+void click(GtkWidget *button) {
+    gtk_button_clicked(GTK_BUTTON(button));
+    pump();
+}
+
+std::string click_capturing(GtkWidget *button) {
+    testing::internal::CaptureStdout();
+    click(button);
+    return testing::internal::GetCapturedStdout();
+}
+
+// The plot's draw handler stops the emission, so count through a hook that
+// sees every emission of "draw".
+gboolean count_area_draw(GSignalInvocationHint *, guint, const GValue *params, gpointer n) {
+    if (g_value_get_object(&params[0]) == Area1) ++*static_cast<int *>(n);
+    return TRUE;
+}
+
+// Draws of the plot area during an idle stretch of the main loop.
+int draws_while_idle(int ms) {
+    int n = 0;
+    guint draw = g_signal_lookup("draw", GTK_TYPE_WIDGET);
+    gulong hook = g_signal_add_emission_hook(draw, 0, count_area_draw, &n, nullptr);
+    pump(ms);
+    g_signal_remove_emission_hook(draw, hook);
+    return n;
+}
+
+GtkWidget *refusal_dialog() {
+    GtkWidget *found = nullptr;
+    GList *all = gtk_window_list_toplevels();
+    for (GList *l = all; l != nullptr; l = l->next)
+        if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            found = GTK_WIDGET(l->data);
+    g_list_free(all);
+    return found;
+}
+
+std::string trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(" \n"));
+    s.erase(s.find_last_not_of(" \n") + 1);
+    return s;
+}
+
+std::string stage_list(const TFilter &f) {
+    std::ostringstream s;
+    s << "\n";
+    for (unsigned i = 0; i < f.poles / 2; i++)
+        s << "Stage " << i << ": T = " << f.st[i].T << "; q = " << f.st[i].q << "\n";
+    if (f.poles % 2 == 1) s << "Simple lag: Tau = " << f.tau << "\n";
+    return s.str();
+}
+
+bool ends_with(const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(StartUp, OnlyTheControlWindowWithItsFixedEntries) {
+    EXPECT_TRUE(startup.controls);
+    EXPECT_FALSE(startup.graphics);
+    EXPECT_FALSE(startup.realisation);
+    EXPECT_FALSE(startup.labelS || startup.samplingfreq || startup.labelR || startup.ripple ||
+                 startup.labelB || startup.bandwidth);
+    EXPECT_EQ(startup.dstring, "");
+    EXPECT_EQ(title_of(window1), "tarnwick controls");
+    EXPECT_EQ(title_of(cct_diagram), "Realisation");
+    EXPECT_FALSE(gtk_window_get_deletable(GTK_WINDOW(cct_diagram)));
+    int w, h;
+    gtk_widget_get_size_request(Area1, &w, &h);
+    EXPECT_EQ(w, 750);
+    EXPECT_EQ(h, 750);
+    EXPECT_FALSE(gtk_scale_get_draw_value(GTK_SCALE(scale1)));
+    EXPECT_EQ(gtk_adjustment_get_upper(scale_adj1) - gtk_adjustment_get_page_size(scale_adj1), 990);
+}
+
+struct selector_case {
+    const char *type, *type2, *circuit;
+    bool sampling, bandwidth, ripple;
+};
+
+TEST(Selectors, ShowTheirOptionalEntriesAndHideTheDrawing) {
+    const selector_case cases[] = {
+        {"Low-pass", "Bessel", "Sallen and Key", false, false, false},
+        {"Band-pass", "Butterworth", "Rauch", false, true, false},
+        {"High-pass", "Chebyshev", "Discrete", true, false, true},
+        {"Band-pass", "Chebyshev", "Discrete", true, true, true},
+        {"Low-pass", "Butterworth", "Sallen and Key", false, false, false},
+    };
+    set_controls(lowpass_1k());
+    click(s_button);
+    ASSERT_TRUE(shown(cct_diagram));
+    for (const selector_case &k : cases) {
+        set_selector(Type, k.type);
+        set_selector(Type2, k.type2);
+        set_selector(Circuit, k.circuit);
+        pump(20);
+        SCOPED_TRACE(std::string(k.type) + " " + k.type2 + " " + k.circuit);
+        EXPECT_EQ(shown(LabelS), k.sampling);
+        EXPECT_EQ(shown(SamplingFreq), k.sampling);
+        EXPECT_EQ(shown(LabelB), k.bandwidth);
+        EXPECT_EQ(shown(Bandwidth), k.bandwidth);
+        EXPECT_EQ(shown(LabelR), k.ripple);
+        EXPECT_EQ(shown(Ripple), k.ripple);
+        EXPECT_FALSE(shown(Area1));
+        EXPECT_FALSE(shown(cct_diagram));
+    }
+}
+
+struct plot_case {
+    GtkWidget **button;
+    const char *dstring, *title;
+    bool slider_shown;
+    DrawMode mode;
+};
+
+TEST(PlotButtons, ShowTheGraphicsWindowWithTheirPlot) {
+    const plot_case cases[] = {
+        {&sp_button, "S-p\n", "S-plane", false, Splane},
+        {&t_button, "T-d\n", "Step response", true, Step},
+        {&f_button, "F-d\n", "Bode diagram", true, Bode},
+    };
+    for (const plot_case &k : cases) {
+        SCOPED_TRACE(k.title);
+        set_controls(lowpass_1k());
+        gtk_entry_set_text(GTK_ENTRY(Order), "4");
+        pump(20);
+        gtk_adjustment_set_value(scale_adj1, 300);
+        std::remove("./bode.csv");
+        std::remove("./step.csv");
+        click(*k.button);
+        EXPECT_STREQ(Dstring, k.dstring);
+        EXPECT_TRUE(shown(window2));
+        EXPECT_TRUE(shown(Area1));
+        EXPECT_TRUE(gtk_widget_get_mapped(Area1));
+        EXPECT_EQ(title_of(window2), k.title);
+        EXPECT_EQ(shown(scale1), k.slider_shown);
+        EXPECT_EQ(Draw_mode, k.mode);
+        EXPECT_EQ(slider(), 0.0);
+        EXPECT_EQ(filter.fclass, Lowpass);
+        EXPECT_EQ(filter.sclass, Butterworth);
+        EXPECT_EQ(filter.frequency, 1000.0);
+        EXPECT_EQ(filter.poles, 4u);
+        EXPECT_EQ(count_lines("./bode.csv"), 1001);
+        EXPECT_EQ(count_lines("./step.csv"), 1000);
+    }
+}
+
+struct synth_case {
+    const char *type, *circuit, *order;
+    const char *picture;
+    double gain;
+};
+
+TEST(SynthButton, ShowsThePictureAndListsTheStages) {
+    const synth_case cases[] = {
+        {"Low-pass", "Sallen and Key", "3", "./Circuit_diagrams/low_pass_SK.png", 1.0},
+        {"High-pass", "Sallen and Key", "4", "./Circuit_diagrams/high_pass_SK.png", 1.0},
+        {"Band-pass", "Sallen and Key", "2", "./Circuit_diagrams/band_pass_SK.png", 1.0},
+        {"Low-pass", "Rauch", "5", "./Circuit_diagrams/low_pass_MF.png", -1.0},
+        {"High-pass", "Rauch", "3", "./Circuit_diagrams/high_pass_MF.png", -1.0},
+        {"Band-pass", "Rauch", "2", "./Circuit_diagrams/band_pass_MF.png", -1.0},
+        {"Low-pass", "Discrete", "4", "./Circuit_diagrams/DirectForm1.png", 1.0},
+        {"High-pass", "Discrete", "3", "./Circuit_diagrams/DirectForm1.png", 1.0},
+        {"Band-pass", "Discrete", "2", "./Circuit_diagrams/DirectForm1.png", 1.0},
+    };
+    for (const synth_case &k : cases) {
+        SCOPED_TRACE(std::string(k.type) + " " + k.circuit + " " + k.order);
+        controls c = lowpass_1k();
+        c.type = k.type;
+        c.circuit = k.circuit;
+        c.order = k.order;
+        set_controls(c);
+        click(f_button);
+        gtk_adjustment_set_value(scale_adj1, 500);
+        std::string out = click_capturing(s_button);
+        EXPECT_STREQ(Dstring, "Syn\n");
+        EXPECT_FALSE(shown(window2));
+        EXPECT_TRUE(shown(cct_diagram));
+        EXPECT_TRUE(shown(image));
+        EXPECT_EQ(slider(), 0.0);
+        EXPECT_EQ(filter.gain, k.gain);
+        gchar *file = nullptr;
+        g_object_get(image, "file", &file, NULL);
+        EXPECT_STREQ(file, k.picture);
+        g_free(file);
+        EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(image)), GTK_IMAGE_PIXBUF) << "picture not loaded";
+        EXPECT_TRUE(ends_with(out, stage_list(filter))) << out;
+        if (filter.poles % 2 == 1) {
+            EXPECT_LT(filter.tau, 0);
+        }
+    }
+}
+
+// A 5-pole design: two stages and the lag; band-pass of order 2: two stages, no lag.
+TEST(SynthButton, StageListCounts) {
+    struct {
+        const char *type, *order;
+        int stages;
+        bool lag;
+    } cases[] = {{"Low-pass", "5", 2, true}, {"Band-pass", "2", 2, false}};
+    for (const auto &k : cases) {
+        controls c = lowpass_1k();
+        c.type = k.type;
+        c.order = k.order;
+        set_controls(c);
+        std::string out = click_capturing(s_button);
+        size_t from = out.rfind("\nStage 0: ");
+        ASSERT_NE(from, std::string::npos) << out;
+        std::string list = out.substr(from);
+        int stages = 0;
+        for (size_t p = list.find("Stage "); p != std::string::npos; p = list.find("Stage ", p + 1)) stages++;
+        EXPECT_EQ(stages, k.stages) << list;
+        EXPECT_EQ(list.find("Simple lag: Tau = -") != std::string::npos, k.lag) << list;
+    }
+}
+
+TEST(PlotButtons, AfterSynthShowTheGraphicsAgainAndKeepTheRealisation) {
+    set_controls(lowpass_1k());
+    click(s_button);
+    ASSERT_TRUE(shown(cct_diagram));
+    ASSERT_FALSE(shown(window2));
+    click(sp_button);
+    EXPECT_TRUE(shown(window2));
+    EXPECT_TRUE(shown(cct_diagram));
+}
+
+TEST(Selectors, ChangeLeavesNoDrawingUntilTheNextCommand) {
+    set_controls(lowpass_1k());
+    click(f_button);
+    set_selector(Type2, "Chebyshev");
+    pump();
+    EXPECT_TRUE(shown(window2));
+    EXPECT_FALSE(shown(Area1));
+    EXPECT_EQ(draws_while_idle(150), 0);
+    gtk_widget_queue_draw(window2);
+    EXPECT_EQ(draws_while_idle(150), 0);
+    click(f_button);
+    EXPECT_TRUE(shown(Area1));
+    gtk_widget_queue_draw(window2);
+    EXPECT_GE(draws_while_idle(150), 1);
+}
+
+// Every plot, left alone, costs nothing: no redraw queues the next one.
+TEST(GraphicsWindow, IdlePlotsAreNotRedrawn) {
+    for (GtkWidget *button : {sp_button, f_button, t_button, sp_button}) {
+        set_controls(lowpass_1k());
+        click(button);
+        EXPECT_LE(draws_while_idle(400), 1) << Dstring;
+    }
+}
+
+TEST(GraphicsWindow, SliderRunsFrom0To990AndRedraws) {
+    set_controls(lowpass_1k());
+    click(f_button);
+    gtk_adjustment_set_value(scale_adj1, 1000);
+    EXPECT_EQ(slider_changed(scale_adj1), 990.0);
+    gtk_adjustment_set_value(scale_adj1, 500);
+    EXPECT_GE(draws_while_idle(100), 1);
+    EXPECT_EQ(slider_changed(scale_adj1), 500.0);
+}
+
+// The step plot recomputes its response at every redraw, so moving the slider
+// rewrites the CSV file and lengthens the trace log.
+TEST(GraphicsWindow, StepPlotRecomputesOnEverySliderMove) {
+    set_controls(lowpass_1k());
+    click(t_button);
+    std::remove("./step.csv");
+    size_t log_before = read_file("./tarnwick.log").size();
+    gtk_adjustment_set_value(scale_adj1, 200);
+    pump();
+    EXPECT_EQ(count_lines("./step.csv"), 1000);
+    EXPECT_GT(read_file("./tarnwick.log").size(), log_before);
+}
+
+struct refusal_case {
+    const char *what;
+    controls c;
+    GtkWidget **button;
+};
+
+const char *const design_files[] = {"pfile.z", "./bode.csv", "./step.csv", "./Circuit.txt", "./out.c"};
+
+TEST(Refusals, ShowADialogAndChangeNothing) {
+    const refusal_case cases[] = {
+        {"too many poles", {"Low-pass", "Butterworth", "Sallen and Key", "500", "100000", "11", "0.5", "300"}, &f_button},
+        {"band-pass over 5", {"Band-pass", "Butterworth", "Rauch", "500", "100000", "6", "0.5", "300"}, &s_button},
+        {"negative order", {"Low-pass", "Chebyshev", "Sallen and Key", "500", "100000", "-1", "0.5", "300"}, &t_button},
+        {"Bessel below 3", {"Band-pass", "Bessel", "Sallen and Key", "500", "100000", "2", "0.5", "300"}, &sp_button},
+        {"discrete above half the sampling", {"Low-pass", "Butterworth", "Discrete", "600", "1000", "4", "0.5", "300"}, &s_button},
+    };
+    for (const refusal_case &k : cases) {
+        SCOPED_TRACE(k.what);
+        set_controls(lowpass_1k());
+        click(f_button);
+        gtk_adjustment_set_value(scale_adj1, 300);
+        pump(20);
+        std::string files_before[5];
+        for (int i = 0; i < 5; i++) files_before[i] = read_file(design_files[i]);
+        TFilter before = filter;
+
+        set_controls(k.c);
+        pump(20);
+        std::string out = click_capturing(*k.button);
+
+        GtkWidget *dialog = refusal_dialog();
+        ASSERT_NE(dialog, nullptr) << out;
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window1));
+        gchar *text = nullptr;
+        g_object_get(dialog, "text", &text, NULL);
+        EXPECT_FALSE(trimmed(out).empty());
+        EXPECT_NE(trimmed(out).find(text), std::string::npos) << text << " / " << out;
+        g_free(text);
+
+        EXPECT_STREQ(Dstring, "F-d\n");
+        EXPECT_TRUE(shown(window2));
+        EXPECT_FALSE(shown(cct_diagram));
+        EXPECT_EQ(slider(), 300.0);
+        EXPECT_EQ(filter.frequency, before.frequency);
+        EXPECT_EQ(filter.poles, before.poles);
+        EXPECT_EQ(filter.fclass, before.fclass);
+        EXPECT_EQ(filter.cclass, before.cclass);
+        EXPECT_EQ(0, std::memcmp(filter.freq_resp, before.freq_resp, sizeof before.freq_resp));
+        EXPECT_EQ(0, std::memcmp(filter.step_resp, before.step_resp, sizeof before.step_resp));
+        for (int i = 0; i < 5; i++) EXPECT_EQ(read_file(design_files[i]), files_before[i]) << design_files[i];
+
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE);
+        pump(20);
+        EXPECT_EQ(refusal_dialog(), nullptr);
+    }
+}
+
+}  // namespace
