@@ -57,10 +57,14 @@ constexpr double two_pi = 6.283185307179586;
 constexpr double pi = 3.141592653589793;
 constexpr const char *log_path = "./tarnwick.log";
 
-// The design's parameters must keep every intermediate value finite.
-constexpr double min_frequency = 1e-100, max_frequency = 1e100;
+// The design's parameters must keep every intermediate value finite: the
+// step response scales by about T per high-pass or band-pass stage, so five
+// stages need T^5 well inside the range of a double.
+constexpr double min_frequency = 1e-30, max_frequency = 1e30;
 constexpr double min_relative_bandwidth = 1e-12, max_relative_bandwidth = 1e6;
-constexpr double min_ripple = 1e-9, max_ripple = 100.0;
+// Below about 4e-6 dB, 1/epsilon is so large that isinh's first Newton
+// step overflows sinh.
+constexpr double min_ripple = 1e-5, max_ripple = 100.0;
 // An odd band-pass keeps its centre section a complex pair (q above 0.5)
 // only with a bandwidth below 2 f / |sigma|; stay this far inside it.
 constexpr double bandwidth_margin = 1e-6;
@@ -183,14 +187,14 @@ static std::string order_refusal(const TFilter &f) {
 
 static std::string parameter_refusal(const TFilter &f) {
     if (!in_range(f.frequency, min_frequency, max_frequency))
-        return "Frequency must be a number from 1e-100 to 1e100 Hz.\n";
+        return "Frequency must be a number from 1e-30 to 1e30 Hz.\n";
     if (f.fclass == Bandpass &&
         !(in_range(f.bandwidth, min_frequency, max_frequency) &&
           in_range(f.bandwidth / f.frequency, min_relative_bandwidth, max_relative_bandwidth)))
-        return "Bandwidth must be a number from 1e-100 to 1e100 Hz, and from 1e-12 to 1e6 "
+        return "Bandwidth must be a number from 1e-30 to 1e30 Hz, and from 1e-12 to 1e6 "
                "times the centre frequency.\n";
     if (f.sclass == Chebyshev && !in_range(f.ripple, min_ripple, max_ripple))
-        return "Chebyshev ripple must be a number from 1e-9 to 100 dB.\n";
+        return "Chebyshev ripple must be a number from 1e-5 to 100 dB.\n";
     return "";
 }
 
