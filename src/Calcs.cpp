@@ -79,8 +79,10 @@ char *put_general(char *p, double d) {
     if (!std::isfinite(d)) return std::copy(s, end, p);
     if (*s == '-') *p++ = *s++;
     const char digits[6] = {s[0], s[2], s[3], s[4], s[5], s[6]};
-    const char *exponent = s + 7;   // "e+XX"
-    const int x = std::atoi(exponent + 1);
+    const char *exponent = s + 7;   // "e+XX", not terminated
+    int x = 0;
+    for (const char *e = exponent + 2; e < end; e++) x = 10 * x + (*e - '0');
+    if (exponent[1] == '-') x = -x;
     int kept = 6;   // significant digits left once trailing zeros go
     while (kept > 1 && digits[kept - 1] == '0') kept--;
     if (x < -4 || x >= 6) {
