@@ -1,0 +1,272 @@
+// The engine's fast paths (numbers formatted by std::to_chars, the unit-step
+// first stage formed once per kernel sample, the vectorised convolution)
+// against the plain algorithm written out here: every byte of "./step.csv",
+// "./bode.csv" and of the trace log, and every bit of both responses, must be
+// the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Calcs.h"
+
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+constexpr int n = grid_points;
+
+std::string read_file(const char *path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void empty_log() { std::ofstream("./tarnwick.log", std::ios::trunc); }
+
+// What a default C++ stream prints: %g with 6 significant digits.
+std::string general(double d) {
+    std::ostringstream o;
+    o << d;
+    return o.str();
+}
+
+std::string complex_form(std::complex<double> c) {
+    std::ostringstream o;
+    o << c;
+    return o.str();
+}
+
+std::string csv_lines(const double *x, const double *y) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += general(x[i]) + ", " + general(y[i]) + "\n";
+    return s;
+}
+
+struct plain_result {
+    std::vector<double> resp = std::vector<double>(n);
+    double span = 0;        // fmax or tmax
+    std::string file;
+    std::string log;
+};
+
+// ---------------------------------------------------------------- frequency response
+
+plain_result plain_bode(const TFilter &f) {
+    plain_result r;
+    r.log = "<bode_calc>\n";
+    r.span = f.frequency * 2;
+    std::vector<double> freq(n);
+    for (int i = 0; i < n; i++) freq[i] = i * r.span / 1000;
+    std::fill(r.resp.begin(), r.resp.end(), 1.0);
+    for (unsigned k = 0; k < f.poles / 2; k++) {
+        const double T = f.st[k].T, q = f.st[k].q;
+        for (int i = 0; i < n; i++) {
+            const std::complex<double> s(0.0, two_pi * freq[i]);
+            std::complex<double> g = 1.0 / (1.0 + s * T / q + s * s * T * T);
+            if (f.fclass == Bandpass) g = g * (s * T);
+            if (f.fclass == Highpass) g = g * (s * s * T * T);
+            r.resp[i] = std::abs(g) * r.resp[i];
+        }
+    }
+    if (f.poles % 2) {
+        for (int i = 0; i < n; i++) {
+            const std::complex<double> s(0.0, two_pi * freq[i]);
+            std::complex<double> g = 1.0 / (1.0 + s * f.tau);
+            if (f.fclass == Highpass) g = g * (s * f.tau);
+            r.resp[i] = std::abs(g) * r.resp[i];
+        }
+    }
+    if (f.fclass == Bandpass) {
+        double peak = 0;
+        for (double v : r.resp)
+            if (v > peak) peak = v;
+        for (double &v : r.resp) v = v / peak;
+    }
+    r.file = "Frequency, Gain\n" + csv_lines(freq.data(), r.resp.data());
+    r.log += "</bode_calc>\n";
+    return r;
+}
+
+// ---------------------------------------------------------------- step response
+
+// Sampled impulse responses, the high-pass pair as the true impulse response
+// of s^2 T^2 / D(s) on the scale of the others.
+void sample_pair(filter_class c, double T, double q, double tmax, double *h) {
+    const double dt = tmax / 1000;
+    const double a = -1 / (2 * q * T), b = std::sqrt(1 / (T * T) - a * a), k1 = 1 / (b * T);
+    for (int i = 0; i < n; i++) {
+        const double t = i * dt;
+        if (c == Lowpass) h[i] = k1 * std::exp(a * t) * std::sin(b * t) * b;
+        if (c == Highpass)
+            h[i] = -std::exp(a * t) * (std::cos(b * t) / q + (1 - 1 / (2 * q * q)) * std::sin(b * t) / (b * T));
+        if (c == Bandpass) h[i] = std::exp(a * t) * (b * std::cos(b * t) + a * std::sin(b * t)) / b;
+    }
+    if (c == Highpass) h[0] = h[0] + 1000 * T / tmax;
+}
+
+void sample_lag(filter_class c, double tau, double tmax, double *h) {
+    for (int i = 0; i < n; i++) {
+        const double t = i * tmax / 1000;
+        h[i] = c == Highpass ? -std::exp(-t / tau) : std::exp(-t / tau);
+    }
+    if (c == Highpass) h[0] = h[0] + 1000 * tau / tmax;
+}
+
+// Every stage, the first included, by the general convolution.
+void convolve(double *input, const double *h, double tmax) {
+    std::vector<double> output(n, 0.0);
+    for (int i = 0; i < n; i++)
+        for (int u = 0; i + u <= n - 1; u++) output[i + u] = tmax * (input[i] * h[u]) / 1000 + output[i + u];
+    std::copy(output.begin(), output.end(), input);
+}
+
+plain_result plain_step(const TFilter &f) {
+    plain_result r;
+    r.span = f.fclass == Lowpass ? 5 / f.frequency : f.fclass == Highpass ? 2 / f.frequency : 5 / f.bandwidth;
+    char line[64];
+    std::snprintf(line, sizeof line, "tmax = %f seconds", r.span);
+    r.log = std::string("<step_calc>\n") + line + "\n";
+    std::vector<double> signal(n, 1.0), h(n);
+    for (unsigned k = 0; k < f.poles / 2; k++) {
+        r.log += "'step_calc' tt = " + general(f.st[k].T) + "\n'step_calc' q = " + general(f.st[k].q) + "\n";
+        sample_pair(f.fclass, f.st[k].T, f.st[k].q, r.span, h.data());
+        convolve(signal.data(), h.data(), r.span);
+    }
+    if (f.poles % 2) {
+        const double tau = -f.st[f.poles / 2].T;
+        r.log += "'step_calc' tt = " + general(tau) + "\n";
+        sample_lag(f.fclass, tau, r.span, h.data());
+        convolve(signal.data(), h.data(), r.span);
+    }
+    double peak = 0;
+    for (int i = f.fclass == Highpass ? 1 : 0; i < n; i++) {
+        const double v = f.fclass == Highpass ? std::fabs(signal[i]) : signal[i];
+        if (v > peak) peak = v;
+    }
+    std::vector<double> t(n);
+    for (int i = 0; i < n; i++) {
+        r.resp[i] = signal[i] / peak;
+        t[i] = i * r.span / 1000;
+    }
+    r.file = csv_lines(t.data(), r.resp.data());
+    r.log += "</step_calc>\n";
+    return r;
+}
+
+// ---------------------------------------------------------------- designs
+
+struct design {
+    filter_class fclass;
+    shape_class sclass;
+    unsigned order;
+    double frequency;
+    double ripple;
+    double bandwidth;
+};
+
+std::string describe(const design &d) {
+    static const char *classes[] = {"low-pass", "high-pass", "band-pass"};
+    static const char *shapes[] = {"Bessel", "Butterworth", "Chebyshev"};
+    std::ostringstream o;
+    o << shapes[d.sclass] << " " << classes[d.fclass] << " order " << d.order << " at " << d.frequency
+      << " Hz, ripple " << d.ripple << " dB, bandwidth " << d.bandwidth << " Hz";
+    return o.str();
+}
+
+// Every shape, the odd and even orders up to the record's ten poles, and
+// frequencies whose grids print in fixed and in exponent notation.
+std::vector<design> designs() {
+    std::vector<design> all;
+    for (shape_class s : {Bessel, Butterworth, Chebyshev}) {
+        for (filter_class c : {Lowpass, Highpass})
+            for (unsigned order = 3; order <= 10; order++)
+                for (double frequency : {1.0, 1000.0, 3.3e6}) all.push_back({c, s, order, frequency, 1.0, 0});
+        for (unsigned order = s == Bessel ? 3 : 2; order <= 5; order++)
+            for (double centre : {1000.0, 2.5e5}) all.push_back({Bandpass, s, order, centre, 0.5, centre / 10});
+    }
+    for (double ripple : {0.01, 0.5, 2.0}) all.push_back({Lowpass, Chebyshev, 7, 50.0, ripple, 0});
+    return all;
+}
+
+bool design_record(TFilter &f, const design &d) {
+    f.fclass = d.fclass;
+    f.sclass = d.sclass;
+    f.cclass = SallKey;
+    f.poles = d.order;
+    f.frequency = d.frequency;
+    f.ripple = d.ripple;
+    f.bandwidth = d.bandwidth;
+    std::string refusal = f.check_design();
+    if (refusal.empty()) refusal = f.Calculate();
+    return refusal.empty();
+}
+
+bool same_bits(const double *a, const std::vector<double> &b) {
+    return std::memcmp(a, b.data(), n * sizeof(double)) == 0;
+}
+
+TEST(FastPaths, ResponsesFilesAndLogMatchThePlainAlgorithm) {
+    auto f = std::make_unique<TFilter>();
+    for (const design &d : designs()) {
+        SCOPED_TRACE(describe(d));
+        ASSERT_TRUE(design_record(*f, d));
+        const plain_result bode = plain_bode(*f), step = plain_step(*f);
+
+        empty_log();
+        bode_calc(*f);
+        EXPECT_EQ(f->fmax, bode.span);
+        EXPECT_TRUE(same_bits(f->freq_resp, bode.resp));
+        EXPECT_EQ(read_file("./bode.csv"), bode.file);
+        EXPECT_EQ(read_file("./tarnwick.log"), bode.log);
+
+        empty_log();
+        f->step_calc();
+        EXPECT_EQ(f->tmax, step.span);
+        EXPECT_TRUE(same_bits(f->step_resp, step.resp));
+        EXPECT_EQ(read_file("./step.csv"), step.file);
+        EXPECT_EQ(read_file("./tarnwick.log"), step.log);
+    }
+}
+
+// The general format where it is easiest to get wrong: the switch to exponent
+// notation, carries that add a digit, ties, signed zero, subnormals, limits.
+TEST(FastPaths, LoggedNumbersPrintAsADefaultStream) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0,        -0.0,        1.0,        -1.0,      0.1,         1e-4,
+                                  9.999995e-5, 9.9999949e-5, 1e-5,      123456.0,  999999.0,    999999.5,
+                                  1e6,        1234567.0,   0.00012345650, 2.5,     1.0000005,   1.00000049,
+                                  5e-324,     2.2250738585072014e-308, 1.7976931348623157e308, 6288.2,
+                                  0.000159028, -3139.09,    inf,        -inf,      std::nan("")};
+    std::mt19937_64 bits(20261222);
+    for (int i = 0; i < 5000; i++) {
+        std::uint64_t b = bits();
+        double d;
+        std::memcpy(&d, &b, sizeof d);
+        if (!std::isnan(d)) values.push_back(d);
+    }
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    for (int i = 0; i < 5000; i++) values.push_back(mantissa(bits) * std::pow(10.0, exponent(bits)));
+
+    TFilter f;
+    empty_log();
+    std::string expected;
+    for (double d : values) {
+        f.log("x=", d);
+        f.log("c=", std::complex<double>(d, -d / 3));
+        expected += "x=" + general(d) + "\nc=" + complex_form(std::complex<double>(d, -d / 3)) + "\n";
+    }
+    EXPECT_EQ(read_file("./tarnwick.log"), expected);
+}
+
+}  // namespace
