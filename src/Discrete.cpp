@@ -75,8 +75,18 @@ std::string TFilter::bilinear() {
             return refusal.str();
         }
         double omega = normalise(fc, fs);
-        std::cout << "\nStage " << i << "\nomega =" << omega << "\n";
         double omega_ac = std::tan(omega / 2);
+        // transform divides by omega_ac^2: with fs some 1e154 times fc that
+        // overflows and every coefficient comes out 0 or not a number.
+        if (!std::isfinite(1 / (omega_ac * omega_ac))) {
+            std::ostringstream refusal;
+            refusal << "The sampling frequency is too high for this design: the coefficients "
+                       "would overflow.\n"
+                    << "Here fc = " << fc << " and fs = " << fs << "\n";
+            std::cout << refusal.str();
+            return refusal.str();
+        }
+        std::cout << "\nStage " << i << "\nomega =" << omega << "\n";
         std::cout << "omega_ac =" << omega_ac << "\n\n";
         st[i].iir1.transform(fclass, omega_ac, st[i].q);
         st[i].iir1.write(i);

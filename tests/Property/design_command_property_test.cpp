@@ -230,7 +230,7 @@ bool surely_valid(const command &cmd) {
         return false;
     if (cmd.c.circuit == "Discrete")
         return std::strncmp(cmd.dstring, "Syn", 3) != 0 ||
-               (whole_number(cmd.c.samplingfreq, fs) && fs >= 20 * f);
+               (whole_number(cmd.c.samplingfreq, fs) && fs >= 20 * f && fs <= 1e12 * f);
     return cmd.c.circuit == "Sallen and Key" || cmd.c.circuit == "Rauch";
 }
 
