@@ -70,29 +70,18 @@ constexpr double min_ripple = 1e-5, max_ripple = 100.0;
 constexpr double bandwidth_margin = 1e-6;
 constexpr int bessel_max_degree = 19;      // the working arrays' 20 coefficients
 
-// The %g conversion with 6 significant digits, laid out from the correctly
-// rounded scientific form (one conversion instead of general's two).
-char *put_general(char *p, double d) {
-    char sci[24];
-    const char *end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific, 5).ptr;
-    const char *s = sci;
-    if (!std::isfinite(d)) return std::copy(s, end, p);
-    if (*s == '-') *p++ = *s++;
-    const char digits[6] = {s[0], s[2], s[3], s[4], s[5], s[6]};
-    const char *exponent = s + 7;   // "e+XX", not terminated
-    int x = 0;
-    for (const char *e = exponent + 2; e < end; e++) x = 10 * x + (*e - '0');
-    if (exponent[1] == '-') x = -x;
-    int kept = 6;   // significant digits left once trailing zeros go
-    while (kept > 1 && digits[kept - 1] == '0') kept--;
-    if (x < -4 || x >= 6) {
-        *p++ = digits[0];
-        if (kept > 1) {
-            *p++ = '.';
-            p = std::copy(digits + 1, digits + kept, p);
-        }
-        return std::copy(exponent, end, p);
+// %g's exponent form: d[.ddddd]e+XX.
+char *put_exponent_form(char *p, const char *digits, int kept, const char *exponent, const char *end) {
+    *p++ = digits[0];
+    if (kept > 1) {
+        *p++ = '.';
+        p = std::copy(digits + 1, digits + kept, p);
     }
+    return std::copy(exponent, end, p);
+}
+
+// %g's fixed form for a decimal exponent x from -4 to 5.
+char *put_fixed_form(char *p, const char *digits, int kept, int x) {
     if (x < 0) {
         *p++ = '0';
         *p++ = '.';
@@ -105,6 +94,25 @@ char *put_general(char *p, double d) {
         p = std::copy(digits + x + 1, digits + kept, p);
     }
     return p;
+}
+
+// The %g conversion with 6 significant digits, laid out from the correctly
+// rounded scientific form "d.ddddde+XX" (one conversion instead of general's two).
+char *put_general(char *p, double d) {
+    char sci[24];
+    const char *end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific, 5).ptr;
+    const char *s = sci;
+    if (!std::isfinite(d)) return std::copy(s, end, p);
+    if (*s == '-') *p++ = *s++;
+    const char digits[6] = {s[0], s[2], s[3], s[4], s[5], s[6]};
+    const char *exponent = s + 7;   // not terminated: read up to end
+    int x = 0;
+    for (const char *e = exponent + 2; e < end; e++) x = 10 * x + (*e - '0');
+    if (exponent[1] == '-') x = -x;
+    int kept = 6;   // significant digits left once trailing zeros go
+    while (kept > 1 && digits[kept - 1] == '0') kept--;
+    if (x < -4 || x >= 6) return put_exponent_form(p, digits, kept, exponent, end);
+    return put_fixed_form(p, digits, kept, x);
 }
 
 std::string general(double d) {
