@@ -32,6 +32,14 @@ static void set_shown(GtkWidget *w, bool shown) {
     if (gtk_widget_get_visible(w) != static_cast<gboolean>(shown)) gtk_widget_set_visible(w, shown);
 }
 
+// What showing a window with all its children and hiding it again leaves
+// (the window created and hidden, its children shown), without mapping and
+// unmapping it on the screen, which only costs start-up time.
+static void show_contents(GtkWidget *window) {
+    gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window)));
+    gtk_widget_realize(window);
+}
+
 static bool starts_with(const char *s, const char *prefix) {
     return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
@@ -326,7 +334,7 @@ static void build_graphics_window() {
     gtk_widget_set_size_request(Area1, 750, 750);
     g_signal_connect(Area1, "draw", G_CALLBACK(on_draw), NULL);
 
-    gtk_widget_show_all(window2);
+    show_contents(window2);
 }
 
 static void build_realisation_window() {
@@ -510,10 +518,8 @@ void build_ui() {
 
     gtk_widget_show_all(window1);
     for (GtkWidget *w : {LabelB, Bandwidth, LabelR, Ripple, LabelS, SamplingFreq}) gtk_widget_hide(w);
-    gtk_widget_show_all(window2);
-    gtk_widget_hide(window2);
-    gtk_widget_show_all(cct_diagram);
-    gtk_widget_hide(cct_diagram);
+    show_contents(window2);
+    show_contents(cct_diagram);
 }
 
 // ---------------------------------------------------------------- start-up
