@@ -431,11 +431,9 @@ void TFilter::bessel() {
     const double limit = std::exp(1.252762968495368 * n) * 1e-5;   // 1e-5 * 3.5^n
     double a[20] = {}, b[20] = {};
     bessel_polynomial(n, a, b);
+    // The dump only records the roots: a design goes ahead without it.
     std::ofstream file("pfile.z", std::ios::trunc);
-    if (!file) {
-        std::cout << "\nUnable to open 'pfile.z'\n";
-        return;
-    }
+    if (!file) std::cout << "\nUnable to open 'pfile.z'\n";
     file << "Bessel: P " << n << " " << 0;
     int pp = 0, m = n;
     do {

@@ -28,8 +28,8 @@ struct hostile_case {
     bool designs;   // else refused, with the message alone
 };
 
-// Bessel's root report must go to "pfile.z" before any pole is computed: where
-// it cannot be written the prototype is refused, and with it the design.
+// Bessel's root report, which it writes into "pfile.z" too, is skipped with
+// the rest of the files.
 const hostile_case cases[] = {
     {"F-d\n", {"Low-pass", "Butterworth", "Sallen and Key", "1000", "8000", "3", "1", "100"}, true},
     {"T-d\n", {"High-pass", "Chebyshev", "Rauch", "1000", "8000", "4", "1", "100"}, true},
@@ -37,7 +37,7 @@ const hostile_case cases[] = {
     {"Syn\n", {"High-pass", "Chebyshev", "Rauch", "250", "8000", "3", "0.5", "100"}, true},
     {"Syn\n", {"Band-pass", "Butterworth", "Rauch", "1000", "8000", "2", "1", "100"}, true},
     {"Syn\n", {"Low-pass", "Butterworth", "Discrete", "1000", "8000", "4", "1", "100"}, true},
-    {"S-p\n", {"Low-pass", "Bessel", "Sallen and Key", "1000", "8000", "3", "1", "100"}, false},
+    {"S-p\n", {"Low-pass", "Bessel", "Sallen and Key", "1000", "8000", "3", "1", "100"}, true},
 };
 
 bool empty_directory(const std::string &path) {
