@@ -9,51 +9,17 @@
 #include <string>
 
 #include "Calcs.h"
+#include "../realisation_support.h"
 
 namespace {
 
-const double T1k = 1.5915494e-4;  // 1/(2 pi 1 kHz)
+using namespace realisation;
+
 const double two_pi = 6.283185307179586;
-
-template <class F>
-std::string stdout_of(F f) {
-    std::cout.flush();
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    std::cout.flush();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-std::string file_text(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const char *path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string g(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
 
 TFilter design(filter_class fc, unsigned poles, std::initializer_list<std::pair<double, double>> stages,
                double fs = 8000) {
-    TFilter f;
-    f.fclass = fc;
-    f.poles = poles;
-    f.samplingfreq = fs;
-    unsigned i = 0;
-    for (auto [T, q] : stages) {
-        f.st[i].T = T;
-        f.st[i].q = q;
-        i++;
-    }
-    return f;
+    return stages_record(fc, poles, stages, -T1k, fs);
 }
 
 const char *const line0 = "y0 = -a01*y0[1] - a02*y0[2] + b00*x0[0] + b01*x0[1] + b02*x0[2];\n";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Calcs.h"
+#include "../realisation_support.h"
 
 extern const double e24[];
 extern const double e12[];
@@ -18,54 +19,13 @@ extern const double e6[];
 
 namespace {
 
-const double T1k = 1.5915494e-4;  // 1/(2 pi 1 kHz)
+using namespace realisation;
+
 const double inf = std::numeric_limits<double>::infinity();
-
-template <class F>
-std::string stdout_of(F f) {
-    std::cout.flush();
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    std::cout.flush();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-std::string file_text(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string g(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-bool is_e6(double c) {
-    double decade = std::floor(std::log10(c));
-    for (int k = -1; k <= 1; k++)
-        for (int i = 0; i < 6; i++)
-            if (std::fabs(c / (e6[i] * std::pow(10.0, decade + k)) - 1) < 1e-9) return true;
-    return false;
-}
-
-bool close(double a, double b) { return std::fabs(a / b - 1) < 1e-6; }
 
 TFilter design(filter_class fc, unsigned poles,
                std::initializer_list<std::pair<double, double>> stages) {
-    TFilter f;
-    f.fclass = fc;
-    f.poles = poles;
-    unsigned i = 0;
-    for (auto [T, q] : stages) {
-        f.st[i].T = T;
-        f.st[i].q = q;
-        i++;
-    }
-    f.st[poles / 2].T = -T1k;
-    return f;
+    return stages_record(fc, poles, stages);
 }
 
 }  // namespace

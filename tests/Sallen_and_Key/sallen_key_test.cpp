@@ -11,61 +11,17 @@
 #include <string>
 
 #include "Calcs.h"
+#include "../realisation_support.h"
 
 namespace {
 
-const double T1k = 1.5915494e-4;  // 1/(2 pi 1 kHz)
+using namespace realisation;
 
-template <class F>
-std::string stdout_of(F f) {
-    std::cout.flush();
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    std::cout.flush();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-std::string file_text(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string g(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-bool is_e6(double c) {
-    static const double series[] = {1.0, 1.5, 2.2, 3.3, 4.7, 6.8};
-    double decade = std::floor(std::log10(c));
-    for (int k = -1; k <= 1; k++)
-        for (double m : series)
-            if (std::fabs(c / (m * std::pow(10.0, decade + k)) - 1) < 1e-6) return true;
-    return false;
-}
-
-bool close(double a, double b) { return std::fabs(a / b - 1) < 1e-6; }
-
-// A record holding only what the synthesis reads: the class, the order and
-// the stages' T and q.
 struct design {
     TFilter f;
     design(filter_class fc, unsigned poles, std::initializer_list<std::pair<double, double>> stages,
-           double lag_T = -T1k) {
-        f.fclass = fc;
-        f.poles = poles;
-        unsigned i = 0;
-        for (auto [T, q] : stages) {
-            f.st[i].T = T;
-            f.st[i].q = q;
-            i++;
-        }
-        f.st[poles / 2].T = lag_T;
-        if (poles % 2) f.st[poles / 2].q = 0;
-    }
+           double lag_T = -T1k)
+        : f(stages_record(fc, poles, stages, lag_T)) {}
 };
 
 }  // namespace

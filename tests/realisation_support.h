@@ -1,0 +1,88 @@
+#ifndef TARNWICK_TESTS_REALISATION_SUPPORT_H
+#define TARNWICK_TESTS_REALISATION_SUPPORT_H
+
+// What the realisation tests share: records that hold only what a synthesis
+// reads, standard output and file contents as text, and E6 membership.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "Calcs.h"
+
+extern const double e6[];
+
+namespace realisation {
+
+const double T1k = 1.5915494e-4;  // 1/(2 pi 1 kHz)
+
+template <class F>
+std::string stdout_of(F f) {
+    std::cout.flush();
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    f();
+    std::cout.flush();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+inline std::string file_text(const char *path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const char *path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The general format, as every report prints a number.
+inline std::string g(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+inline bool is_e6(double c) {
+    double decade = std::floor(std::log10(c));
+    for (int k = -1; k <= 1; k++)
+        for (int i = 0; i < 6; i++)
+            if (std::fabs(c / (e6[i] * std::pow(10.0, decade + k)) - 1) < 1e-6) return true;
+    return false;
+}
+
+inline bool close(double a, double b) { return std::fabs(a / b - 1) < 1e-6; }
+
+// A record holding only what the syntheses read: the class, the order, the
+// stages' T and q, the odd order's lag and the sampling frequency.
+inline TFilter stages_record(filter_class fc, unsigned poles,
+                             std::initializer_list<std::pair<double, double>> stages,
+                             double lag_T = -T1k, double fs = 8000) {
+    TFilter f;
+    f.fclass = fc;
+    f.poles = poles;
+    f.samplingfreq = fs;
+    unsigned i = 0;
+    for (auto [T, q] : stages) {
+        f.st[i].T = T;
+        f.st[i].q = q;
+        i++;
+    }
+    if (poles % 2) {
+        f.st[poles / 2].T = lag_T;
+        f.st[poles / 2].q = 0;
+    }
+    return f;
+}
+
+}  // namespace realisation
+
+#endif
