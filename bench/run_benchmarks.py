@@ -88,7 +88,7 @@ def startup_and_memory(build_dir, workdir, brief):
     probe = os.path.join(build_dir, "bench", "libfirst_draw_probe.so")
     programs = {"tarnwick": tarnwick, "minimal": minimal}
     starts = {name: [] for name in programs}
-    rounds = 1 if brief else 20
+    rounds = 1 if brief else 40
     for name, exe in programs.items():        # warm the font and icon caches
         probe_run(exe, probe, workdir, False)
     for _ in range(rounds):
