@@ -149,6 +149,8 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--brief", action="store_true")
     parser.add_argument("--repetitions", type=int, default=15)
+    parser.add_argument("--engine-only", action="store_true",
+                        help="a build without the user interface: no plots, start-up or memory")
     args = parser.parse_args()
     build_dir = os.path.abspath(args.build_dir)
     workdir = os.path.join(build_dir, "run", "bench_brief" if args.brief else "bench")
@@ -157,7 +159,7 @@ def main():
     if not os.path.lexists(pictures):
         os.symlink(os.path.join(SOURCE_DIR, "Circuit_diagrams"), pictures)
 
-    gui = os.path.exists(os.path.join(build_dir, "tarnwick"))
+    gui = not args.engine_only
     judge = not args.brief
     table = Table()
     results = {"nproc": os.cpu_count()}
