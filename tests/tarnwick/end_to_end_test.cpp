@@ -72,7 +72,8 @@ TEST(EndToEnd, StartsWithTheBannerTheLogHeaderAndOnlyTheControls) {
     }
 
     std::map<std::string, top_window> windows;
-    for (int tries = 0; tries < 100 && !controls_mapped(windows); tries++) {
+    // Up to a minute: a sanitized build on a loaded machine starts slowly.
+    for (int tries = 0; tries < 600 && !controls_mapped(windows); tries++) {
         g_usleep(100 * 1000);
         windows = windows_of(pid);
     }

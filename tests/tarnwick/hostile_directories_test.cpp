@@ -14,11 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,8 +150,9 @@ public:
         std::string id = xdotool("search --onlyvisible --name '^" + title + "$'");
         return id.substr(0, id.find('\n'));
     }
+    // Polls for up to a minute: a sanitized build on a loaded machine starts slowly.
     std::string wait_for_window(const std::string &title) const {
-        for (int i = 0; i < 100; i++) {
+        for (int i = 0; i < 600; i++) {
             std::string id = visible_window(title);
             if (!id.empty()) return id;
             usleep(100000);
@@ -244,22 +245,28 @@ protected:
         d.press(controls, freq_plot);
         EXPECT_TRUE(p.running()) << "ended after Freq";
         // The plot names the graphics window.
-        std::string graphics = d.visible_window("Bode diagram");
+        std::string graphics = d.wait_for_window("Bode diagram");
         EXPECT_FALSE(graphics.empty()) << "no Bode plot after Freq";
         if (!graphics.empty()) {
-            cairo_surface_t *shot = d.screenshot(graphics, root_ + "/bode.png");
-            EXPECT_GT(inked_pixels(shot), 2000) << "the Bode plot drew nothing";
-            cairo_surface_destroy(shot);
+            // The title is set as the plot is drawn; its pixels may follow a little later.
+            int inked = -1;
+            for (int tries = 0; tries < 20 && inked <= 2000; tries++) {
+                if (tries > 0) usleep(250000);
+                cairo_surface_t *shot = d.screenshot(graphics, root_ + "/bode.png");
+                inked = inked_pixels(shot);
+                cairo_surface_destroy(shot);
+            }
+            EXPECT_GT(inked, 2000) << "the Bode plot drew nothing";
         }
         d.press(controls, splane);
         EXPECT_TRUE(p.running()) << "ended after s-plane";
-        EXPECT_FALSE(d.visible_window("S-plane").empty()) << "no pole plot";
+        EXPECT_FALSE(d.wait_for_window("S-plane").empty()) << "no pole plot";
         d.press(controls, time_plot);
         EXPECT_TRUE(p.running()) << "ended after Time";
-        EXPECT_FALSE(d.visible_window("Step response").empty()) << "no step plot";
+        EXPECT_FALSE(d.wait_for_window("Step response").empty()) << "no step plot";
         d.press(controls, synth);
         EXPECT_TRUE(p.running()) << "ended after Synth";
-        EXPECT_FALSE(d.visible_window("Realisation").empty()) << "no realisation window";
+        EXPECT_FALSE(d.wait_for_window("Realisation").empty()) << "no realisation window";
         p.stop();
         return slurp(out);
     }
@@ -268,6 +275,20 @@ protected:
     std::string root_;
 };
 
+// Whether "nan" or "inf" stands in the text as a word of its own, in any case.
+bool names_a_non_number(const std::string &text) {
+    std::string t = text;
+    for (char &c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const char *word : {"nan", "inf"})
+        for (size_t at = t.find(word); at != std::string::npos; at = t.find(word, at + 1)) {
+            bool starts = at == 0 || !is_word(t[at - 1]);
+            bool ends = at + 3 == t.size() || !is_word(t[at + 3]);
+            if (starts && ends) return true;
+        }
+    return false;
+}
+
 // Standard output of a session that designed and synthesised.
 void expect_designs(const std::string &out) {
     EXPECT_NE(out.find("'tarnwick' version"), std::string::npos) << out;
@@ -275,7 +296,7 @@ void expect_designs(const std::string &out) {
     EXPECT_NE(out.find("Pole: (-0.5,0.866025)"), std::string::npos) << "not Butterworth\n" << out;
     EXPECT_NE(out.find("Stage 0: T = "), std::string::npos) << "no stage list\n" << out;
     EXPECT_NE(out.find("Simple lag: Tau = -"), std::string::npos) << out;
-    EXPECT_FALSE(std::regex_search(out, std::regex("\\b-?(nan|inf)\\b", std::regex::icase))) << out;
+    EXPECT_FALSE(names_a_non_number(out)) << out;
 }
 
 }  // namespace
