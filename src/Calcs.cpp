@@ -255,11 +255,8 @@ static void generate_prototype(TFilter &f) {
     }
 }
 
-// What bessel printed when it left the flag alone.
-static std::string prototype_refusal(const TFilter &f) {
-    const int n = static_cast<int>(f.poles);
-    return (n <= 2 || n > max_poles) ? "Unreasonable order.\n" : "\nUnable to open 'pfile.z'\n";
-}
+// What bessel printed when it refused its order and left the flag alone.
+static std::string prototype_refusal() { return "Unreasonable order.\n"; }
 
 static void list_prototype(TFilter &f) {
     std::cout << "***** Prototype filter *****\n";
@@ -274,7 +271,7 @@ static std::string design(TFilter &f) {
     // A generator that refuses leaves the flag alone; clear it to see that.
     f.type = '0';
     generate_prototype(f);
-    if (f.type != 'P') return prototype_refusal(f);
+    if (f.type != 'P') return prototype_refusal();
     list_prototype(f);
     f.ts_and_qs();
     std::string refusal = f.Proto_normalise();

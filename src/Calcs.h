@@ -36,6 +36,10 @@ struct stage {
 };
 
 constexpr int max_poles = 10;      // the slots of TFilter::st
+// A ratio loop of the syntheses gives up after this many passes, which only
+// an input with no solution (a q that is not a number) reaches; designs need
+// fewer than 60.
+constexpr int max_ratio_passes = 400;
 constexpr int grid_points = 1000;  // points of each computed response
 
 // The whole design. Operations that can refuse return the message they
@@ -130,5 +134,9 @@ void geffe(double sigma, double omega, double w0, double bw,
            double &a1, double &b1, double &a2, double &b2);
 void bode_calc(TFilter &filter);
 double scale(TFilter filter);
+
+// A synthesis met a stage class outside the three: "Unknown fclass", the
+// report as written so far, and the end of the process with status -1.
+[[noreturn]] void unknown_stage_fclass(std::ostream &report);
 
 #endif

@@ -15,21 +15,6 @@ const double e24[25] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3
 const double e12[13] = {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2, 10.0};
 const double e6[7] = {1.0, 1.5, 2.2, 3.3, 4.7, 6.8, 10.0};
 
-namespace {
-
-// Passes of a ratio loop before it gives up on an input (a non-finite q) for
-// which no ratio will do; designs need fewer than 60.
-constexpr int max_ratio_passes = 400;
-
-void unknown_fclass(std::ostream &report) {
-    std::cout << "Unknown fclass\n";
-    std::cout.flush();
-    report.flush();
-    std::exit(-1);
-}
-
-}  // namespace
-
 // The member of the series nearest in ratio to v, at v's decade: with
 // v = x 10^(p-1), x in (1, 10], pick between the neighbours of x by ratio.
 double nearest(double v, ee e1) {
@@ -148,7 +133,7 @@ std::string TFilter::Synth_Rauch() {
         case Lowpass: s.synthesise_R_low(); report << "Lowpass\n"; break;
         case Highpass: s.synthesise_R_high(); report << "Highpass\n"; break;
         case Bandpass: s.synthesise_R_band(); report << "Bandpass\n"; break;
-        default: unknown_fclass(report);
+        default: unknown_stage_fclass(report);
         }
         bool has_R3 = s.fclass != Highpass;
         bool has_C3 = s.fclass == Highpass;

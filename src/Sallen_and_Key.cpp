@@ -10,21 +10,15 @@ extern const double e12[];
 extern const double e6[];
 
 namespace {
-
-// Passes of a ratio loop before it gives up on an input (a non-finite q) for
-// which no ratio will do; designs need fewer than 60.
-constexpr int max_ratio_passes = 400;
-
 const char *const separator = "*************************************\n";
+}
 
-void unknown_fclass(std::ostream &report) {
+void unknown_stage_fclass(std::ostream &report) {
     std::cout << "Unknown fclass\n";
     std::cout.flush();
     report.flush();
     std::exit(-1);
 }
-
-}  // namespace
 
 // E6 by thresholds at the geometric means of neighbours, from a
 // single-precision table; c = mantissa * exponent, mantissa in (0.1, 1].
@@ -116,7 +110,7 @@ std::string TFilter::first_order_stage(std::ostream &report) {
     }
     case Lowpass:
     case Highpass: break;
-    default: unknown_fclass(report);
+    default: unknown_stage_fclass(report);
     }
     std::cout << "\n" << separator << "First order stage:\n"
               << "R1: " << lag.R1 << "\nC1: " << lag.C1 << "\n";
@@ -135,7 +129,7 @@ std::string TFilter::Synth_SallKey() {
         case Lowpass: s.synthesise_SK_low(); report << "Lowpass\n"; break;
         case Highpass: s.synthesise_SK_high(); report << "Highpass\n"; break;
         case Bandpass: s.synthesise_SK_band(); report << "Bandpass\n"; break;
-        default: unknown_fclass(report);
+        default: unknown_stage_fclass(report);
         }
         bool has_R3 = s.fclass == Bandpass;
         std::cout << "\n" << separator << "Second order stage: Sallen and Key\n"

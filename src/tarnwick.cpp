@@ -333,8 +333,6 @@ static void build_graphics_window() {
     gtk_widget_set_size_request(Area1, 640, 480);
     gtk_widget_set_size_request(Area1, 750, 750);
     g_signal_connect(Area1, "draw", G_CALLBACK(on_draw), NULL);
-
-    show_contents(window2);
 }
 
 static void build_realisation_window() {

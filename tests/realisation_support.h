@@ -2,21 +2,19 @@
 #define TARNWICK_TESTS_REALISATION_SUPPORT_H
 
 // What the realisation tests share: records that hold only what a synthesis
-// reads, standard output and file contents as text, and E6 membership.
+// reads and E6 membership; standard output and files as the engine's tests
+// read them.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <initializer_list>
-#include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "Calcs.h"
+#include "Calcs/engine_support.h"
 
 extern const double e6[];
 
@@ -24,25 +22,9 @@ namespace realisation {
 
 const double T1k = 1.5915494e-4;  // 1/(2 pi 1 kHz)
 
-template <class F>
-std::string stdout_of(F f) {
-    std::cout.flush();
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    f();
-    std::cout.flush();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-inline std::string file_text(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const char *path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using engine_test::captured;
+using engine_test::read;
+using engine_test::write;
 
 // The general format, as every report prints a number.
 inline std::string g(double v) {

@@ -67,7 +67,7 @@ TEST(Nearest, SeriesMembersAreFixedPoints) {
 TEST(Nearest, OutsideTheDomain) {
     for (double v : {0.0, -4.7e-9}) {
         double got = 0;
-        EXPECT_EQ(stdout_of([&] { got = nearest(v, _e6); }), "Value below 1.0\n") << v;
+        EXPECT_EQ(captured([&] { got = nearest(v, _e6); }), "Value below 1.0\n") << v;
         EXPECT_EQ(got, 1.0);
     }
     EXPECT_TRUE(std::isnan(nearest(std::nan(""), _e6)));
@@ -94,7 +94,7 @@ TEST(RauchStage, WorkedExamples) {
         s.q = c.q;
         s.gain = -1.0;
         s.R3 = 4679.72;  // what an earlier stage may have left
-        stdout_of([&] {
+        captured([&] {
             if (c.fc == Lowpass) s.synthesise_R_low();
             if (c.fc == Highpass) s.synthesise_R_high();
             if (c.fc == Bandpass) s.synthesise_R_band();
@@ -120,7 +120,7 @@ TEST(RauchStage, EndsForNonNumericQ) {
         s.T = T1k;
         s.q = std::nan("");
         s.gain = -1.0;
-        stdout_of([&] {
+        captured([&] {
             if (k == 0) s.synthesise_R_low();
             if (k == 1) s.synthesise_R_high();
             if (k == 2) s.synthesise_R_band();
@@ -131,8 +131,8 @@ TEST(RauchStage, EndsForNonNumericQ) {
 
 TEST(RauchSynthesis, ThirdOrderLowPassReportAndEcho) {
     TFilter f = design(Lowpass, 3, {{T1k, 1.0}});
-    std::string out = stdout_of([&] { EXPECT_EQ(f.Synth_Rauch(), ""); });
-    EXPECT_EQ(file_text("./Circuit.txt"),
+    std::string out = captured([&] { EXPECT_EQ(f.Synth_Rauch(), ""); });
+    EXPECT_EQ(read("./Circuit.txt"),
               "Order = 3\nLowpass\nStage = 0\nRauch\n"
               "R1 = 24503.3\nR2 = 24503.3\nR3 = 4679.72\nC1 = 4.7e-08\nC2 = 4.7e-09\n"
               "First order stage:\nR1 = 10610.3\nC1 = 1.5e-08");
@@ -148,8 +148,8 @@ TEST(RauchSynthesis, ThirdOrderLowPassReportAndEcho) {
 // The ideal values come between the stage header and the component lines.
 TEST(RauchSynthesis, HighPassEchoesIdealAndPracticalValues) {
     TFilter f = design(Highpass, 2, {{T1k, 0.7071068}});
-    std::string out = stdout_of([&] { f.Synth_Rauch(); });
-    EXPECT_EQ(file_text("./Circuit.txt"),
+    std::string out = captured([&] { f.Synth_Rauch(); });
+    EXPECT_EQ(read("./Circuit.txt"),
               "Order = 2\nHighpass\nStage = 0\nRauch\n"
               "R1 = 5001.76\nR2 = 22507.9\nC1 = 1.5e-08\nC2 = 1.5e-08\nC3 = 1.5e-08\n");
     EXPECT_EQ(out,
@@ -164,11 +164,11 @@ TEST(RauchSynthesis, HighPassEchoesIdealAndPracticalValues) {
 // earlier low-pass synthesis left in the field.
 TEST(RauchSynthesis, BandPassR3IsOpenCircuit) {
     TFilter f = design(Lowpass, 2, {{T1k, 1.0}});
-    stdout_of([&] { f.Synth_Rauch(); });
+    captured([&] { f.Synth_Rauch(); });
     f.fclass = Bandpass;
     f.st[0].q = 5.0;
-    std::string out = stdout_of([&] { f.Synth_Rauch(); });
-    EXPECT_EQ(file_text("./Circuit.txt"),
+    std::string out = captured([&] { f.Synth_Rauch(); });
+    EXPECT_EQ(read("./Circuit.txt"),
               "Order = 2\nBandpass\nStage = 0\nRauch\n"
               "R1 = 1105.24\nR2 = 153197\nR3 = inf\nC1 = 2.2e-08\nC2 = 6.8e-09\n");
     EXPECT_NE(out.find("R1: 1105.24, R2: 153197, R3: inf\nC1: 2.2e-08, C2: 6.8e-09\n"),
@@ -178,10 +178,10 @@ TEST(RauchSynthesis, BandPassR3IsOpenCircuit) {
 TEST(RauchSynthesis, OddBandPassStops) {
     TFilter f = design(Bandpass, 1, {});
     std::string refusal;
-    std::string out = stdout_of([&] { refusal = f.Synth_Rauch(); });
+    std::string out = captured([&] { refusal = f.Synth_Rauch(); });
     EXPECT_EQ(refusal, "Impossible! order of bandpass filter cannot be odd.\n");
     EXPECT_EQ(out, refusal);
-    EXPECT_EQ(file_text("./Circuit.txt"), "Order = 1\n");
+    EXPECT_EQ(read("./Circuit.txt"), "Order = 1\n");
 }
 
 TEST(RauchSynthesisDeathTest, UnknownClassEndsTheProcess) {
@@ -196,7 +196,7 @@ TEST(RauchStage, EveryStageMeetsItsTAndQ) {
     std::mt19937 rng(917);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::ostringstream failures;
-    stdout_of([&] {
+    captured([&] {
         for (int n = 0; n < 3000; n++) {
             double q = 0.5 * std::pow(40.0, u(rng));
             double T = 1 / (6.283185307179586 * std::pow(10.0, 6.0 * u(rng)));

@@ -43,7 +43,7 @@ TEST(FnE6, RoundsAndPrintsItsMantissaLine) {
     };
     for (const auto &c : cases) {
         double got = 0;
-        std::string out = stdout_of([&] { got = Fn_e6(c.c); });
+        std::string out = captured([&] { got = Fn_e6(c.c); });
         EXPECT_EQ(out, c.line) << c.c;
         EXPECT_NEAR(got / c.expected, 1.0, 1e-12) << c.c;
     }
@@ -53,7 +53,7 @@ TEST(FnE6, NoPositiveNumberGivesZeroAndTheErrorLine) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double c : {0.0, -4.7e-9, std::nan(""), inf}) {
         double got = 1;
-        std::string out = stdout_of([&] { got = Fn_e6(c); });
+        std::string out = captured([&] { got = Fn_e6(c); });
         EXPECT_EQ(got, 0.0) << c;
         EXPECT_NE(out.find("i Error!\n"), std::string::npos) << c;
     }
@@ -63,7 +63,7 @@ TEST(FnE6, NoPositiveNumberGivesZeroAndTheErrorLine) {
 // agree.
 TEST(FnE6, AgreesWithNearestAwayFromDecisionPoints) {
     std::ostringstream failures;
-    stdout_of([&] {
+    captured([&] {
         for (int i = 0; i < 2000; i++) {
             double c = std::pow(10.0, -12.0 + 9.0 * i / 2000.0);
             double a = Fn_e6(c), b = nearest(c, _e6);
@@ -89,7 +89,7 @@ TEST(SallenKeyStage, WorkedExamples) {
         s.T = T1k;
         s.q = c.q;
         s.gain = 1.0;
-        stdout_of([&] {
+        captured([&] {
             if (c.fc == Lowpass) s.synthesise_SK_low();
             if (c.fc == Highpass) s.synthesise_SK_high();
             if (c.fc == Bandpass) s.synthesise_SK_band();
@@ -149,8 +149,8 @@ TEST(SallenKeyStage, EndsForNonNumericQ) {
 
 TEST(SallenKeySynthesis, ThirdOrderLowPassReportAndEcho) {
     design d(Lowpass, 3, {{T1k, 1.0}});
-    std::string out = stdout_of([&] { EXPECT_EQ(d.f.Synth_SallKey(), ""); });
-    EXPECT_EQ(file_text("./Circuit.txt"),
+    std::string out = captured([&] { EXPECT_EQ(d.f.Synth_SallKey(), ""); });
+    EXPECT_EQ(read("./Circuit.txt"),
               "Order = 3\nLowpass\nStage = 0\nSallen and Key\nGain = 1\n"
               "R1 = 19298.2\nR2 = 4106.92\nC1 = 6.8e-09\nC2 = 4.7e-08\n"
               "First order stage:\nR1 = 10610.3\nC1 = 1.5e-08");
@@ -167,10 +167,10 @@ TEST(SallenKeySynthesis, ThirdOrderLowPassReportAndEcho) {
 // the high-pass mantissa line comes before the stage header.
 TEST(SallenKeySynthesis, SecondOrderHighPassAfterAnotherDesign) {
     design first(Lowpass, 3, {{T1k, 1.0}});
-    stdout_of([&] { first.f.Synth_SallKey(); });
+    captured([&] { first.f.Synth_SallKey(); });
     design d(Highpass, 2, {{T1k, 0.7071068}});
-    std::string out = stdout_of([&] { d.f.Synth_SallKey(); });
-    EXPECT_EQ(file_text("./Circuit.txt"),
+    std::string out = captured([&] { d.f.Synth_SallKey(); });
+    EXPECT_EQ(read("./Circuit.txt"),
               "Order = 2\nHighpass\nStage = 0\nSallen and Key\nGain = 1\n"
               "R1 = 47889.2\nR2 = 23944.6\nC1 = 4.7e-09\nC2 = 4.7e-09\n");
     EXPECT_EQ(out,
@@ -182,8 +182,8 @@ TEST(SallenKeySynthesis, SecondOrderHighPassAfterAnotherDesign) {
 
 TEST(SallenKeySynthesis, BandPassStagesCountFromZeroInTheReport) {
     design d(Bandpass, 4, {{T1k, 5.0}, {T1k, 0.5}});
-    std::string out = stdout_of([&] { d.f.Synth_SallKey(); });
-    EXPECT_EQ(file_text("./Circuit.txt"),
+    std::string out = captured([&] { d.f.Synth_SallKey(); });
+    EXPECT_EQ(read("./Circuit.txt"),
               "Order = 4\n"
               "Bandpass\nStage = 0\nSallen and Key\nGain = 2.8\n"
               "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n"
@@ -196,8 +196,8 @@ TEST(SallenKeySynthesis, BandPassStagesCountFromZeroInTheReport) {
 
 TEST(SallenKeySynthesis, FirstOrderAlone) {
     design d(Highpass, 1, {});
-    std::string out = stdout_of([&] { d.f.Synth_SallKey(); });
-    EXPECT_EQ(file_text("./Circuit.txt"), "Order = 1\nFirst order stage:\nR1 = 10610.3\nC1 = 1.5e-08");
+    std::string out = captured([&] { d.f.Synth_SallKey(); });
+    EXPECT_EQ(read("./Circuit.txt"), "Order = 1\nFirst order stage:\nR1 = 10610.3\nC1 = 1.5e-08");
     EXPECT_EQ(out,
               "\n*************************************\nFirst order stage:\n"
               "R1: 10610.3\nC1: 1.5e-08\n*************************************\n");
@@ -207,9 +207,9 @@ TEST(SallenKeySynthesis, FirstOrderAlone) {
 TEST(SallenKeySynthesis, OddBandPassStopsAfterTheSecondOrderStages) {
     design d(Bandpass, 3, {{T1k, 5.0}});
     std::string refusal;
-    std::string out = stdout_of([&] { refusal = d.f.Synth_SallKey(); });
+    std::string out = captured([&] { refusal = d.f.Synth_SallKey(); });
     EXPECT_EQ(refusal, "Impossible! order of bandpass filter cannot be odd.\n");
-    EXPECT_EQ(file_text("./Circuit.txt"),
+    EXPECT_EQ(read("./Circuit.txt"),
               "Order = 3\nBandpass\nStage = 0\nSallen and Key\nGain = 2.8\n"
               "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n");
     const std::string tail = "C1: 1.5e-08, C2: 1.5e-08\n" + refusal;
@@ -228,7 +228,7 @@ TEST(SallenKeyStage, EveryStageMeetsItsTAndQ) {
     std::mt19937 rng(20240613);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::ostringstream failures;
-    stdout_of([&] {
+    captured([&] {
         for (int n = 0; n < 3000; n++) {
             double q = 0.5 * std::pow(40.0, u(rng));
             double T = 1 / (6.283185307179586 * std::pow(10.0, 6.0 * u(rng)));
