@@ -1,0 +1,325 @@
+#include "Command_line.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Calcs.h"
+#include "Control_words.h"
+#include "Design_file.h"
+#include "Design_json.h"
+
+// The start-up writes of the control window, before any design.
+void print_banner();
+void start_log();
+
+namespace {
+
+constexpr const char *version = "2.2";
+constexpr const char *freq_string = "F-d\n";
+constexpr const char *synth_string = "Syn\n";
+
+// What one command line asks for.
+struct request {
+    std::vector<std::pair<std::string, std::string>> settings;   // key, value, in order
+    gboolean synth = FALSE;
+    gchar *dir = nullptr, *json = nullptr, *load = nullptr, *save = nullptr;
+    gchar *out = nullptr, *size = nullptr;
+    gboolean version = FALSE;
+
+    ~request() {
+        for (gchar *s : {dir, json, load, save, out, size}) g_free(s);
+    }
+};
+
+// ---------------------------------------------------------------- options
+
+gboolean take_setting(const gchar *option_name, const gchar *value, gpointer data, GError **error) {
+    request &r = *static_cast<request *>(data);
+    std::string key = option_name + 2;   // "--freq"
+    controls scratch = initial_controls();
+    std::string why = set_control(scratch, key, value);
+    if (!why.empty()) {
+        g_set_error(error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE, "%s: %s", option_name, why.c_str());
+        return FALSE;
+    }
+    r.settings.emplace_back(key, value);
+    return TRUE;
+}
+
+#define SETTING(name, what, arg) \
+    {name, 0, 0, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_setting), what, arg}
+
+std::vector<GOptionEntry> design_entries(request &r) {
+    return {
+        SETTING("class", "Filter class (low-pass, high-pass, band-pass)", "low|high|band"),
+        SETTING("response", "Response", "bessel|butterworth|chebyshev"),
+        SETTING("circuit", "Realisation (mfb: multiple feedback)", "sallen-key|mfb|discrete"),
+        SETTING("freq", "Cut-off frequency, or band-pass centre, in Hz (SI prefixes: 1k, 4.7M)", "HZ"),
+        SETTING("order", "Prototype order", "N"),
+        SETTING("ripple", "Chebyshev pass-band ripple in dB", "DB"),
+        SETTING("bandwidth", "Band-pass bandwidth in Hz", "HZ"),
+        SETTING("fs", "Sampling frequency of the discrete realisation in Hz", "HZ"),
+        {"load", 0, 0, G_OPTION_ARG_FILENAME, &r.load,
+         "Start from the settings of a design file (options given override them)", "FILE"},
+        {"save", 0, 0, G_OPTION_ARG_FILENAME, &r.save, "Write the settings as a design file", "FILE"},
+        {"dir", 0, 0, G_OPTION_ARG_FILENAME, &r.dir,
+         "Write the design's files into DIR (made if missing), not the working directory", "DIR"},
+        {"json", 0, 0, G_OPTION_ARG_FILENAME, &r.json,
+         "Write the design as JSON to FILE, or to standard output for -", "FILE"},
+    };
+}
+
+#undef SETTING
+
+std::string taken(GError *error) {
+    std::string message = error->message;
+    g_error_free(error);
+    return message;
+}
+
+// Parses with GLib into r; returns "" or the one-line usage error. --help
+// prints and ends the process with status 0, as GLib does.
+std::string parse(GOptionContext *context, int argc, char **argv, std::vector<std::string> &rest) {
+    // The strings are taken as the bytes given, with no conversion by locale.
+    gchar **args = g_new0(gchar *, argc + 1);
+    for (int i = 0; i < argc; i++) args[i] = g_strdup(argv[i]);
+    GError *error = nullptr;
+    std::string why;
+    if (!g_option_context_parse_strv(context, &args, &error)) why = taken(error);
+    for (int i = 1; args[i] != nullptr; i++) rest.push_back(args[i]);
+    g_strfreev(args);
+    return why;
+}
+
+int usage_error(const std::string &command, const std::string &why) {
+    std::cerr << command << ": " << why << " (see " << command << " --help)\n";
+    return exit_usage;
+}
+
+// ---------------------------------------------------------------- files
+
+std::string absolute(const gchar *path) {
+    gchar *p = g_canonicalize_filename(path, nullptr);
+    std::string s = p;
+    g_free(p);
+    return s;
+}
+
+// Whole or not at all: a temporary file beside the target, renamed over it.
+std::string write_whole_file(const std::string &path, const std::string &bytes) {
+    std::string temporary = path + ".XXXXXX";
+    int fd = g_mkstemp_full(&temporary[0], O_WRONLY | O_CLOEXEC, 0666 & ~0);
+    if (fd < 0) return g_strerror(errno);
+    std::size_t done = 0;
+    std::string why;
+    while (done < bytes.size() && why.empty()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = g_strerror(errno);
+        else done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0 && why.empty()) why = g_strerror(errno);
+    if (why.empty() && rename(temporary.c_str(), path.c_str()) != 0) why = g_strerror(errno);
+    if (!why.empty()) g_unlink(temporary.c_str());
+    return why;
+}
+
+bool write_or_say(const std::string &path, const std::string &bytes) {
+    std::string why = write_whole_file(path, bytes);
+    if (why.empty()) return true;
+    std::cerr << "tarnwick: could not write " << path << ": " << why << "\n";
+    return false;
+}
+
+// ---------------------------------------------------------------- design
+
+// The controls of the request: the window's initial ones, those of the
+// design file, then the options in their order.
+std::string controls_of(const request &r, controls &c) {
+    c = initial_controls();
+    if (r.load != nullptr) {
+        std::string why = load_design_file(r.load, c);
+        if (!why.empty()) return why;
+    }
+    for (const auto &[key, value] : r.settings) set_control(c, key, value);
+    return "";
+}
+
+// Standard output sent to standard error while it runs, when standard
+// output is the JSON's.
+class diverted_output {
+public:
+    explicit diverted_output(bool divert) : saved_(-1) {
+        if (!divert) return;
+        std::cout.flush();
+        saved_ = dup(STDOUT_FILENO);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    ~diverted_output() {
+        if (saved_ < 0) return;
+        std::cout.flush();
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    diverted_output(const diverted_output &) = delete;
+    diverted_output &operator=(const diverted_output &) = delete;
+
+private:
+    int saved_;
+};
+
+int run_design(const request &r, const char *dstring) {
+    controls c;
+    std::string why = controls_of(r, c);
+    if (!why.empty()) {
+        std::cerr << "tarnwick: " << why << "\n";
+        return exit_usage;
+    }
+    const bool json_stdout = r.json != nullptr && std::strcmp(r.json, "-") == 0;
+    const std::string json_path = r.json != nullptr && !json_stdout ? absolute(r.json) : "";
+    const std::string save_path = r.save != nullptr ? absolute(r.save) : "";
+    if (r.dir != nullptr) {
+        if (g_mkdir_with_parents(r.dir, 0777) != 0 || g_chdir(r.dir) != 0) {
+            std::cerr << "tarnwick: cannot use the directory " << r.dir << ": " << g_strerror(errno) << "\n";
+            return exit_usage;
+        }
+    }
+
+    TFilter used = filter;
+    read_controls(used, c);
+    command_outcome out;
+    {
+        diverted_output diverted(json_stdout);
+        print_banner();
+        start_log();
+        out = design_command(filter, dstring, c);
+    }
+    const bool refused = !out.refusal.empty();
+    bool written = true;
+    if (refused) {
+        std::string words = out.refusal;
+        words.erase(0, words.find_first_not_of(" \n"));
+        words.erase(words.find_last_not_of(" \n") + 1);
+        std::cerr << words << "\n";
+    }
+    if (r.json != nullptr) {
+        std::string text = design_json(used, refused ? nullptr : &filter,
+                                       !refused && std::strcmp(dstring, synth_string) == 0, out.refusal);
+        if (json_stdout) std::cout << text << std::flush;
+        else written = write_or_say(json_path, text) && written;
+    }
+    if (r.save != nullptr) {
+        std::string text;
+        why = design_file_text(c, text);
+        if (!why.empty()) std::cerr << "tarnwick: " << why << "\n";
+        written = why.empty() && write_or_say(save_path, text) && written;
+    }
+    return refused || !written ? exit_refused : 0;
+}
+
+// ---------------------------------------------------------------- commands
+
+GOptionContext *new_context(const char *parameter, const char *summary, request &r,
+                            const std::vector<GOptionEntry> &entries) {
+    GOptionContext *context = g_option_context_new(parameter);
+    g_option_context_set_summary(context, summary);
+    GOptionGroup *group = g_option_group_new(nullptr, nullptr, nullptr, &r, nullptr);
+    std::vector<GOptionEntry> all = entries;
+    all.push_back(GOptionEntry{});
+    g_option_group_add_entries(group, all.data());
+    g_option_context_set_main_group(context, group);
+    return context;
+}
+
+int design_main(int argc, char **argv) {
+    request r;
+    std::vector<GOptionEntry> entries = design_entries(r);
+    entries.push_back({"synth", 0, 0, G_OPTION_ARG_NONE, &r.synth,
+                       "Realise the circuit, as the \"Synth\" button does", nullptr});
+    GOptionContext *context = new_context(
+        nullptr,
+        "Runs one design command without a display: the same standard output and files as\n"
+        "the control window's \"Freq\" button (\"Synth\" with --synth) would give.\n"
+        "Options not given keep the control window's initial values.",
+        r, entries);
+    std::vector<std::string> rest;
+    std::string why = parse(context, argc, argv, rest);
+    g_option_context_free(context);
+    if (why.empty() && !rest.empty()) why = "unexpected argument " + rest.front();
+    if (!why.empty()) return usage_error("tarnwick design", why);
+    return run_design(r, r.synth ? synth_string : freq_string);
+}
+
+int plot_main(int argc, char **argv) {
+    request r;
+    std::vector<GOptionEntry> entries = design_entries(r);
+    entries.push_back({"out", 0, 0, G_OPTION_ARG_FILENAME, &r.out,
+                       "The picture: PNG, SVG or PDF by its extension", "FILE"});
+    entries.push_back({"size", 0, 0, G_OPTION_ARG_STRING, &r.size,
+                       "The plot's size in pixels (750x750)", "WxH"});
+    GOptionContext *context = new_context(
+        "bode|log|step|poles", "Draws one plot of a design into a file, without a display.", r,
+        entries);
+    std::vector<std::string> rest;
+    std::string why = parse(context, argc, argv, rest);
+    g_option_context_free(context);
+    if (!why.empty()) return usage_error("tarnwick plot", why);
+    return usage_error("tarnwick plot", "plots are not drawn by this build yet");
+}
+
+int top_main(int argc, char **argv, window_entry window) {
+    request r;
+    GOptionContext *context = new_context(
+        "[FILE.tarnwick]",
+        "Designs analog active filters. Without a command it opens the control window,\n"
+        "with the settings of the design file FILE when one is given.\n\n"
+        "Commands:\n"
+        "  tarnwick design [OPTION…]                  one design, without a display\n"
+        "  tarnwick plot bode|log|step|poles --out FILE [OPTION…]\n"
+        "                                             one plot into a PNG, SVG or PDF file\n"
+        "Each command has its own --help.",
+        r, {{"version", 0, 0, G_OPTION_ARG_NONE, &r.version, "Show the program's version", nullptr}});
+    std::vector<std::string> rest;
+    std::string why = parse(context, argc, argv, rest);
+    g_option_context_free(context);
+    if (why.empty() && rest.size() > 1) why = "unexpected argument " + rest[1];
+    if (!why.empty()) return usage_error("tarnwick", why);
+    if (r.version) {
+        std::cout << "tarnwick " << version << "\n";
+        return 0;
+    }
+    if (rest.empty()) return window(argc, argv, nullptr);
+    controls c = initial_controls();
+    why = load_design_file(rest[0], c);
+    if (!why.empty()) {
+        std::cerr << "tarnwick: " << why << "\n";
+        return exit_usage;
+    }
+    return window(1, argv, &c);
+}
+
+}  // namespace
+
+int command_line(int argc, char **argv, window_entry window) {
+    if (argc < 2) return window(argc, argv, nullptr);
+    // Only the character set: GLib's help and messages in the terminal's
+    // encoding. Numbers are read and written in the "C" locale's form.
+    std::setlocale(LC_CTYPE, "");
+    const std::string command = argv[1];
+    if (command == "design" || command == "plot") {
+        g_set_prgname(("tarnwick " + command).c_str());
+        return command == "design" ? design_main(argc - 1, argv + 1) : plot_main(argc - 1, argv + 1);
+    }
+    g_set_prgname("tarnwick");
+    return top_main(argc, argv, window);
+}

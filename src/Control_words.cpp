@@ -1,0 +1,143 @@
+#include "Control_words.h"
+
+#include <cstring>
+
+#include "Si_number.h"
+
+namespace {
+
+struct word {
+    const char *word;
+    const char *text;    // the selector's text in the window
+};
+
+constexpr word class_words[] = {{"low", "Low-pass"}, {"high", "High-pass"}, {"band", "Band-pass"}};
+constexpr word response_words[] = {
+    {"bessel", "Bessel"}, {"butterworth", "Butterworth"}, {"chebyshev", "Chebyshev"}};
+constexpr word circuit_words[] = {
+    {"sallen-key", "Sallen and Key"}, {"mfb", "Rauch"}, {"discrete", "Discrete"}};
+
+enum class kind { selector, number, whole };
+
+struct control {
+    const char *key;
+    const char *caption;    // as the control window labels it
+    kind k;
+    const word *words;      // selectors: their three words
+    std::string controls::*text;
+};
+
+const control table[] = {
+    {"class", "Class", kind::selector, class_words, &controls::type},
+    {"response", "Response", kind::selector, response_words, &controls::type2},
+    {"circuit", "Circuit", kind::selector, circuit_words, &controls::circuit},
+    {"freq", "Freq", kind::number, nullptr, &controls::freq},
+    {"order", "Prototype order", kind::whole, nullptr, &controls::order},
+    {"ripple", "Ripple (dB)", kind::number, nullptr, &controls::ripple},
+    {"bandwidth", "Bandwidth", kind::number, nullptr, &controls::bandwidth},
+    {"fs", "Sampling Freq", kind::number, nullptr, &controls::samplingfreq},
+};
+constexpr int word_count = 3;
+
+const control *find(const std::string &key) {
+    for (const control &c : table)
+        if (key == c.key) return &c;
+    return nullptr;
+}
+
+std::string quoted(const std::string &s) { return "\"" + s + "\""; }
+
+std::string word_list(const word *words) {
+    std::string s;
+    for (int i = 0; i < word_count; i++) s += std::string(i ? ", " : "") + words[i].word;
+    return s;
+}
+
+// The enumerations count their values in the order of the selectors.
+const char *word_at(const word *words, int index) {
+    return index >= 0 && index < word_count ? words[index].word : "";
+}
+
+std::string trimmed(const std::string &s) {
+    const char *blanks = " \t\n\r\f\v";
+    std::size_t from = s.find_first_not_of(blanks);
+    if (from == std::string::npos) return "";
+    return s.substr(from, s.find_last_not_of(blanks) + 1 - from);
+}
+
+}  // namespace
+
+const char *const control_keys[] = {"class", "response", "circuit", "freq",
+                                    "order", "ripple",   "bandwidth", "fs"};
+const int control_key_count = sizeof control_keys / sizeof control_keys[0];
+
+controls initial_controls() {
+    controls c;
+    c.type = "Low-pass";
+    c.type2 = "Bessel";
+    c.circuit = "Sallen and Key";
+    c.freq = "1.0";
+    c.samplingfreq = "100";
+    c.order = "3";
+    c.ripple = "0.99";
+    c.bandwidth = "1.0";
+    return c;
+}
+
+bool is_control_key(const std::string &key) { return find(key) != nullptr; }
+
+std::string set_control(controls &c, const std::string &key, const std::string &value) {
+    const control *k = find(key);
+    if (k == nullptr) return "no such setting";
+    switch (k->k) {
+    case kind::selector:
+        for (int i = 0; i < word_count; i++)
+            if (value == k->words[i].word) {
+                c.*(k->text) = k->words[i].text;
+                return "";
+            }
+        return quoted(value) + " is not one of " + word_list(k->words);
+    case kind::number:
+        if (std::optional<std::string> text = si_number_text(value)) {
+            c.*(k->text) = *text;
+            return "";
+        }
+        return quoted(value) + " is not a number (one SI prefix p n u m k M G may follow it)";
+    case kind::whole:
+        if (whole_number(value)) {
+            c.*(k->text) = value;
+            return "";
+        }
+        return quoted(value) + " is not a whole number";
+    }
+    return "no such setting";
+}
+
+std::optional<std::string> control_value(const controls &c, const std::string &key,
+                                         std::string &why) {
+    const control *k = find(key);
+    if (k == nullptr) {
+        why = "no such setting";
+        return std::nullopt;
+    }
+    const std::string &text = c.*(k->text);
+    if (k->k == kind::selector) {
+        for (int i = 0; i < word_count; i++)
+            if (text == k->words[i].text) return std::string(k->words[i].word);
+        why = std::string(k->caption) + ": " + quoted(text) + " is not one of its choices";
+        return std::nullopt;
+    }
+    // The entry as a whole must be the number the window reads from it: "1k"
+    // reads as 1 there, so it is not saved as a number that opens as 1000.
+    const std::string plain = trimmed(text);
+    bool whole = k->k == kind::whole ? whole_number(plain).has_value()
+                                     : si_number_text(plain) == plain && !plain.empty();
+    if (whole) return plain;
+    why = std::string(k->caption) + ": " + quoted(text) +
+          (k->k == kind::whole ? " is not a whole number" : " is not a plain number");
+    return std::nullopt;
+}
+
+const char *class_word(filter_class c) { return word_at(class_words, c); }
+const char *response_word(shape_class s) { return word_at(response_words, s); }
+const char *circuit_word(circuit_class c) { return word_at(circuit_words, c); }

@@ -1,0 +1,140 @@
+#include "Design_file.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "Control_words.h"
+
+namespace {
+
+constexpr const char *group = "design";
+
+struct key_file_deleter {
+    void operator()(GKeyFile *k) const { g_key_file_free(k); }
+};
+using key_file = std::unique_ptr<GKeyFile, key_file_deleter>;
+
+std::string taken(GError *error) {
+    std::string message = error->message;
+    g_error_free(error);
+    return message;
+}
+
+// The whole file, refused before reading when it is not a regular file (a
+// FIFO or a device would block or never end) or larger than a design can be.
+std::string read_bounded(const std::string &path, std::string &bytes) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return g_strerror(errno);
+    struct stat st;
+    std::string why;
+    if (fstat(fd, &st) != 0) why = g_strerror(errno);
+    else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+    else if (st.st_size > max_design_file_bytes) why = "larger than 1 MB: not a design file";
+    char block[8192];
+    while (why.empty()) {
+        ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = g_strerror(errno);
+        if (n <= 0) break;
+        bytes.append(block, static_cast<std::size_t>(n));
+        if (bytes.size() > static_cast<std::size_t>(max_design_file_bytes))
+            why = "larger than 1 MB: not a design file";
+    }
+    close(fd);
+    return why;
+}
+
+std::string trim_front(const std::string &s) {
+    std::size_t from = s.find_first_not_of(" \t");
+    return from == std::string::npos ? "" : s.substr(from);
+}
+
+// The line of the key's last assignment in the group (the one the key file
+// keeps), counted from 1; 0 when it is not found.
+int line_of(const std::string &data, const std::string &key) {
+    int line = 0, found = 0;
+    bool in_group = false;
+    std::size_t at = 0;
+    while (at < data.size()) {
+        std::size_t end = data.find('\n', at);
+        if (end == std::string::npos) end = data.size();
+        std::string text = trim_front(data.substr(at, end - at));
+        line++;
+        if (!text.empty() && text[0] == '[') {
+            in_group = text.compare(0, 2 + std::string(group).size(), "[" + std::string(group) + "]") == 0;
+        } else if (in_group && text.compare(0, key.size(), key) == 0) {
+            std::string rest = trim_front(text.substr(key.size()));
+            if (!rest.empty() && rest[0] == '=') found = line;
+        }
+        at = end + 1;
+    }
+    return found;
+}
+
+std::string at_key(const std::string &path, const std::string &data, const std::string &key,
+                   const std::string &why) {
+    int line = line_of(data, key);
+    std::string where = line > 0 ? path + ":" + std::to_string(line) : path;
+    return where + ": " + key + ": " + why;
+}
+
+}  // namespace
+
+std::string load_design_file(const std::string &path, controls &c) {
+    std::string data;
+    std::string why = read_bounded(path, data);
+    if (!why.empty()) return path + ": " + why;
+    // A NUL or a byte that is not UTF-8 is no text at all.
+    if (!g_utf8_validate(data.data(), static_cast<gssize>(data.size()), nullptr))
+        return path + ": not a design file (not text)";
+
+    key_file file(g_key_file_new());
+    GError *error = nullptr;
+    if (!g_key_file_load_from_data(file.get(), data.data(), data.size(), G_KEY_FILE_NONE, &error))
+        return path + ": " + taken(error);
+    if (!g_key_file_has_group(file.get(), group))
+        return path + ": not a design file (no [" + group + "] group)";
+
+    gsize count = 0;
+    gchar **keys = g_key_file_get_keys(file.get(), group, &count, nullptr);
+    controls next = initial_controls();
+    for (gsize i = 0; i < count && why.empty(); i++) {
+        const std::string key = keys[i];
+        if (!is_control_key(key)) {
+            why = at_key(path, data, key, "not a setting of a design");
+            break;
+        }
+        gchar *value = g_key_file_get_string(file.get(), group, keys[i], &error);
+        if (value == nullptr) {
+            why = at_key(path, data, key, taken(error));
+            break;
+        }
+        std::string refused = set_control(next, key, value);
+        g_free(value);
+        if (!refused.empty()) why = at_key(path, data, key, refused);
+    }
+    g_strfreev(keys);
+    if (why.empty()) c = next;
+    return why;
+}
+
+std::string design_file_text(const controls &c, std::string &text) {
+    key_file file(g_key_file_new());
+    for (int i = 0; i < control_key_count; i++) {
+        std::string why;
+        std::optional<std::string> value = control_value(c, control_keys[i], why);
+        if (!value) return why;
+        g_key_file_set_string(file.get(), group, control_keys[i], value->c_str());
+    }
+    g_key_file_set_comment(file.get(), nullptr, nullptr, " tarnwick design", nullptr);
+    gsize length = 0;
+    gchar *data = g_key_file_to_data(file.get(), &length, nullptr);
+    text.assign(data, length);
+    g_free(data);
+    return "";
+}

@@ -1,0 +1,89 @@
+#include "Design_json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "Control_words.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+
+json parameters(const TFilter &f) {
+    return {{"class", class_word(f.fclass)},
+            {"response", response_word(f.sclass)},
+            {"circuit", circuit_word(f.cclass)},
+            {"freq", f.frequency},
+            {"order", f.poles},
+            {"ripple", f.ripple},
+            {"bandwidth", f.bandwidth},
+            {"fs", f.samplingfreq}};
+}
+
+// Which parts a stage's circuit has, as its report lists them.
+struct parts {
+    bool R3, C3;
+};
+
+parts parts_of(circuit_class c, filter_class f) {
+    if (c == Rauch) return {f != Highpass, f == Highpass};
+    return {f == Bandpass, false};
+}
+
+json op_amp_stage(const stage &s, parts p) {
+    json j = {{"R1", s.R1}, {"R2", s.R2}};
+    // The multiple-feedback band-pass stage has no R3: an open circuit.
+    if (p.R3 && std::isfinite(s.R3)) j["R3"] = s.R3;
+    j["C1"] = s.C1;
+    j["C2"] = s.C2;
+    if (p.C3) j["C3"] = s.C3;
+    j["gain"] = s.gain;
+    return j;
+}
+
+json biquad(const iir &b) {
+    return {{"b0", b.b0}, {"b1", b.b1}, {"b2", b.b2}, {"a1", b.a1}, {"a2", b.a2}};
+}
+
+json realisation(const TFilter &f) {
+    json stages = json::array();
+    json r = {{"circuit", circuit_word(f.cclass)}};
+    for (unsigned i = 0; i < f.poles / 2; i++)
+        stages.push_back(f.cclass == ZDomain ? biquad(f.st[i].iir1)
+                                             : op_amp_stage(f.st[i], parts_of(f.cclass, f.fclass)));
+    r["stages"] = stages;
+    if (f.cclass == ZDomain) r["fs"] = f.samplingfreq;
+    else if (f.poles % 2 == 1)
+        r["first_order"] = {{"R1", f.st[f.poles / 2].R1}, {"C1", f.st[f.poles / 2].C1}};
+    return r;
+}
+
+json design(const TFilter &f, bool synthesised) {
+    json poles = json::array();
+    for (unsigned i = 0; i < f.poles; i++) poles.push_back({f.st[i].pole.real(), f.st[i].pole.imag()});
+    json stages = json::array();
+    for (unsigned i = 0; i < f.poles / 2; i++)
+        stages.push_back({{"T", f.st[i].T}, {"q", f.st[i].q}, {"f0", 1 / (two_pi * f.st[i].T)}});
+    json j = {{"poles", poles}, {"zeroes", f.zeroes}, {"stages", stages}};
+    if (f.poles % 2 == 1) j["tau"] = f.tau;
+    if (synthesised) j["realisation"] = realisation(f);
+    return j;
+}
+
+std::string trimmed(const std::string &s) {
+    std::size_t from = s.find_first_not_of(" \n");
+    if (from == std::string::npos) return "";
+    return s.substr(from, s.find_last_not_of(" \n") + 1 - from);
+}
+
+}  // namespace
+
+std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
+                        const std::string &refusal) {
+    json j = {{"parameters", parameters(used)}};
+    if (designed != nullptr) j.update(design(*designed, synthesised));
+    else j["refusal"] = trimmed(refusal);
+    return j.dump(2) + "\n";
+}

@@ -1,0 +1,14 @@
+#ifndef TARNWICK_DESIGN_JSON_H
+#define TARNWICK_DESIGN_JSON_H
+
+#include <string>
+
+#include "Calcs.h"
+
+// The design as JSON text (the schema is in the README). `used` holds the
+// parameters after the validation table; `designed` is the record after the
+// command, or nullptr when it was refused with `refusal`.
+std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
+                        const std::string &refusal);
+
+#endif
