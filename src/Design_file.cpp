@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "Control_words.h"
 
@@ -54,33 +55,57 @@ std::string trim_front(const std::string &s) {
     return from == std::string::npos ? "" : s.substr(from);
 }
 
+// The file's lines without their leading blanks; line n at index n - 1.
+std::vector<std::string> lines_of(const std::string &data) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < data.size();) {
+        std::size_t end = data.find('\n', at);
+        if (end == std::string::npos) end = data.size();
+        lines.push_back(trim_front(data.substr(at, end - at)));
+        at = end + 1;
+    }
+    return lines;
+}
+
 // The line of the key's last assignment in the group (the one the key file
 // keeps), counted from 1; 0 when it is not found.
 int line_of(const std::string &data, const std::string &key) {
-    int line = 0, found = 0;
+    const std::string header = "[" + std::string(group) + "]";
+    std::vector<std::string> lines = lines_of(data);
+    int found = 0;
     bool in_group = false;
-    std::size_t at = 0;
-    while (at < data.size()) {
-        std::size_t end = data.find('\n', at);
-        if (end == std::string::npos) end = data.size();
-        std::string text = trim_front(data.substr(at, end - at));
-        line++;
+    for (std::size_t i = 0; i < lines.size(); i++) {
+        const std::string &text = lines[i];
         if (!text.empty() && text[0] == '[') {
-            in_group = text.compare(0, 2 + std::string(group).size(), "[" + std::string(group) + "]") == 0;
+            in_group = text.compare(0, header.size(), header) == 0;
         } else if (in_group && text.compare(0, key.size(), key) == 0) {
             std::string rest = trim_front(text.substr(key.size()));
-            if (!rest.empty() && rest[0] == '=') found = line;
+            if (!rest.empty() && rest[0] == '=') found = static_cast<int>(i) + 1;
         }
-        at = end + 1;
     }
     return found;
 }
 
+// The first line that is no group, key, comment or blank, counted from 1:
+// the line the key file's parser stops at; 0 when there is none.
+int first_malformed_line(const std::string &data) {
+    std::vector<std::string> lines = lines_of(data);
+    for (std::size_t i = 0; i < lines.size(); i++) {
+        const std::string &text = lines[i];
+        bool group_line = !text.empty() && text[0] == '[' && text.back() == ']';
+        if (!(text.empty() || text[0] == '#' || group_line || text.find('=') != std::string::npos))
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+std::string at_line(const std::string &path, int line) {
+    return line > 0 ? path + ":" + std::to_string(line) : path;
+}
+
 std::string at_key(const std::string &path, const std::string &data, const std::string &key,
                    const std::string &why) {
-    int line = line_of(data, key);
-    std::string where = line > 0 ? path + ":" + std::to_string(line) : path;
-    return where + ": " + key + ": " + why;
+    return at_line(path, line_of(data, key)) + ": " + key + ": " + why;
 }
 
 }  // namespace
@@ -96,7 +121,7 @@ std::string load_design_file(const std::string &path, controls &c) {
     key_file file(g_key_file_new());
     GError *error = nullptr;
     if (!g_key_file_load_from_data(file.get(), data.data(), data.size(), G_KEY_FILE_NONE, &error))
-        return path + ": " + taken(error);
+        return at_line(path, first_malformed_line(data)) + ": " + taken(error);
     if (!g_key_file_has_group(file.get(), group))
         return path + ": not a design file (no [" + group + "] group)";
 

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+
+namespace cli_test {
+namespace {
+
+struct design_case {
+    std::vector<std::string> args;   // after "design"
+    const char *dstring;             // the button pressed in the window
+    controls c;                      // what the window holds for it
+    int status;
+};
+
+// The command line against one press of the window's button: the same
+// standard output, the same files, byte for byte; refusals too.
+TEST(CommandLine, DesignIsTheWindowsButton) {
+    const design_case cases[] = {
+        {{}, "F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "3", "0.99", "1.0"}, 0},
+        {{"--class", "high", "--response", "butterworth", "--freq", "1k", "--order", "4"},
+         "F-d\n", {"High-pass", "Butterworth", "Sallen and Key", "1000", "100", "4", "0.99", "1.0"}, 0},
+        {{"--response", "chebyshev", "--freq", "1k", "--order", "5", "--ripple", "0.5", "--synth"},
+         "Syn\n", {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "0.5", "1.0"}, 0},
+        {{"--class=band", "--response=butterworth", "--circuit=mfb", "--freq=10k", "--bandwidth=2k", "--order=2", "--synth"},
+         "Syn\n", {"Band-pass", "Butterworth", "Rauch", "10000", "100", "2", "0.99", "2000"}, 0},
+        {{"--class", "high", "--circuit", "mfb", "--freq", "2.2k", "--synth"},
+         "Syn\n", {"High-pass", "Bessel", "Rauch", "2200", "100", "3", "0.99", "1.0"}, 0},
+        {{"--class", "band", "--response", "chebyshev", "--freq", "4.7M", "--bandwidth", "470k",
+          "--ripple", "100m", "--order", "4", "--synth"},
+         "Syn\n", {"Band-pass", "Chebyshev", "Sallen and Key", "4700000", "100", "4", "0.1", "470000"}, 0},
+        {{"--circuit", "discrete", "--response", "butterworth", "--fs", "48k", "--freq", "1k",
+          "--order", "4", "--synth"},
+         "Syn\n", {"Low-pass", "Butterworth", "Discrete", "1000", "48000", "4", "0.99", "1.0"}, 0},
+        {{"--class", "band", "--order", "3", "--freq", "1k", "--bandwidth", "100", "--synth"},
+         "Syn\n", {"Band-pass", "Bessel", "Sallen and Key", "1000", "100", "3", "0.99", "100"}, 0},
+        // Replaced by the validation table, as in the window.
+        {{"--response", "chebyshev", "--freq", "0", "--order", "2", "--ripple", "-1", "--bandwidth", "2"},
+         "F-d\n", {"Low-pass", "Chebyshev", "Sallen and Key", "0", "100", "2", "-1", "2"}, 0},
+        {{"--freq", "2.2u", "--order", "1"},
+         "F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "2.2e-06", "100", "1", "0.99", "1.0"}, 0},
+        // Refusals.
+        {{"--order", "11"}, "F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "11", "0.99", "1.0"}, 1},
+        {{"--order", "-3"}, "F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "-3", "0.99", "1.0"}, 1},
+        {{"--class", "band", "--order", "6", "--synth"},
+         "Syn\n", {"Band-pass", "Bessel", "Sallen and Key", "1.0", "100", "6", "0.99", "1.0"}, 1},
+        {{"--response", "chebyshev", "--ripple", "200"},
+         "F-d\n", {"Low-pass", "Chebyshev", "Sallen and Key", "1.0", "100", "3", "200", "1.0"}, 1},
+        {{"--circuit", "discrete", "--fs", "1k", "--freq", "1k", "--synth"},
+         "Syn\n", {"Low-pass", "Bessel", "Discrete", "1000", "1000", "3", "0.99", "1.0"}, 1},
+        {{"--class", "band", "--order", "3", "--freq", "1k", "--bandwidth", "100k"},
+         "F-d\n", {"Band-pass", "Bessel", "Sallen and Key", "1000", "100", "3", "0.99", "100000"}, 1},
+    };
+    for (const design_case &k : cases) {
+        std::string trace;
+        for (const std::string &a : k.args) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const window_result &w = window_command(k.dstring, k.c);
+        ASSERT_EQ(w.outcome.refusal.empty(), k.status == 0) << w.outcome.refusal;
+
+        std::string dir = scratch_directory();
+        std::vector<std::string> args{"design", "--dir", dir + "/made/here"};
+        args.insert(args.end(), k.args.begin(), k.args.end());
+        run_result r = run_tarnwick(args, dir);
+        EXPECT_EQ(r.status, k.status) << r.err;
+        EXPECT_EQ(r.out, w.out);
+        EXPECT_EQ(r.err, k.status == 0 ? "" : trimmed(w.outcome.refusal) + "\n");
+        EXPECT_EQ(files_in(dir + "/made/here"), w.files);
+        EXPECT_EQ(files_in(dir).size(), 0u);   // nothing beside --dir
+        clean_up(dir);
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    std::string dir = scratch_directory();
+    const struct {
+        std::vector<std::string> args;
+        const char *starts;
+    } cases[] = {
+        {{"--help"}, "Usage:\n  tarnwick [OPTION\xe2\x80\xa6] [FILE.tarnwick]\n"},
+        {{"-h"}, "Usage:\n  tarnwick [OPTION"},
+        {{"design", "--help"}, "Usage:\n  tarnwick design [OPTION"},
+        {{"plot", "--help"}, "Usage:\n  tarnwick plot [OPTION"},
+        {{"--version"}, "tarnwick 2.2\n"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.args[0]);
+        run_result r = run_tarnwick(k.args, dir);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.compare(0, std::strlen(k.starts), k.starts), 0) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(run_tarnwick({"--version"}, dir).out, "tarnwick 2.2\n");
+    EXPECT_NE(run_tarnwick({"design", "--help"}, dir).out.find("--freq=HZ"), std::string::npos);
+    EXPECT_EQ(files_in(dir).size(), 0u);
+    clean_up(dir);
+}
+
+// A usage error is one line naming what is wrong, status 2, and no file.
+TEST(CommandLine, UsageErrors) {
+    std::string dir = scratch_directory();
+    const struct {
+        std::vector<std::string> args;
+        const char *names;
+    } cases[] = {
+        {{"--frobnicate"}, "tarnwick: Unknown option --frobnicate"},
+        {{"design", "--frobnicate"}, "tarnwick design: Unknown option --frobnicate"},
+        {{"design", "-x"}, "Unknown option -x"},
+        {{"design", "--freq"}, "Missing argument for --freq"},
+        {{"design", "--freq", "1kk"}, "--freq: \"1kk\" is not a number"},
+        {{"design", "--freq", "k"}, "--freq: \"k\" is not a number"},
+        {{"design", "--freq", "1e999"}, "--freq: \"1e999\" is not a number"},
+        {{"design", "--bandwidth", "nan"}, "--bandwidth: \"nan\" is not a number"},
+        {{"design", "--fs="}, "--fs: \"\" is not a number"},
+        {{"design", "--order", "3.5"}, "--order: \"3.5\" is not a whole number"},
+        {{"design", "--class", "notch"}, "--class: \"notch\" is not one of low, high, band"},
+        {{"design", "--circuit", "Rauch"}, "--circuit: \"Rauch\" is not one of sallen-key, mfb, discrete"},
+        {{"design", "leftover"}, "tarnwick design: unexpected argument leftover"},
+        {{"design", "--load", "missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
+        {{"missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
+        {{"one.tarnwick", "two.tarnwick"}, "tarnwick: unexpected argument two.tarnwick"},
+        {{"plot", "--frobnicate"}, "tarnwick plot: Unknown option --frobnicate"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.args.back());
+        run_result r = run_tarnwick(k.args, dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(k.names), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;   // one line
+        EXPECT_EQ(files_in(dir).size(), 0u);
+    }
+    clean_up(dir);
+}
+
+TEST(CommandLine, LoadThenOptionsThenSave) {
+    std::string dir = scratch_directory();
+    const std::string fixture = TARNWICK_SOURCE_DIR "/tests/Command_line/fixtures/screenshot.tarnwick";
+    run_result r = run_tarnwick({"design", "--load", fixture, "--order", "4", "--save", "saved.tarnwick",
+                                 "--dir", "files"},
+                                dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, window_command("F-d\n", {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100",
+                                              "4", "0.5", "1.0"})
+                         .out);
+    // Saved beside the command, not in --dir; the file's prefix is resolved.
+    EXPECT_EQ(files_in(dir).at("saved.tarnwick"),
+              "# tarnwick design\n\n[design]\nclass=low\nresponse=chebyshev\ncircuit=sallen-key\n"
+              "freq=1000\norder=4\nripple=0.5\nbandwidth=1.0\nfs=100\n");
+    clean_up(dir);
+}
+
+}  // namespace
+}  // namespace cli_test

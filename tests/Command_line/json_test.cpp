@@ -1,0 +1,170 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+
+namespace cli_test {
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+
+// Every leaf of the JSON file as Python's json module read it.
+std::map<std::string, std::string> leaves(const std::string &json_file) {
+    std::vector<char *> argv{const_cast<char *>("python3"),
+                             const_cast<char *>(TARNWICK_SOURCE_DIR "/tests/Command_line/json_paths.py"),
+                             const_cast<char *>(json_file.c_str()), nullptr};
+    gchar *out = nullptr;
+    gint status = 0;
+    EXPECT_TRUE(g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out,
+                             nullptr, &status, nullptr));
+    EXPECT_EQ(status, 0);
+    std::map<std::string, std::string> m;
+    std::istringstream lines(out != nullptr ? out : "");
+    g_free(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t space = line.find(' ');
+        m[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return m;
+}
+
+// A number leaf read back, bit for bit against the record's double.
+void expect_number(const std::map<std::string, std::string> &m, const std::string &path, double v) {
+    auto it = m.find(path);
+    ASSERT_NE(it, m.end()) << path;
+    EXPECT_EQ(std::strtod(it->second.c_str(), nullptr), v) << path << " " << it->second;
+}
+
+void expect_text(const std::map<std::string, std::string> &m, const std::string &path, const std::string &v) {
+    auto it = m.find(path);
+    ASSERT_NE(it, m.end()) << path;
+    EXPECT_EQ(it->second, v) << path;
+}
+
+struct json_case {
+    std::vector<std::string> args;
+    const char *dstring;
+    controls c;
+    const char *words[3];   // class, response, circuit as written
+};
+
+TEST(Json, ReadBackByPythonMatchesTheRecord) {
+    const json_case cases[] = {
+        {{"--response", "chebyshev", "--freq", "1k", "--order", "5", "--ripple", "0.5", "--synth"}, "Syn\n",
+         {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "0.5", "1.0"},
+         {"low", "chebyshev", "sallen-key"}},
+        {{"--class", "high", "--circuit", "mfb", "--freq", "2.2k", "--synth"}, "Syn\n",
+         {"High-pass", "Bessel", "Rauch", "2200", "100", "3", "0.99", "1.0"}, {"high", "bessel", "mfb"}},
+        {{"--class", "band", "--circuit", "mfb", "--response", "butterworth", "--freq", "10k", "--bandwidth",
+          "2", "--order", "2", "--synth"},
+         "Syn\n", {"Band-pass", "Butterworth", "Rauch", "10000", "100", "2", "0.99", "2"}, {"band", "butterworth", "mfb"}},
+        {{"--circuit", "discrete", "--fs", "48k", "--freq", "1k", "--order", "4", "--synth"}, "Syn\n",
+         {"Low-pass", "Bessel", "Discrete", "1000", "48000", "4", "0.99", "1.0"}, {"low", "bessel", "discrete"}},
+        {{"--class", "band", "--order", "3", "--freq", "1k", "--bandwidth", "100"}, "F-d\n",
+         {"Band-pass", "Bessel", "Sallen and Key", "1000", "100", "3", "0.99", "100"}, {"band", "bessel", "sallen-key"}},
+    };
+    for (const json_case &k : cases) {
+        SCOPED_TRACE(k.c.type + " " + k.c.circuit);
+        std::string dir = scratch_directory();
+        std::vector<std::string> args{"design", "--json", "design.json"};
+        args.insert(args.end(), k.args.begin(), k.args.end());
+        ASSERT_EQ(run_tarnwick(args, dir).status, 0);
+        std::map<std::string, std::string> m = leaves(dir + "/design.json");
+        const window_result &w = window_command(k.dstring, k.c);
+        const TFilter &f = w.record;
+
+        // The values used, after the validation table (a bandwidth of 2 is f/2).
+        expect_text(m, "/parameters/class", k.words[0]);
+        expect_text(m, "/parameters/response", k.words[1]);
+        expect_text(m, "/parameters/circuit", k.words[2]);
+        expect_number(m, "/parameters/freq", f.frequency);
+        expect_text(m, "/parameters/order", k.c.order);
+        expect_number(m, "/parameters/ripple", f.ripple);
+        expect_number(m, "/parameters/bandwidth", f.bandwidth);
+        expect_number(m, "/parameters/fs", f.samplingfreq);
+
+        expect_text(m, "/poles", "# " + std::to_string(f.poles));
+        for (unsigned i = 0; i < f.poles; i++) {
+            expect_number(m, "/poles/" + std::to_string(i) + "/0", f.st[i].pole.real());
+            expect_number(m, "/poles/" + std::to_string(i) + "/1", f.st[i].pole.imag());
+        }
+        expect_text(m, "/stages", "# " + std::to_string(f.poles / 2));
+        for (unsigned i = 0; i < f.poles / 2; i++) {
+            std::string s = "/stages/" + std::to_string(i);
+            expect_number(m, s + "/T", f.st[i].T);
+            expect_number(m, s + "/q", f.st[i].q);
+            EXPECT_NEAR(std::strtod(m[s + "/f0"].c_str(), nullptr) * two_pi * f.st[i].T, 1, 1e-15);
+        }
+        EXPECT_EQ(m.count("/tau"), f.poles % 2);
+        if (f.poles % 2) expect_number(m, "/tau", f.tau);
+        EXPECT_EQ(m.count("/refusal"), 0u);
+
+        const bool synthesised = std::string(k.dstring) == "Syn\n";
+        EXPECT_EQ(m.count("/realisation/circuit"), synthesised ? 1u : 0u);
+        if (!synthesised) {
+            clean_up(dir);
+            continue;
+        }
+        expect_text(m, "/realisation/circuit", k.words[2]);
+        expect_text(m, "/realisation/stages", "# " + std::to_string(f.poles / 2));
+        for (unsigned i = 0; i < f.poles / 2; i++) {
+            std::string s = "/realisation/stages/" + std::to_string(i);
+            const stage &st = f.st[i];
+            if (f.cclass == ZDomain) {
+                expect_number(m, s + "/b0", st.iir1.b0);
+                expect_number(m, s + "/b1", st.iir1.b1);
+                expect_number(m, s + "/b2", st.iir1.b2);
+                expect_number(m, s + "/a1", st.iir1.a1);
+                expect_number(m, s + "/a2", st.iir1.a2);
+                continue;
+            }
+            expect_number(m, s + "/R1", st.R1);
+            expect_number(m, s + "/R2", st.R2);
+            expect_number(m, s + "/C1", st.C1);
+            expect_number(m, s + "/C2", st.C2);
+            expect_number(m, s + "/gain", st.gain);
+            // As the circuit report lists them: R3 where the circuit has one, C3 in the
+            // multiple-feedback high-pass; the multiple-feedback band-pass has no R3.
+            bool R3 = std::isfinite(st.R3) && (f.cclass == Rauch ? f.fclass == Lowpass : f.fclass == Bandpass);
+            EXPECT_EQ(m.count(s + "/R3"), R3 ? 1u : 0u);
+            if (R3) expect_number(m, s + "/R3", st.R3);
+            EXPECT_EQ(m.count(s + "/C3"), f.cclass == Rauch && f.fclass == Highpass ? 1u : 0u);
+            if (m.count(s + "/C3")) expect_number(m, s + "/C3", st.C3);
+        }
+        if (f.cclass != ZDomain && f.poles % 2) {
+            expect_number(m, "/realisation/first_order/R1", f.st[f.poles / 2].R1);
+            expect_number(m, "/realisation/first_order/C1", f.st[f.poles / 2].C1);
+        }
+        clean_up(dir);
+    }
+}
+
+// A refusal: the values as the validation table left them, the message,
+// and nothing of a design.
+TEST(Json, RefusalAndStandardOutput) {
+    std::string dir = scratch_directory();
+    run_result r = run_tarnwick({"design", "--order", "11", "--json", "-"}, dir);
+    EXPECT_EQ(r.status, 1);
+    // With the JSON on standard output, the design's own lines go to standard error.
+    const window_result &w =
+        window_command("F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "11", "0.99", "1.0"});
+    EXPECT_EQ(r.err, w.out + trimmed(w.outcome.refusal) + "\n");
+    g_file_set_contents((dir + "/out.json").c_str(), r.out.c_str(), -1, nullptr);
+    std::map<std::string, std::string> m = leaves(dir + "/out.json");
+    expect_text(m, "/refusal", trimmed(w.outcome.refusal));
+    expect_text(m, "/parameters/order", "11");
+    expect_number(m, "/parameters/bandwidth", 0.5);
+    EXPECT_EQ(m.count("/poles"), 0u);
+    EXPECT_EQ(m.count("/stages"), 0u);
+    clean_up(dir);
+}
+
+}  // namespace
+}  // namespace cli_test
