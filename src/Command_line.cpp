@@ -17,6 +17,7 @@
 #include "Control_words.h"
 #include "Design_file.h"
 #include "Design_json.h"
+#include "Plot_file.h"
 
 // The start-up writes of the control window, before any design.
 void print_banner();
@@ -260,19 +261,47 @@ int design_main(int argc, char **argv) {
     return run_design(r, r.synth ? synth_string : freq_string);
 }
 
+// The plot views by their words, with the button that shows each.
+struct view {
+    const char *word;
+    const char *dstring;
+};
+constexpr view views[] = {{"bode", "F-d\n"}, {"log", "F-d\n"}, {"step", "T-d\n"}, {"poles", "S-p\n"}};
+
+// The view, the file and the size of a plot; returns "" or the usage error.
+std::string plot_request(const request &r, const std::vector<std::string> &rest, const view *&chosen,
+                         int &width, int &height) {
+    if (rest.empty()) return "which plot? bode, log, step or poles";
+    for (const view &v : views)
+        if (rest[0] == v.word) chosen = &v;
+    if (chosen == nullptr) return "\"" + rest[0] + "\" is not a plot: bode, log, step or poles";
+    if (rest.size() > 1) return "unexpected argument " + rest[1];
+    if (r.out == nullptr) return "--out FILE is needed";
+    if (!plot_format_of(r.out)) return std::string("--out: ") + r.out + " is not a .png, .svg or .pdf file";
+    if (r.size != nullptr && !read_plot_size(r.size, width, height))
+        return std::string("--size: \"") + r.size + "\" is not WxH, each from 1 to " +
+               std::to_string(max_plot_side);
+    return "";
+}
+
 int plot_main(int argc, char **argv) {
     request r;
     std::vector<GOptionEntry> entries = design_entries(r);
     entries.push_back({"out", 0, 0, G_OPTION_ARG_FILENAME, &r.out,
                        "The picture: PNG, SVG or PDF by its extension", "FILE"});
     entries.push_back({"size", 0, 0, G_OPTION_ARG_STRING, &r.size,
-                       "The plot's size in pixels (750x750)", "WxH"});
+                       "The plot's size in pixels (750x750, the graphics window's)", "WxH"});
     GOptionContext *context = new_context(
-        "bode|log|step|poles", "Draws one plot of a design into a file, without a display.", r,
-        entries);
+        "bode|log|step|poles --out FILE",
+        "Draws one plot of a design into a file, without a display, as the graphics\n"
+        "window draws it after the design command of its button.",
+        r, entries);
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
     g_option_context_free(context);
+    const view *chosen = nullptr;
+    int width = 750, height = 750;
+    if (why.empty()) why = plot_request(r, rest, chosen, width, height);
     if (!why.empty()) return usage_error("tarnwick plot", why);
     return usage_error("tarnwick plot", "plots are not drawn by this build yet");
 }

@@ -123,6 +123,15 @@ TEST(CommandLine, UsageErrors) {
         {{"missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
         {{"one.tarnwick", "two.tarnwick"}, "tarnwick: unexpected argument two.tarnwick"},
         {{"plot", "--frobnicate"}, "tarnwick plot: Unknown option --frobnicate"},
+        {{"plot", "--out", "a.png"}, "tarnwick plot: which plot? bode, log, step or poles"},
+        {{"plot", "nyquist", "--out", "a.png"}, "\"nyquist\" is not a plot"},
+        {{"plot", "bode"}, "--out FILE is needed"},
+        {{"plot", "bode", "--out", "a.gif"}, "--out: a.gif is not a .png, .svg or .pdf file"},
+        {{"plot", "bode", "--out", "a.png", "--size", "750"}, "--size: \"750\" is not WxH"},
+        {{"plot", "bode", "--out", "a.png", "--size", "0x750"}, "--size: \"0x750\" is not WxH"},
+        {{"plot", "bode", "--out", "a.png", "--size", "9000x10"}, "--size: \"9000x10\" is not WxH"},
+        {{"plot", "bode", "--out", "a.png", "--freq", "1kk"}, "--freq: \"1kk\" is not a number"},
+        {{"design", "--dir", "/dev/null/sub"}, "cannot use the directory /dev/null/sub: Not a directory"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.args.back());
@@ -132,6 +141,20 @@ TEST(CommandLine, UsageErrors) {
         EXPECT_NE(r.err.find(k.names), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;   // one line
         EXPECT_EQ(files_in(dir).size(), 0u);
+    }
+    clean_up(dir);
+}
+
+// A file it was asked for and could not write: said, status 1, the design's
+// own files written.
+TEST(CommandLine, UnwritableOutputIsSaid) {
+    std::string dir = scratch_directory();
+    for (const char *option : {"--json", "--save"}) {
+        SCOPED_TRACE(option);
+        run_result r = run_tarnwick({"design", option, "no/such/dir/x"}, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "tarnwick: could not write " + dir + "/no/such/dir/x: No such file or directory\n");
+        EXPECT_EQ(files_in(dir).count("bode.csv"), 1u);
     }
     clean_up(dir);
 }
