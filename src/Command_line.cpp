@@ -26,6 +26,16 @@ void start_log();
 namespace {
 
 constexpr const char *version = "2.2";
+
+// Messages; each is followed by what it names.
+constexpr const char *unexpected_argument = "unexpected argument ";
+constexpr const char *could_not_write = "could not write ";
+constexpr const char *cannot_use_directory = "cannot use the directory ";
+constexpr const char *which_plot = "which plot? bode, log, step or poles";
+constexpr const char *not_a_plot = "\" is not a plot: bode, log, step or poles";
+constexpr const char *out_needed = "--out FILE is needed";
+constexpr const char *not_a_plot_file = " is not a .png, .svg or .pdf file";
+constexpr const char *not_a_size = "\" is not WxH, each from 1 to ";
 constexpr const char *freq_string = "F-d\n";
 constexpr const char *synth_string = "Syn\n";
 
@@ -138,7 +148,7 @@ std::string write_whole_file(const std::string &path, const std::string &bytes) 
 bool write_or_say(const std::string &path, const std::string &bytes) {
     std::string why = write_whole_file(path, bytes);
     if (why.empty()) return true;
-    std::cerr << "tarnwick: could not write " << path << ": " << why << "\n";
+    std::cerr << "tarnwick: " << could_not_write << path << ": " << why << "\n";
     return false;
 }
 
@@ -191,7 +201,7 @@ int run_design(const request &r, const char *dstring) {
     const std::string save_path = r.save != nullptr ? absolute(r.save) : "";
     if (r.dir != nullptr) {
         if (g_mkdir_with_parents(r.dir, 0777) != 0 || g_chdir(r.dir) != 0) {
-            std::cerr << "tarnwick: cannot use the directory " << r.dir << ": " << g_strerror(errno) << "\n";
+            std::cerr << "tarnwick: " << cannot_use_directory << r.dir << ": " << g_strerror(errno) << "\n";
             return exit_usage;
         }
     }
@@ -256,7 +266,7 @@ int design_main(int argc, char **argv) {
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
     g_option_context_free(context);
-    if (why.empty() && !rest.empty()) why = "unexpected argument " + rest.front();
+    if (why.empty() && !rest.empty()) why = unexpected_argument + rest.front();
     if (!why.empty()) return usage_error("tarnwick design", why);
     return run_design(r, r.synth ? synth_string : freq_string);
 }
@@ -271,15 +281,15 @@ constexpr view views[] = {{"bode", "F-d\n"}, {"log", "F-d\n"}, {"step", "T-d\n"}
 // The view, the file and the size of a plot; returns "" or the usage error.
 std::string plot_request(const request &r, const std::vector<std::string> &rest, const view *&chosen,
                          int &width, int &height) {
-    if (rest.empty()) return "which plot? bode, log, step or poles";
+    if (rest.empty()) return which_plot;
     for (const view &v : views)
         if (rest[0] == v.word) chosen = &v;
-    if (chosen == nullptr) return "\"" + rest[0] + "\" is not a plot: bode, log, step or poles";
-    if (rest.size() > 1) return "unexpected argument " + rest[1];
-    if (r.out == nullptr) return "--out FILE is needed";
-    if (!plot_format_of(r.out)) return std::string("--out: ") + r.out + " is not a .png, .svg or .pdf file";
+    if (chosen == nullptr) return "\"" + rest[0] + not_a_plot;
+    if (rest.size() > 1) return unexpected_argument + rest[1];
+    if (r.out == nullptr) return out_needed;
+    if (!plot_format_of(r.out)) return std::string("--out: ") + r.out + not_a_plot_file;
     if (r.size != nullptr && !read_plot_size(r.size, width, height))
-        return std::string("--size: \"") + r.size + "\" is not WxH, each from 1 to " +
+        return std::string("--size: \"") + r.size + not_a_size +
                std::to_string(max_plot_side);
     return "";
 }
@@ -321,7 +331,7 @@ int top_main(int argc, char **argv, window_entry window) {
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
     g_option_context_free(context);
-    if (why.empty() && rest.size() > 1) why = "unexpected argument " + rest[1];
+    if (why.empty() && rest.size() > 1) why = unexpected_argument + rest[1];
     if (!why.empty()) return usage_error("tarnwick", why);
     if (r.version) {
         std::cout << "tarnwick " << version << "\n";

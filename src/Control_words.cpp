@@ -17,6 +17,14 @@ constexpr word response_words[] = {
 constexpr word circuit_words[] = {
     {"sallen-key", "Sallen and Key"}, {"mfb", "Rauch"}, {"discrete", "Discrete"}};
 
+// Messages, after the quoted value.
+constexpr const char *not_one_of = " is not one of ";
+constexpr const char *not_a_number = " is not a number (one SI prefix p n u m k M G may follow it)";
+constexpr const char *not_whole = " is not a whole number";
+constexpr const char *not_plain = " is not a plain number";
+constexpr const char *not_a_choice = " is not one of its choices";
+constexpr const char *no_such_setting = "no such setting";
+
 enum class kind { selector, number, whole };
 
 struct control {
@@ -88,7 +96,7 @@ bool is_control_key(const std::string &key) { return find(key) != nullptr; }
 
 std::string set_control(controls &c, const std::string &key, const std::string &value) {
     const control *k = find(key);
-    if (k == nullptr) return "no such setting";
+    if (k == nullptr) return no_such_setting;
     switch (k->k) {
     case kind::selector:
         for (int i = 0; i < word_count; i++)
@@ -96,35 +104,35 @@ std::string set_control(controls &c, const std::string &key, const std::string &
                 c.*(k->text) = k->words[i].text;
                 return "";
             }
-        return quoted(value) + " is not one of " + word_list(k->words);
+        return quoted(value) + not_one_of + word_list(k->words);
     case kind::number:
         if (std::optional<std::string> text = si_number_text(value)) {
             c.*(k->text) = *text;
             return "";
         }
-        return quoted(value) + " is not a number (one SI prefix p n u m k M G may follow it)";
+        return quoted(value) + not_a_number;
     case kind::whole:
         if (whole_number(value)) {
             c.*(k->text) = value;
             return "";
         }
-        return quoted(value) + " is not a whole number";
+        return quoted(value) + not_whole;
     }
-    return "no such setting";
+    return no_such_setting;
 }
 
 std::optional<std::string> control_value(const controls &c, const std::string &key,
                                          std::string &why) {
     const control *k = find(key);
     if (k == nullptr) {
-        why = "no such setting";
+        why = no_such_setting;
         return std::nullopt;
     }
     const std::string &text = c.*(k->text);
     if (k->k == kind::selector) {
         for (int i = 0; i < word_count; i++)
             if (text == k->words[i].text) return std::string(k->words[i].word);
-        why = std::string(k->caption) + ": " + quoted(text) + " is not one of its choices";
+        why = std::string(k->caption) + ": " + quoted(text) + not_a_choice;
         return std::nullopt;
     }
     // The entry as a whole must be the number the window reads from it: "1k"
@@ -134,7 +142,7 @@ std::optional<std::string> control_value(const controls &c, const std::string &k
                                      : si_number_text(plain) == plain && !plain.empty();
     if (whole) return plain;
     why = std::string(k->caption) + ": " + quoted(text) +
-          (k->k == kind::whole ? " is not a whole number" : " is not a plain number");
+          (k->k == kind::whole ? not_whole : not_plain);
     return std::nullopt;
 }
 

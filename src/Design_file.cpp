@@ -15,6 +15,13 @@ namespace {
 
 constexpr const char *group = "design";
 
+// Messages, after the file's name.
+constexpr const char *not_regular = "not a regular file";
+constexpr const char *too_large = "larger than 1 MB: not a design file";
+constexpr const char *not_text = "not a design file (not text)";
+constexpr const char *no_group = "not a design file (no [design] group)";
+constexpr const char *not_a_setting = "not a setting of a design";
+
 struct key_file_deleter {
     void operator()(GKeyFile *k) const { g_key_file_free(k); }
 };
@@ -34,8 +41,8 @@ std::string read_bounded(const std::string &path, std::string &bytes) {
     struct stat st;
     std::string why;
     if (fstat(fd, &st) != 0) why = g_strerror(errno);
-    else if (!S_ISREG(st.st_mode)) why = "not a regular file";
-    else if (st.st_size > max_design_file_bytes) why = "larger than 1 MB: not a design file";
+    else if (!S_ISREG(st.st_mode)) why = not_regular;
+    else if (st.st_size > max_design_file_bytes) why = too_large;
     char block[8192];
     while (why.empty()) {
         ssize_t n = read(fd, block, sizeof block);
@@ -44,7 +51,7 @@ std::string read_bounded(const std::string &path, std::string &bytes) {
         if (n <= 0) break;
         bytes.append(block, static_cast<std::size_t>(n));
         if (bytes.size() > static_cast<std::size_t>(max_design_file_bytes))
-            why = "larger than 1 MB: not a design file";
+            why = too_large;
     }
     close(fd);
     return why;
@@ -116,14 +123,14 @@ std::string load_design_file(const std::string &path, controls &c) {
     if (!why.empty()) return path + ": " + why;
     // A NUL or a byte that is not UTF-8 is no text at all.
     if (!g_utf8_validate(data.data(), static_cast<gssize>(data.size()), nullptr))
-        return path + ": not a design file (not text)";
+        return path + ": " + not_text;
 
     key_file file(g_key_file_new());
     GError *error = nullptr;
     if (!g_key_file_load_from_data(file.get(), data.data(), data.size(), G_KEY_FILE_NONE, &error))
         return at_line(path, first_malformed_line(data)) + ": " + taken(error);
     if (!g_key_file_has_group(file.get(), group))
-        return path + ": not a design file (no [" + group + "] group)";
+        return path + ": " + no_group;
 
     gsize count = 0;
     gchar **keys = g_key_file_get_keys(file.get(), group, &count, nullptr);
@@ -131,7 +138,7 @@ std::string load_design_file(const std::string &path, controls &c) {
     for (gsize i = 0; i < count && why.empty(); i++) {
         const std::string key = keys[i];
         if (!is_control_key(key)) {
-            why = at_key(path, data, key, "not a setting of a design");
+            why = at_key(path, data, key, not_a_setting);
             break;
         }
         gchar *value = g_key_file_get_string(file.get(), group, keys[i], &error);
