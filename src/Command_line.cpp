@@ -92,21 +92,20 @@ std::vector<GOptionEntry> design_entries(request &r) {
 
 #undef SETTING
 
-std::string taken(GError *error) {
-    std::string message = error->message;
-    g_error_free(error);
-    return message;
-}
-
 // Parses with GLib into r; returns "" or the one-line usage error. --help
 // prints and ends the process with status 0, as GLib does.
-std::string parse(GOptionContext *context, int argc, char **argv, std::vector<std::string> &rest) {
+std::string parse(GOptionContext *context, int argc, char **argv, std::vector<std::string> &rest,
+                  GError **kept = nullptr) {
     // The strings are taken as the bytes given, with no conversion by locale.
     gchar **args = g_new0(gchar *, argc + 1);
     for (int i = 0; i < argc; i++) args[i] = g_strdup(argv[i]);
     GError *error = nullptr;
     std::string why;
-    if (!g_option_context_parse_strv(context, &args, &error)) why = taken(error);
+    if (!g_option_context_parse_strv(context, &args, &error)) {
+        why = error->message;
+        if (kept != nullptr) *kept = error;
+        else g_error_free(error);
+    }
     for (int i = 1; args[i] != nullptr; i++) rest.push_back(args[i]);
     g_strfreev(args);
     return why;
@@ -316,9 +315,8 @@ int plot_main(int argc, char **argv) {
     return usage_error("tarnwick plot", "plots are not drawn by this build yet");
 }
 
-int top_main(int argc, char **argv, window_entry window) {
-    request r;
-    GOptionContext *context = new_context(
+GOptionContext *top_context(request &r) {
+    return new_context(
         "[FILE.tarnwick]",
         "Designs analog active filters. Without a command it opens the control window,\n"
         "with the settings of the design file FILE when one is given.\n\n"
@@ -328,29 +326,46 @@ int top_main(int argc, char **argv, window_entry window) {
         "                                             one plot into a PNG, SVG or PDF file\n"
         "Each command has its own --help.",
         r, {{"version", 0, 0, G_OPTION_ARG_NONE, &r.version, "Show the program's version", nullptr}});
+}
+
+int top_main(int argc, char **argv, window_entry window) {
+    request r;
+    GOptionContext *context = top_context(r);
     std::vector<std::string> rest;
-    std::string why = parse(context, argc, argv, rest);
+    GError *error = nullptr;
+    std::string why = parse(context, argc, argv, rest, &error);
     g_option_context_free(context);
+    // An option of its own is parsed again with the toolkit's, which are only
+    // looked at when the window is what is asked for.
+    bool unknown = error != nullptr && g_error_matches(error, G_OPTION_ERROR, G_OPTION_ERROR_UNKNOWN_OPTION);
+    g_clear_error(&error);
+    if (unknown && window.options != nullptr) {
+        context = top_context(r);
+        g_option_context_add_group(context, window.options());
+        rest.clear();
+        why = parse(context, argc, argv, rest, nullptr);
+        g_option_context_free(context);
+    }
     if (why.empty() && rest.size() > 1) why = unexpected_argument + rest[1];
     if (!why.empty()) return usage_error("tarnwick", why);
     if (r.version) {
         std::cout << "tarnwick " << version << "\n";
         return 0;
     }
-    if (rest.empty()) return window(argc, argv, nullptr);
+    if (rest.empty()) return window.open(1, argv, nullptr);
     controls c = initial_controls();
     why = load_design_file(rest[0], c);
     if (!why.empty()) {
         std::cerr << "tarnwick: " << why << "\n";
         return exit_usage;
     }
-    return window(1, argv, &c);
+    return window.open(1, argv, &c);
 }
 
 }  // namespace
 
 int command_line(int argc, char **argv, window_entry window) {
-    if (argc < 2) return window(argc, argv, nullptr);
+    if (argc < 2) return window.open(argc, argv, nullptr);
     // Only the character set: GLib's help and messages in the terminal's
     // encoding. Numbers are read and written in the "C" locale's form.
     std::setlocale(LC_CTYPE, "");

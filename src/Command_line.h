@@ -3,9 +3,16 @@
 
 #include "Design_command.h"
 
-// Opens the control window, with the controls of a design file when
-// `initial` is not null; returns the process's exit status.
-using window_entry = int (*)(int argc, char **argv, const controls *initial);
+#include <glib.h>
+
+// The control window: `open` shows it, with the controls of a design file
+// when `initial` is not null, and returns the process's exit status;
+// `options`, when not null, gives the toolkit's own options (--display and
+// the like), parsed only when the command line holds one of them.
+struct window_entry {
+    int (*open)(int argc, char **argv, const controls *initial);
+    GOptionGroup *(*options)();
+};
 
 // The program's command line:
 //   tarnwick [FILE.tarnwick]          the control window, through `window`
