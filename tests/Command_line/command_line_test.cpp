@@ -99,6 +99,18 @@ TEST(CommandLine, HelpAndVersion) {
     clean_up(dir);
 }
 
+// The toolkit's options still reach the window.
+TEST(CommandLine, ToolkitOptionsReachTheWindow) {
+    std::string dir = scratch_directory();
+    run_result help = run_tarnwick({"--help-gtk"}, dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--display=DISPLAY"), std::string::npos) << help.out;
+    run_result r = run_tarnwick({"--display=:no-such-display"}, dir);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("cannot open display: :no-such-display"), std::string::npos) << r.err;
+    clean_up(dir);
+}
+
 // A usage error is one line naming what is wrong, status 2, and no file.
 TEST(CommandLine, UsageErrors) {
     std::string dir = scratch_directory();
