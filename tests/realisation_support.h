@@ -16,8 +16,6 @@
 #include "Calcs.h"
 #include "Calcs/engine_support.h"
 
-extern const double e6[];
-
 namespace realisation {
 
 const double T1k = 1.5915494e-4;  // 1/(2 pi 1 kHz)
@@ -34,10 +32,11 @@ inline std::string g(double v) {
 }
 
 inline bool is_e6(double c) {
+    const series e6 = preferred_series(_e6);
     double decade = std::floor(std::log10(c));
     for (int k = -1; k <= 1; k++)
-        for (int i = 0; i < 6; i++)
-            if (std::fabs(c / (e6[i] * std::pow(10.0, decade + k)) - 1) < 1e-6) return true;
+        for (int i = 0; i < e6.count; i++)
+            if (std::fabs(c / (e6.values[i] * std::pow(10.0, decade + k)) - 1) < 1e-6) return true;
     return false;
 }
 

@@ -9,13 +9,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Calcs.h"
 #include "../realisation_support.h"
 
-extern const double e24[];
-extern const double e12[];
-extern const double e6[];
 
 namespace {
 
@@ -49,19 +47,29 @@ TEST(Nearest, PicksTheNeighbourNearestInRatio) {
     for (const auto &c : cases) EXPECT_DOUBLE_EQ(nearest(c.v, c.series), c.expected) << c.v;
 }
 
+// The series as IEC 60063 lists them, each closed by the next decade's 10.
+TEST(PreferredValues, SeriesAsPublished) {
+    const std::vector<double> published[] = {
+        {1.0, 1.5, 2.2, 3.3, 4.7, 6.8, 10},
+        {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2, 10},
+        {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0, 3.3,
+         3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1, 10}};
+    for (ee e : {_e6, _e12, _e24}) {
+        const series s = preferred_series(e);
+        EXPECT_EQ(std::vector<double>(s.values, s.values + s.count + 1), published[e]) << e;
+    }
+}
+
 // Every member of every series, in several decades, comes back as itself.
 TEST(Nearest, SeriesMembersAreFixedPoints) {
-    struct {
-        ee series;
-        const double *table;
-        int n;
-    } series[] = {{_e6, e6, 6}, {_e12, e12, 12}, {_e24, e24, 24}};
-    for (const auto &s : series)
-        for (int i = 0; i < s.n; i++)
+    for (ee e : {_e6, _e12, _e24}) {
+        const series s = preferred_series(e);
+        for (int i = 0; i < s.count; i++)
             for (double decade : {1e-12, 1e-9, 1e-6, 1e-3}) {
-                double v = s.table[i] * decade;
-                EXPECT_DOUBLE_EQ(nearest(v, s.series), v) << s.series << " " << v;
+                double v = s.values[i] * decade;
+                EXPECT_DOUBLE_EQ(nearest(v, e), v) << e << " " << v;
             }
+    }
 }
 
 TEST(Nearest, OutsideTheDomain) {

@@ -1,0 +1,135 @@
+#include "Output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct pending {
+    std::string path, bytes;
+    const char *unable;
+};
+
+// The open batch's files and the command's warnings: the one piece of state
+// outside the record, reset by every command.
+bool batch_open = false;
+std::vector<pending> queue;
+std::string warnings;
+
+std::string reason(int error) { return std::strerror(error); }
+
+// "" when the path is absent or a regular file we may replace; a symbolic
+// link counts as absent because the rename replaces the link itself.
+std::string obstacle(const std::string &path) {
+    struct stat s;
+    if (::lstat(path.c_str(), &s) != 0) return errno == ENOENT ? "" : reason(errno);
+    if (S_ISLNK(s.st_mode)) return "";
+    if (S_ISDIR(s.st_mode)) return reason(EISDIR);
+    if (!S_ISREG(s.st_mode)) return "Not a regular file";
+    // A file marked read-only stays as it is, for root too.
+    if ((s.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) return reason(EACCES);
+    return "";
+}
+
+std::string temporary_name(const std::string &path) {
+    static unsigned serial = 0;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return dir + "." + name + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
+}
+
+bool write_all(int fd, const std::string &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void write_or_report(const std::string &path, const std::string &bytes, const char *unable) {
+    const std::string why = write_whole(path, bytes);
+    if (why.empty()) return;
+    if (unable) std::cout << unable;
+    report_unwritable(path, why);
+}
+
+}  // namespace
+
+std::string write_whole(const std::string &path, const std::string &bytes) {
+    std::string why = obstacle(path);
+    if (!why.empty()) return why;
+    const std::string temp = temporary_name(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return reason(errno);
+    bool ok = write_all(fd, bytes);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) return "";
+    ::unlink(temp.c_str());
+    return reason(error);
+}
+
+void output_file(const std::string &path, std::string bytes, const char *unable) {
+    if (!batch_open) return write_or_report(path, bytes, unable);
+    for (pending &p : queue)
+        if (p.path == path) {
+            p.bytes = std::move(bytes);
+            p.unable = unable;
+            return;
+        }
+    queue.push_back({path, std::move(bytes), unable});
+}
+
+output_batch::output_batch() : owner_(!batch_open) {
+    if (owner_) {
+        batch_open = true;
+        queue.clear();
+    }
+}
+
+output_batch::~output_batch() {
+    if (!owner_) return;
+    batch_open = false;
+    queue.clear();
+}
+
+void output_batch::commit() {
+    if (!owner_) return;
+    batch_open = false;
+    std::vector<pending> files = std::move(queue);
+    queue.clear();
+    for (const pending &p : files) write_or_report(p.path, p.bytes, p.unable);
+    owner_ = false;
+}
+
+void report_unwritable(const std::string &path, const std::string &why) {
+    const std::string line = "Could not write " + path + ": " + why + "\n";
+    std::cout << line << std::flush;
+    warnings += line;
+}
+
+std::string take_warnings() {
+    std::string w = std::move(warnings);
+    warnings.clear();
+    return w;
+}
