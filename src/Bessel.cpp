@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <locale>
 #include <sstream>
 
 #include "Calcs.h"
@@ -57,6 +58,7 @@ std::string TFilter::bessel() {
     double a[20] = {}, b[20] = {};
     bessel_polynomial(n, a, b);
     std::ostringstream dump;
+    dump.imbue(std::locale::classic());   // decimal points whatever the global locale
     dump << "Bessel: P " << n << " " << 0;
     int pp = 0, m = n;
     do {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <locale>
 #include <sstream>
 
 #include "Calcs.h"
@@ -72,6 +73,7 @@ maybe_refusal sampling_refusal(double fc, double fs, double omega_ac) {
     else if (!std::isfinite(1 / (omega_ac * omega_ac))) message = messages::sampling_too_high;
     if (!message) return {};
     std::ostringstream text;
+    text.imbue(std::locale::classic());   // decimal points whatever the global locale
     text << message << "Here fc = " << fc << " and fs = " << fs << "\n";
     return refusal{text.str()};
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <locale>
 #include <sstream>
 
 #include "Calcs.h"
@@ -64,6 +65,7 @@ std::string TFilter::first_order_stage(std::ostringstream &report) {
 
 std::string report_stages(TFilter &f, const topology &t) {
     std::ostringstream report;
+    report.imbue(std::locale::classic());   // decimal points whatever the global locale
     report << "Order = " << f.poles << "\n";
     for (std::uint32_t i = 0; i < f.poles / 2; i++) {
         stage &s = f.st[i];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <locale>
 #include <sstream>
 
 #include "Calcs.h"
@@ -21,6 +22,7 @@ void scale_poles(TFilter &f, double factor) {
 
 std::string TFilter::pole_dump(char kind) const {
     std::ostringstream out;
+    out.imbue(std::locale::classic());   // decimal points whatever the global locale
     out << kind << ' ' << poles << ' ' << zeroes << '\n';
     for (unsigned i = 0; i < poles; i++) out << st[i].pole << ' ';
     for (unsigned i = 0; i < zeroes; i++) out << st[i].zero << '\n';
