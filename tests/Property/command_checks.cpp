@@ -17,7 +17,6 @@ static const char *const trace_log = "./tarnwick.log";
 constexpr double two_pi = 6.283185307179586;
 constexpr unsigned bode_lines = 1001;   // header and 1000 points
 constexpr unsigned step_lines = 1000;
-constexpr double relation_tolerance = 1e-6;
 
 stdout_capture::stdout_capture(std::string path) : path_(std::move(path)) {
     std::cout.flush();
@@ -98,20 +97,11 @@ static unsigned count_substr(const std::string &s, const std::string &sub) {
     return n;
 }
 
-static bool near(double a, double b, double tol = relation_tolerance) {
-    return std::abs(a - b) <= tol * std::max(std::abs(a), std::abs(b));
-}
-
 static bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-static bool is_e6(double c) {
-    static const double mantissas[] = {1.0, 1.5, 2.2, 3.3, 4.7, 6.8, 10.0};
-    if (!positive(c)) return false;
-    double m = c / std::pow(10.0, std::floor(std::log10(c)));
-    for (double e : mantissas)
-        if (near(m, e)) return true;
-    return false;
-}
+using test_support::is_e6;
+using test_support::near;
+using test_support::relation_tolerance;
 
 static std::string fmt(double v) {
     std::ostringstream s;
@@ -147,60 +137,28 @@ struct stage_checker {
 
 // T and q recomputed from the components through the circuit's own relations.
 static void check_sallen_key(const stage &s, filter_class fc, stage_checker &c) {
-    const double T = s.T, q = s.q;
-    switch (fc) {
-    case Lowpass:
-        c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}});
-        c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(T * T, s.R1 * s.R2 * s.C1 * s.C2, "T^2 = R1 R2 C1 C2");
-        c.relation(T / q, s.C1 * (s.R1 + s.R2) + (1 - s.gain) * s.R1 * s.C2,
-                   "T/q = C1 (R1 + R2) + (1 - K) R1 C2");
-        break;
-    case Highpass:
-        c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}});
-        c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(s.C1, s.C2, "C1 = C2");
-        c.relation(T * T, s.R1 * s.R2 * s.C1 * s.C2, "T^2 = R1 R2 C1 C2");
-        c.relation(T / q, 2 * s.R2 * s.C1, "T/q = 2 R2 C1");
-        break;
-    default:
-        c.parts({{"R1", s.R1}, {"R2", s.R2}, {"R3", s.R3}, {"C1", s.C1}, {"C2", s.C2}});
-        c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(s.R3, s.R1, "R3 = R1");
-        c.relation(s.R2, 2 * s.R1, "R2 = 2 R1");
-        c.relation(s.C2, s.C1, "C2 = C1");
-        c.relation(T, s.R1 * s.C1, "T = R C");
-        c.relation(q, 1 / (3 - s.gain), "q = 1/(3 - gain)");
-        break;
-    }
+    if (fc == Bandpass) c.parts({{"R1", s.R1}, {"R2", s.R2}, {"R3", s.R3}, {"C1", s.C1}, {"C2", s.C2}});
+    else c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}});
+    c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
+    for (const auto &r : test_support::sallen_key_relations(s, fc)) c.relation(r.lhs, r.rhs, r.what);
 }
 
 static void check_rauch(const stage &s, filter_class fc, stage_checker &c) {
-    const double T = s.T, q = s.q;
     switch (fc) {
     case Lowpass:
         c.parts({{"R1", s.R1}, {"R2", s.R2}, {"R3", s.R3}, {"C1", s.C1}, {"C2", s.C2}});
         c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(s.R1, s.R2, "R1 = R2");
-        c.relation(T * T, s.R2 * s.R3 * s.C1 * s.C2, "T^2 = R2 R3 C1 C2");
-        c.relation(T / q, s.C2 * (s.R2 + s.R3 + s.R2 * s.R3 / s.R1),
-                   "T/q = C2 (R2 + R3 + R2 R3/R1)");
         break;
     case Highpass:
         c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}, {"C3", s.C3}});
         c.capacitors({{"C1", s.C1}, {"C2", s.C2}, {"C3", s.C3}});
-        c.relation(s.C1, s.C2, "C1 = C2");
-        c.relation(s.C3, s.C2, "C3 = C2");
-        c.relation(T * T, s.R1 * s.R2 * s.C2 * s.C3, "T^2 = R1 R2 C2 C3");
-        c.relation(T / q, s.R1 * (s.C1 + s.C2 + s.C3), "T/q = R1 (C1 + C2 + C3)");
         break;
     default:
         c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}});
         c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(T * T, s.R1 * s.R2 * s.C1 * s.C2, "T^2 = R1 R2 C1 C2");
-        c.relation(T / q, s.R1 * (s.C1 + s.C2), "T/q = R1 (C1 + C2)");
         break;
     }
+    for (const auto &r : test_support::rauch_relations(s, fc)) c.relation(r.lhs, r.rhs, r.what);
 }
 
 // The biquad's poles, mapped back through s = (z - 1)/(z + 1), must be the

@@ -10,6 +10,7 @@
 
 #include "Calcs.h"
 #include "Design_command.h"
+#include "support/circuits.h"
 #include "support/files.h"
 #include "support/record.h"
 

@@ -214,36 +214,30 @@ TEST(RauchStage, EveryStageMeetsItsTAndQ) {
                 s.q = q;
                 s.gain = -1.0;
                 s.C3 = 1.0;
-                double T_rc = 0, q_rc = 0, gain = -1.0;
+                double gain = -1.0;
                 bool e6_caps = true, finite = true;
                 switch (fc) {
                 case Lowpass:
                     s.synthesise_R_low();
                     gain = -s.R2 / s.R1;
-                    T_rc = std::sqrt(s.R2 * s.R3 * s.C1 * s.C2);
-                    q_rc = T_rc / (s.C2 * (s.R2 + s.R3 + s.R2 * s.R3 / s.R1));
                     e6_caps = is_e6(s.C1) && is_e6(s.C2);
                     finite = std::isfinite(s.R3) && s.R3 > 0;
                     break;
                 case Highpass:
                     s.synthesise_R_high();
                     gain = -s.C1 / s.C2;
-                    T_rc = std::sqrt(s.R1 * s.R2 * s.C2 * s.C3);
-                    q_rc = T_rc / (s.R1 * (s.C1 + s.C2 + s.C3));
                     e6_caps = is_e6(s.C1) && is_e6(s.C2) && is_e6(s.C3);
                     finite = std::isfinite(s.C3) && s.C3 > 0;
                     break;
                 case Bandpass:
                     s.synthesise_R_band();
-                    T_rc = std::sqrt(s.R1 * s.R2 * s.C1 * s.C2);
-                    q_rc = T_rc / (s.R1 * (s.C1 + s.C2));
                     e6_caps = is_e6(s.C1) && is_e6(s.C2);
                     finite = s.R3 == inf;
                     break;
                 }
                 for (double v : {s.R1, s.R2, s.C1, s.C2})
                     finite = finite && std::isfinite(v) && v > 0;
-                bool ok = finite && e6_caps && close(gain, -1.0) && close(T_rc, T) && close(q_rc, q);
+                bool ok = finite && e6_caps && close(gain, -1.0) && meets(rauch_relations(s, fc));
                 if (!ok && failures.tellp() < 2000)
                     failures << fc << " T=" << T << " q=" << q << ": R1=" << s.R1 << " R2=" << s.R2
                              << " R3=" << s.R3 << " C1=" << s.C1 << " C2=" << s.C2
