@@ -42,7 +42,7 @@ void lin_factor(const double *a, double *b, int m, double limit, double &p, doub
     } while (std::fabs(b[m - 1]) >= limit || std::fabs(b[m]) >= limit);
 }
 
-maybe_refusal order_refusal(int n) {
+maybe_refusal bessel_order_refusal(int n) {
     if (n <= 2 || n > std::min(max_poles, bessel_max_degree)) return refusal{messages::bessel_order};
     return {};
 }
@@ -52,7 +52,7 @@ maybe_refusal order_refusal(int n) {
 std::string TFilter::bessel() {
     log("<Bessel>");
     const int n = static_cast<int>(poles);
-    const std::string refused = say(order_refusal(n));
+    const std::string refused = say(bessel_order_refusal(n));
     if (!refused.empty()) return refused;
     const double limit = std::exp(1.252762968495368 * n) * 1e-5;   // 1e-5 * 3.5^n
     double a[20] = {}, b[20] = {};

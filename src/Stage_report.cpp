@@ -73,7 +73,8 @@ std::string report_stages(TFilter &f, const topology &t) {
         s.gain = t.stage_gain;
         if (s.fclass < Lowpass || s.fclass > Bandpass) unknown_stage_fclass(report.str());
         if (t.heading_before_synthesis) heading(t, i);
-        (s.*t.synthesise[s.fclass])();
+        void (stage::*const synthesise)() = t.synthesise[s.fclass];
+        (s.*synthesise)();
         report << class_names[s.fclass] << "\n";
         if (!t.heading_before_synthesis) heading(t, i);
         report << "Stage = " << i << "\n" << t.name << "\n";
