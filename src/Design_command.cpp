@@ -5,7 +5,6 @@
 #include <cmath>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 

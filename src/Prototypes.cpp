@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <iostream>
-#include <utility>
+#include <algorithm>
+#include <complex>
 
 #include "Calcs.h"
 #include "Constants.h"
@@ -51,10 +52,12 @@ void TFilter::chebyshev() {
     log("</Chebyshev>");
 }
 
-// Bubble sort by descending imaginary part: poles - 1 full passes, so equal
-// parts keep their order and only the pole fields move.
+// By descending imaginary part, equal parts in their order (the result of
+// poles - 1 full passes of a bubble sort); only the pole fields move.
 void TFilter::sort() {
-    for (unsigned pass = 1; pass < poles; pass++)
-        for (unsigned i = 0; i + 1 < poles; i++)
-            if (st[i + 1].pole.imag() > st[i].pole.imag()) std::swap(st[i].pole, st[i + 1].pole);
+    const unsigned n = std::min<unsigned>(poles, max_poles);
+    std::complex<double> p[max_poles];
+    for (unsigned i = 0; i < n; i++) p[i] = st[i].pole;
+    std::stable_sort(p, p + n, [](std::complex<double> a, std::complex<double> b) { return a.imag() > b.imag(); });
+    for (unsigned i = 0; i < n; i++) st[i].pole = p[i];
 }
