@@ -820,12 +820,3 @@ void TFilter::step_calc() {
     write_file("./step.csv", csv_lines(t, step_resp));
     log("</step_calc>");
 }
-
-double scale(TFilter filter) {
-    double extent = 0;
-    for (unsigned i = 0; i < filter.poles; i++) {
-        if (-filter.st[i].pole.real() > extent) extent = -filter.st[i].pole.real();
-        if (filter.st[i].pole.imag() > extent) extent = filter.st[i].pole.imag();
-    }
-    return extent * 4.0 / 3.0;
-}

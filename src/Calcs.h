@@ -133,7 +133,6 @@ double isinh(double x);
 void geffe(double sigma, double omega, double w0, double bw,
            double &a1, double &b1, double &a2, double &b2);
 void bode_calc(TFilter &filter);
-double scale(TFilter filter);
 
 // A synthesis met a stage class outside the three: "Unknown fclass", the
 // report as written so far, and the end of the process with status -1.

@@ -24,6 +24,7 @@ void read_controls(TFilter &f, const controls &c);
 struct command_outcome {
     std::string refusal;    // empty when the design went ahead
     std::string picture;    // the realisation window's picture after Synth, else empty
+    std::string warning;    // the files that could not be written, one line each; else empty
 };
 
 // Everything a command button runs, without the widgets: read the controls,
