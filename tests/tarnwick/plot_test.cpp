@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -361,6 +362,31 @@ TEST(PolePlot, ScaleIsFourThirdsOfTheLargestExtent) {
     EXPECT_EQ(scale(f), 0.866 * 4.0 / 3.0);
     f.poles = 0;
     EXPECT_EQ(scale(f), 0.0);
+}
+
+// ---------------------------------------------------------------- locales
+
+// Read-outs and labels have decimal points under a decimal-comma locale,
+// whatever the caller set: every pixel as under "C".
+TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    design("Low-pass", "1000", "3");
+    pole_fixture(3, 0, 0.0005, -0.0005);
+    set_slider(333);
+    for (plot_fn plot : {poles, bode, step}) {
+        ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+        surface c = render(plot);
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+            std::setlocale(LC_ALL, before.c_str());
+            GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated on this machine";
+        }
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%0.1f", 0.5);
+        ASSERT_STREQ(probe, "0,5") << "not a decimal-comma locale";
+        surface comma = render(plot);
+        std::setlocale(LC_ALL, before.c_str());
+        EXPECT_EQ(differences(c.get(), comma.get(), 0, 0, area_px, area_px), 0);
+    }
 }
 
 // ---------------------------------------------------------------- partial redraws

@@ -347,3 +347,55 @@ TEST(Refusals, ShowADialogAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+int message_dialogs() {
+    int n = 0;
+    GList *all = gtk_window_list_toplevels();
+    for (GList *l = all; l != nullptr; l = l->next) n += GTK_IS_MESSAGE_DIALOG(l->data);
+    g_list_free(all);
+    return n;
+}
+
+std::string dialog_text(GtkWidget *dialog) {
+    gchar *text = nullptr;
+    g_object_get(dialog, "text", &text, NULL);
+    std::string s = text != nullptr ? text : "";
+    g_free(text);
+    return s;
+}
+
+// One refusal dialog at a time: each new refusal replaces the text of the
+// open one, and closing it lets the next refusal open a new one.
+TEST(Refusals, OneDialogAtATime) {
+    controls too_many = lowpass_1k(), bessel_2 = lowpass_1k();
+    too_many.order = "11";
+    bessel_2.type = "Band-pass";
+    bessel_2.type2 = "Bessel";
+    bessel_2.order = "2";
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 100; i++) {
+        set_controls(i % 2 == 0 ? too_many : bessel_2);
+        gtk_button_clicked(GTK_BUTTON(ui.f_button));
+    }
+    pump();
+    std::string last = design_command(filter, "F-d\n", bessel_2).refusal;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(message_dialogs(), 1);
+    ASSERT_NE(ui.refusal_dialog, nullptr);
+    EXPECT_EQ(ui.refusal_dialog, refusal_dialog());
+    EXPECT_EQ(dialog_text(ui.refusal_dialog), trimmed(last));
+
+    gtk_dialog_response(GTK_DIALOG(ui.refusal_dialog), GTK_RESPONSE_CLOSE);
+    pump(20);
+    EXPECT_EQ(ui.refusal_dialog, nullptr);
+    EXPECT_EQ(message_dialogs(), 0);
+    set_controls(too_many);
+    click_capturing(ui.f_button);
+    EXPECT_EQ(message_dialogs(), 1);
+    gtk_dialog_response(GTK_DIALOG(ui.refusal_dialog), GTK_RESPONSE_CLOSE);
+    pump(20);
+}
+
+}  // namespace
