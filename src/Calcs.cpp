@@ -150,12 +150,3 @@ std::string TFilter::Calculate() {
     log("</Calculate>");
     return "";
 }
-
-double scale(TFilter filter) {
-    double extent = 0;
-    for (unsigned i = 0; i < filter.poles; i++) {
-        if (-filter.st[i].pole.real() > extent) extent = -filter.st[i].pole.real();
-        if (filter.st[i].pole.imag() > extent) extent = filter.st[i].pole.imag();
-    }
-    return extent * 4.0 / 3.0;
-}

@@ -116,7 +116,5 @@ struct TFilter {
 
 extern TFilter filter;
 
-// Kept here until the painters own it.
-double scale(TFilter filter);
 
 #endif
