@@ -1,6 +1,7 @@
 #include "Output_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <utility>
@@ -75,6 +76,18 @@ bool write_all(int fd, const std::string &bytes) {
     return true;
 }
 
+// Puts the temporary file in the name's place. Over an existing name the two
+// are exchanged and the old one, now under the temporary name, removed: the
+// same atomic replacement as rename, without the forced write-back that ext4
+// gives a rename over an existing file.
+bool replace(const std::string &temp, const std::string &path) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temp.c_str());
+        return true;
+    }
+    return ::rename(temp.c_str(), path.c_str()) == 0;
+}
+
 void write_or_report(const std::string &path, const std::string &bytes, const char *unable) {
     const std::string why = write_whole(path, bytes);
     if (why.empty()) return;
@@ -98,7 +111,7 @@ std::string write_whole(const std::string &path, const std::string &bytes) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && !replace(temp, path)) {
         ok = false;
         error = errno;
     }
