@@ -1,6 +1,7 @@
 #include "Output_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <utility>
@@ -26,9 +27,11 @@ std::string reason(int error) { return std::strerror(error); }
 
 // "" when the path is absent or a regular file we may replace; a symbolic
 // link counts as absent because the rename replaces the link itself.
-std::string obstacle(const std::string &path) {
-    struct stat s;
-    if (::lstat(path.c_str(), &s) != 0) return errno == ENOENT ? "" : reason(errno);
+std::string obstacle(const std::string &path, struct stat &s) {
+    if (::lstat(path.c_str(), &s) != 0) {
+        s.st_mode = 0;
+        return errno == ENOENT ? "" : reason(errno);
+    }
     if (S_ISLNK(s.st_mode)) return "";
     if (S_ISDIR(s.st_mode)) return reason(EISDIR);
     if (!S_ISREG(s.st_mode)) return "Not a regular file";
@@ -45,6 +48,20 @@ std::string temporary_name(const std::string &path) {
     return dir + "." + name + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
 }
 
+// A regular file that already holds exactly these bytes: a redrawn step
+// plot rewrites the same step response at every slider movement.
+bool holds(const std::string &path, const struct stat &s, const std::string &bytes) {
+    if (!S_ISREG(s.st_mode) || static_cast<std::size_t>(s.st_size) != bytes.size()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string now(bytes.size() + 1, '\0');   // one more, to see a file that grew
+    std::size_t got = 0;
+    for (ssize_t n; got < now.size() && (n = ::read(fd, &now[got], now.size() - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    ::close(fd);
+    return got == bytes.size() && now.compare(0, got, bytes) == 0;
+}
+
 bool write_all(int fd, const std::string &bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -59,6 +76,18 @@ bool write_all(int fd, const std::string &bytes) {
     return true;
 }
 
+// Puts the temporary file in the name's place. Over an existing name the two
+// are exchanged and the old one, now under the temporary name, removed: the
+// same atomic replacement as rename, without the forced write-back that ext4
+// gives a rename over an existing file.
+bool replace(const std::string &temp, const std::string &path) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temp.c_str());
+        return true;
+    }
+    return ::rename(temp.c_str(), path.c_str()) == 0;
+}
+
 void write_or_report(const std::string &path, const std::string &bytes, const char *unable) {
     const std::string why = write_whole(path, bytes);
     if (why.empty()) return;
@@ -69,8 +98,10 @@ void write_or_report(const std::string &path, const std::string &bytes, const ch
 }  // namespace
 
 std::string write_whole(const std::string &path, const std::string &bytes) {
-    std::string why = obstacle(path);
+    struct stat s;
+    std::string why = obstacle(path, s);
     if (!why.empty()) return why;
+    if (holds(path, s, bytes)) return "";
     const std::string temp = temporary_name(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return reason(errno);
@@ -80,7 +111,7 @@ std::string write_whole(const std::string &path, const std::string &bytes) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && !replace(temp, path)) {
         ok = false;
         error = errno;
     }
