@@ -17,26 +17,26 @@
 #include "Control_words.h"
 #include "Design_file.h"
 #include "Design_json.h"
+#include "Output_file.h"
 #include "Plot_file.h"
-
-// The start-up writes of the control window, before any design.
-void print_banner();
-void start_log();
+#include "Plots.h"
+#include "Refusal.h"
+#include "Start_up.h"
+#include "Trace_log.h"
 
 namespace {
-
-constexpr const char *version = "2.2";
 
 // Messages; each is followed by what it names.
 constexpr const char *unexpected_argument = "unexpected argument ";
 constexpr const char *could_not_write = "could not write ";
 constexpr const char *cannot_use_directory = "cannot use the directory ";
-constexpr const char *which_plot = "which plot? bode, log, step or poles";
-constexpr const char *not_a_plot = "\" is not a plot: bode, log, step or poles";
+constexpr const char *which_plot = "which plot? bode, step or poles";
+constexpr const char *not_a_plot = "\" is not a plot: bode, step or poles";
 constexpr const char *out_needed = "--out FILE is needed";
 constexpr const char *not_a_plot_file = " is not a .png, .svg or .pdf file";
 constexpr const char *not_a_size = "\" is not WxH, each from 1 to ";
 constexpr const char *freq_string = "F-d\n";
+constexpr int default_plot_side = 750;    // the graphics window's drawing area
 constexpr const char *synth_string = "Syn\n";
 
 // What one command line asks for.
@@ -125,27 +125,8 @@ std::string absolute(const gchar *path) {
     return s;
 }
 
-// Whole or not at all: a temporary file beside the target, renamed over it.
-std::string write_whole_file(const std::string &path, const std::string &bytes) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = g_mkstemp_full(&temporary[0], O_WRONLY | O_CLOEXEC, 0666 & ~0);
-    if (fd < 0) return g_strerror(errno);
-    std::size_t done = 0;
-    std::string why;
-    while (done < bytes.size() && why.empty()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) why = g_strerror(errno);
-        else done += static_cast<std::size_t>(n);
-    }
-    if (close(fd) != 0 && why.empty()) why = g_strerror(errno);
-    if (why.empty() && rename(temporary.c_str(), path.c_str()) != 0) why = g_strerror(errno);
-    if (!why.empty()) g_unlink(temporary.c_str());
-    return why;
-}
-
 bool write_or_say(const std::string &path, const std::string &bytes) {
-    std::string why = write_whole_file(path, bytes);
+    std::string why = write_whole(path, bytes);
     if (why.empty()) return true;
     std::cerr << "tarnwick: " << could_not_write << path << ": " << why << "\n";
     return false;
@@ -188,7 +169,30 @@ private:
     int saved_;
 };
 
-int run_design(const request &r, const char *dstring) {
+// A plot to draw after the design: the view, its file and its size.
+struct plot_job {
+    view shows;
+    plot_format format;
+    int width, height;
+};
+
+// The picture as the graphics window paints it after the command: the
+// cursor at 0, the step response recomputed (and its file and log lines
+// written) just before the step view is painted.
+bool draw_plot(const plot_job &p, const std::string &path) {
+    if (p.shows == view::step) filter.step_calc();
+    std::string bytes;
+    std::string why = plot_bytes(p.format, p.width, p.height,
+                                 [&](cairo_t *cr, double w, double h) { paint(p.shows, cr, {w, h}, filter, 0); },
+                                 bytes);
+    if (!why.empty()) {
+        std::cerr << "tarnwick: " << could_not_write << path << ": " << why << "\n";
+        return false;
+    }
+    return write_or_say(path, bytes);
+}
+
+int run_design(const request &r, const char *dstring, const plot_job *plot = nullptr) {
     controls c;
     std::string why = controls_of(r, c);
     if (!why.empty()) {
@@ -198,6 +202,7 @@ int run_design(const request &r, const char *dstring) {
     const bool json_stdout = r.json != nullptr && std::strcmp(r.json, "-") == 0;
     const std::string json_path = r.json != nullptr && !json_stdout ? absolute(r.json) : "";
     const std::string save_path = r.save != nullptr ? absolute(r.save) : "";
+    const std::string out_path = r.out != nullptr ? absolute(r.out) : "";
     if (r.dir != nullptr) {
         if (g_mkdir_with_parents(r.dir, 0777) != 0 || g_chdir(r.dir) != 0) {
             std::cerr << "tarnwick: " << cannot_use_directory << r.dir << ": " << g_strerror(errno) << "\n";
@@ -208,20 +213,21 @@ int run_design(const request &r, const char *dstring) {
     TFilter used = filter;
     read_controls(used, c);
     command_outcome out;
+    bool drawn = true;
     {
         diverted_output diverted(json_stdout);
         print_banner();
-        start_log();
+        start_trace_log();
         out = design_command(filter, dstring, c);
+        if (out.refusal.empty() && plot != nullptr) {
+            drawn = draw_plot(*plot, out_path);
+            out.warning += take_warnings();   // the step response's file, rewritten for the redraw
+        }
     }
     const bool refused = !out.refusal.empty();
-    bool written = true;
-    if (refused) {
-        std::string words = out.refusal;
-        words.erase(0, words.find_first_not_of(" \n"));
-        words.erase(words.find_last_not_of(" \n") + 1);
-        std::cerr << words << "\n";
-    }
+    bool written = drawn && out.warning.empty();
+    if (refused) std::cerr << shown_words(out.refusal) << "\n";
+    if (!written) std::cerr << out.warning;
     if (r.json != nullptr) {
         std::string text = design_json(used, refused ? nullptr : &filter,
                                        !refused && std::strcmp(dstring, synth_string) == 0, out.refusal);
@@ -271,17 +277,19 @@ int design_main(int argc, char **argv) {
 }
 
 // The plot views by their words, with the button that shows each.
-struct view {
+struct plot_view {
     const char *word;
     const char *dstring;
+    view shows;
 };
-constexpr view views[] = {{"bode", "F-d\n"}, {"log", "F-d\n"}, {"step", "T-d\n"}, {"poles", "S-p\n"}};
+constexpr plot_view views[] = {
+    {"bode", "F-d\n", view::bode}, {"step", "T-d\n", view::step}, {"poles", "S-p\n", view::poles}};
 
 // The view, the file and the size of a plot; returns "" or the usage error.
-std::string plot_request(const request &r, const std::vector<std::string> &rest, const view *&chosen,
+std::string plot_request(const request &r, const std::vector<std::string> &rest, const plot_view *&chosen,
                          int &width, int &height) {
     if (rest.empty()) return which_plot;
-    for (const view &v : views)
+    for (const plot_view &v : views)
         if (rest[0] == v.word) chosen = &v;
     if (chosen == nullptr) return "\"" + rest[0] + not_a_plot;
     if (rest.size() > 1) return unexpected_argument + rest[1];
@@ -301,18 +309,20 @@ int plot_main(int argc, char **argv) {
     entries.push_back({"size", 0, 0, G_OPTION_ARG_STRING, &r.size,
                        "The plot's size in pixels (750x750, the graphics window's)", "WxH"});
     GOptionContext *context = new_context(
-        "bode|log|step|poles --out FILE",
+        "bode|step|poles --out FILE",
         "Draws one plot of a design into a file, without a display, as the graphics\n"
         "window draws it after the design command of its button.",
         r, entries);
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
     g_option_context_free(context);
-    const view *chosen = nullptr;
-    int width = 750, height = 750;
-    if (why.empty()) why = plot_request(r, rest, chosen, width, height);
+    const plot_view *chosen = nullptr;
+    plot_job job{view::none, plot_format::png, default_plot_side, default_plot_side};
+    if (why.empty()) why = plot_request(r, rest, chosen, job.width, job.height);
     if (!why.empty()) return usage_error("tarnwick plot", why);
-    return usage_error("tarnwick plot", "plots are not drawn by this build yet");
+    job.shows = chosen->shows;
+    job.format = *plot_format_of(r.out);
+    return run_design(r, chosen->dstring, &job);
 }
 
 GOptionContext *top_context(request &r) {
@@ -322,7 +332,7 @@ GOptionContext *top_context(request &r) {
         "with the settings of the design file FILE when one is given.\n\n"
         "Commands:\n"
         "  tarnwick design [OPTION…]                  one design, without a display\n"
-        "  tarnwick plot bode|log|step|poles --out FILE [OPTION…]\n"
+        "  tarnwick plot bode|step|poles --out FILE [OPTION…]\n"
         "                                             one plot into a PNG, SVG or PDF file\n"
         "Each command has its own --help.",
         r, {{"version", 0, 0, G_OPTION_ARG_NONE, &r.version, "Show the program's version", nullptr}});
@@ -349,7 +359,7 @@ int top_main(int argc, char **argv, window_entry window) {
     if (why.empty() && rest.size() > 1) why = unexpected_argument + rest[1];
     if (!why.empty()) return usage_error("tarnwick", why);
     if (r.version) {
-        std::cout << "tarnwick " << version << "\n";
+        std::cout << "tarnwick " << program_version << "\n";
         return 0;
     }
     if (rest.empty()) return window.open(1, argv, nullptr);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Control_words.h"
+#include "Refusal.h"
 
 using json = nlohmann::ordered_json;
 
@@ -72,18 +73,12 @@ json design(const TFilter &f, bool synthesised) {
     return j;
 }
 
-std::string trimmed(const std::string &s) {
-    std::size_t from = s.find_first_not_of(" \n");
-    if (from == std::string::npos) return "";
-    return s.substr(from, s.find_last_not_of(" \n") + 1 - from);
-}
-
 }  // namespace
 
 std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
                         const std::string &refusal) {
     json j = {{"parameters", parameters(used)}};
     if (designed != nullptr) j.update(design(*designed, synthesised));
-    else j["refusal"] = trimmed(refusal);
+    else j["refusal"] = shown_words(refusal);
     return j.dump(2) + "\n";
 }

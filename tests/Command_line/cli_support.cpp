@@ -9,7 +9,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "Drawing.h"
+#include "Start_up.h"
+#include "Trace_log.h"
 
 namespace cli_test {
 
@@ -76,7 +77,7 @@ const window_result &window_command(const char *dstring, const controls &c) {
     EXPECT_EQ(chdir(dir.c_str()), 0);
     testing::internal::CaptureStdout();
     print_banner();
-    start_log();
+    start_trace_log();
     r.outcome = design_command(r.record, dstring, c);
     std::cout.flush();
     r.out = testing::internal::GetCapturedStdout();
@@ -85,12 +86,6 @@ const window_result &window_command(const char *dstring, const controls &c) {
     g_free(back);
     clean_up(dir);
     return r;
-}
-
-std::string trimmed(const std::string &s) {
-    std::size_t from = s.find_first_not_of(" \n");
-    if (from == std::string::npos) return "";
-    return s.substr(from, s.find_last_not_of(" \n") + 1 - from);
 }
 
 }  // namespace cli_test

@@ -7,6 +7,7 @@
 
 #include "Calcs.h"
 #include "Design_command.h"
+#include "Refusal.h"
 
 namespace cli_test {
 
@@ -35,8 +36,6 @@ struct window_result {
     TFilter record;
 };
 const window_result &window_command(const char *dstring, const controls &c);
-
-std::string trimmed(const std::string &s);
 
 }  // namespace cli_test
 

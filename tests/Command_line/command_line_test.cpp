@@ -67,7 +67,7 @@ TEST(CommandLine, DesignIsTheWindowsButton) {
         run_result r = run_tarnwick(args, dir);
         EXPECT_EQ(r.status, k.status) << r.err;
         EXPECT_EQ(r.out, w.out);
-        EXPECT_EQ(r.err, k.status == 0 ? "" : trimmed(w.outcome.refusal) + "\n");
+        EXPECT_EQ(r.err, k.status == 0 ? "" : shown_words(w.outcome.refusal) + "\n");
         EXPECT_EQ(files_in(dir + "/made/here"), w.files);
         EXPECT_EQ(files_in(dir).size(), 0u);   // nothing beside --dir
         clean_up(dir);
@@ -107,7 +107,7 @@ TEST(CommandLine, ToolkitOptionsReachTheWindow) {
     EXPECT_NE(help.out.find("--display=DISPLAY"), std::string::npos) << help.out;
     run_result r = run_tarnwick({"--display=:no-such-display"}, dir);
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("cannot open display: :no-such-display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("tarnwick: cannot open display ':no-such-display'"), std::string::npos) << r.err;
     clean_up(dir);
 }
 
@@ -135,7 +135,7 @@ TEST(CommandLine, UsageErrors) {
         {{"missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
         {{"one.tarnwick", "two.tarnwick"}, "tarnwick: unexpected argument two.tarnwick"},
         {{"plot", "--frobnicate"}, "tarnwick plot: Unknown option --frobnicate"},
-        {{"plot", "--out", "a.png"}, "tarnwick plot: which plot? bode, log, step or poles"},
+        {{"plot", "--out", "a.png"}, "tarnwick plot: which plot? bode, step or poles"},
         {{"plot", "nyquist", "--out", "a.png"}, "\"nyquist\" is not a plot"},
         {{"plot", "bode"}, "--out FILE is needed"},
         {{"plot", "bode", "--out", "a.gif"}, "--out: a.gif is not a .png, .svg or .pdf file"},

@@ -1,0 +1,22 @@
+#include "Refusal.h"
+
+#include <cstdlib>
+#include <iostream>
+
+std::string say(const maybe_refusal &r) {
+    if (!r) return "";
+    std::cout << r->message << std::flush;
+    return r->message;
+}
+
+std::string shown_words(std::string message) {
+    message.erase(0, message.find_first_not_of(" \n"));
+    message.erase(message.find_last_not_of(" \n") + 1);
+    return message;
+}
+
+void exit_unknown_class(const char *message, std::ostream *report) {
+    std::cout << message << std::flush;
+    if (report) report->flush();
+    std::exit(-1);
+}
