@@ -1,5 +1,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <memory>
@@ -254,6 +256,66 @@ TEST(DesignFileWindow, ShowDesignSetsTheControls) {
     pump();
     EXPECT_TRUE(same(widgets(), {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "0.5", "1.0"}));
     EXPECT_TRUE(shown(ui.Ripple));
+}
+
+}  // namespace
+
+namespace {
+
+std::string xdotool(const std::string &args) {
+    std::string out;
+    gchar *text = nullptr;
+    std::string command = "timeout 20 xdotool " + args;
+    g_spawn_command_line_sync(command.c_str(), &text, nullptr, nullptr, nullptr);
+    if (text != nullptr) out = text;
+    g_free(text);
+    return out.substr(0, out.find('\n'));
+}
+
+// A program this test started, ended with the test whatever happens.
+struct child {
+    GPid pid = 0;
+    ~child() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        g_spawn_close_pid(pid);
+    }
+};
+
+// The real program, "tarnwick FILE", on the tests' display, driven by the
+// keyboard: its controls hold the file's design, and Ctrl+S in the control
+// window saves it again as the same design.
+TEST(DesignFileWindow, TarnwickFileOpensItsDesignAndSavesItAgain) {
+    std::string dir = cli_test::scratch_directory();
+    const char *argv[] = {TARNWICK_BINARY, TARNWICK_SOURCE_DIR "/tests/Command_line/fixtures/screenshot.tarnwick",
+                          nullptr};
+    child program;
+    ASSERT_TRUE(g_spawn_async(dir.c_str(), const_cast<char **>(argv), nullptr,
+                              static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL),
+                              nullptr, nullptr, &program.pid, nullptr));
+    // This process shows a control window of its own on the same display.
+    const std::string ours = "search --sync --all --onlyvisible --pid " + std::to_string(program.pid) + " --name ";
+    std::string controls = xdotool(ours + "'^tarnwick controls$'");
+    ASSERT_FALSE(controls.empty());
+    xdotool("windowfocus --sync " + controls);
+    xdotool("key --clearmodifiers ctrl+s");
+    std::string chooser = xdotool(ours + "'^Save design$'");
+    ASSERT_FALSE(chooser.empty());
+    xdotool("windowfocus --sync " + chooser);
+    const std::string saved = dir + "/shared.tarnwick";
+    xdotool("key --clearmodifiers ctrl+a");
+    xdotool("type --delay 10 '" + saved + "'");
+    xdotool("key --clearmodifiers Return");
+    const gint64 give_up = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    while (!g_file_test(saved.c_str(), G_FILE_TEST_EXISTS) && g_get_monotonic_time() < give_up) g_usleep(50000);
+    gchar *text = nullptr;
+    ASSERT_TRUE(g_file_get_contents(saved.c_str(), &text, nullptr, nullptr));
+    EXPECT_STREQ(text,
+                 "# tarnwick design\n\n[design]\nclass=low\nresponse=chebyshev\ncircuit=sallen-key\n"
+                 "freq=1000\norder=5\nripple=0.5\nbandwidth=1.0\nfs=100\n");
+    g_free(text);
+    cli_test::clean_up(dir);
 }
 
 }  // namespace
