@@ -4,6 +4,8 @@
 #include <complex>
 #include <sstream>
 
+#include "Plain_stream.h"
+
 #include "Bilinear_sections.h"
 #include "Digital_response.h"
 
@@ -14,14 +16,14 @@ namespace {
 constexpr double two_pi = 6.283185307179586;
 
 std::string not_below_nyquist(unsigned section, double fc, double fs) {
-    std::ostringstream s;
+    std::ostringstream s = plain_stream();
     s << "No digital filter: section " << section << " at " << fc
       << " Hz is not below half the sampling frequency " << fs << " Hz.\n";
     return s.str();
 }
 
 std::string overflows(unsigned section, double fc, double fs) {
-    std::ostringstream s;
+    std::ostringstream s = plain_stream();
     s << "No digital filter: the coefficients of section " << section << " at " << fc
       << " Hz overflow at the sampling frequency " << fs << " Hz.\n";
     return s.str();

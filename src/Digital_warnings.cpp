@@ -4,6 +4,8 @@
 #include <complex>
 #include <sstream>
 
+#include "Plain_stream.h"
+
 #include "Digital_response.h"
 
 namespace {
@@ -49,20 +51,20 @@ std::vector<std::string> digital_warnings(const digital_cascade &c) {
         const digital_section &s = c.section[i];
         const double radius = largest_pole_radius(s);
         if (1 - radius < near_unit_circle) {
-            std::ostringstream line;
+            std::ostringstream line = plain_stream();
             line << "Section " << i << ": a pole lies " << 1 - radius
                  << " from the unit circle (|z| = " << radius
                  << "); rounding may make it ring or go unstable.";
             lines.push_back(line.str());
         }
         if (s.fc > prewarp_limit * c.samplingfreq) {
-            std::ostringstream line;
+            std::ostringstream line = plain_stream();
             line << "Section " << i << ": its frequency " << s.fc << " Hz is above "
                  << prewarp_limit << " of the sampling frequency; prewarping distorts its shape.";
             lines.push_back(line.str());
         }
     }
-    std::ostringstream line;
+    std::ostringstream line = plain_stream();
     const int bits = coefficient_word_length(c);
     if (bits == 0) {
         line << "Fixed point: no coefficient word up to 53 bits keeps every pole inside the unit circle.";

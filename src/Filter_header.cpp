@@ -1,19 +1,17 @@
 #include "Filter_header.h"
 
 #include <charconv>
-#include <cstring>
 #include <sstream>
+
+#include "Plain_stream.h"
 
 namespace {
 
-// 17 significant digits read back to the same double; a whole number gets
-// ".0" so that every constant is a double literal.
+// 17 significant digits, which read back to the same double, trailing
+// zeros kept so that the columns line up; never the user's decimal comma.
 std::string c_double(double v) {
     char buf[40];
-    char *end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17).ptr;
-    std::string s(buf, end);
-    if (s.find_first_of(".e") == std::string::npos) s += ".0";
-    return s;
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16).ptr);
 }
 
 // The shortest text that reads back to v, as the user typed it.
@@ -169,7 +167,7 @@ const char *const structure =
 }  // namespace
 
 std::string filter_header(const TFilter &f, const digital_cascade &c) {
-    std::ostringstream h;
+    std::ostringstream h = plain_stream();
     design_comment(h, f, c);
     h << "#ifndef TARNWICK_FILTER_H\n#define TARNWICK_FILTER_H\n\n";
     coefficients(h, c);

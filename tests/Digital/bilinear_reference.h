@@ -63,6 +63,12 @@ struct reference {
         return h;
     }
 
+    // The stage's pole with a positive imaginary part (a pair), or its real pole.
+    static cplx pole_of(const analog_stage &s) {
+        const cplx sp = s.pair ? s.Omega * cplx(-1 / (2 * s.q), std::sqrt(1 - 1 / (4 * s.q * s.q))) : cplx(-s.Omega, 0);
+        return (1.0L + sp) / (1.0L - sp);
+    }
+
     std::vector<real> step(int n) const {
         std::vector<real> h = impulse(n);
         for (int i = 1; i < n; i++) h[i] += h[i - 1];
@@ -77,8 +83,7 @@ private:
         std::vector<real> g(n), h(n, 0.0L);
         real K, N[3];
         if (s.pair) {
-            const cplx sp = W * cplx(-1 / (2 * s.q), std::sqrt(1 - 1 / (4 * s.q * s.q)));
-            const cplx p = (1.0L + sp) / (1.0L - sp);
+            const cplx p = pole_of(s);
             const real r = std::abs(p), theta = std::arg(p);
             for (int i = 0; i < n; i++) g[i] = std::pow(r, real(i)) * std::sin((i + 1) * theta) / std::sin(theta);
             const real c0 = 1 + W / s.q + W * W;
@@ -88,7 +93,7 @@ private:
             default: K = W / c0; N[0] = 1; N[1] = 0; N[2] = -1; break;
             }
         } else {
-            const real p = (1 - W) / (1 + W);
+            const real p = pole_of(s).real();
             for (int i = 0; i < n; i++) g[i] = std::pow(p, real(i));
             K = fclass == Lowpass ? W / (1 + W) : 1 / (1 + W);
             N[0] = 1;

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "Calcs.h"
-#include "../Calcs/engine_support.h"
-#include "Digital_design.h"
 #include "Digital_response.h"
 #include "Filter_header.h"
 #include "bilinear_reference.h"
 #include "c_program.h"
+#include "digital_support.h"
 
 using namespace engine_test;
 
@@ -49,18 +48,9 @@ std::string name(const digital_case &c) {
            testing::PrintToString(c.fs_ratio);
 }
 
-TFilter designed(const digital_case &c) {
-    TFilter f = pristine();
-    calculate(f, c.d);
-    f.samplingfreq = c.fs_ratio * c.d.frequency;
-    return f;
-}
+TFilter designed(const digital_case &c) { return digital_test::designed(c.d, c.fs_ratio * c.d.frequency); }
 
-digital_cascade cascade_of(const TFilter &f) {
-    digital_cascade c{};
-    EXPECT_EQ(digital_design(f, c), "");
-    return c;
-}
+using digital_test::cascade_of;
 
 // Samples enough to see the step settle at low ratios, capped where the
 // closed-form convolution would get slow.
@@ -223,5 +213,31 @@ TEST(DigitalDesign, OddDesignIsThreeDecibelsDownAtItsFrequency) {
         const digital_cascade c = cascade_of(f);
         ASSERT_EQ(c.section[c.count - 1].order, 1);
         EXPECT_NEAR(20 * std::log10(digital_magnitude(c, f.frequency)), -3.0, 0.01);
+    }
+}
+
+// Each section's poles are the analog stage's, mapped by z = (1 + s)/(1 - s);
+// its zeros sit at z = -1 (low-pass), 1 (high-pass) or both (band-pass).
+TEST(DigitalDesign, SectionRootsAreTheMappedAnalogRoots) {
+    for (const digital_case &row : table) {
+        SCOPED_TRACE(name(row));
+        const TFilter f = designed(row);
+        const digital_cascade c = cascade_of(f);
+        const bilinear_reference::reference ref = bilinear_reference::of(f);
+        ASSERT_EQ(ref.stages.size(), c.count);
+        for (unsigned i = 0; i < c.count; i++) {
+            const section_roots r = roots_of(c.section[i]);
+            const std::complex<long double> p = bilinear_reference::reference::pole_of(ref.stages[i]);
+            ASSERT_EQ(r.count, c.section[i].order);
+            EXPECT_NEAR(r.pole[0].real(), double(p.real()), 1e-12);
+            EXPECT_NEAR(std::fabs(r.pole[0].imag()), double(p.imag()), 1e-12);
+            if (r.count == 2) {
+                EXPECT_EQ(r.pole[1], std::conj(r.pole[0]));
+            }
+            for (int k = 0; k < r.count; k++) {
+                const double expected = f.fclass == Lowpass ? -1 : f.fclass == Highpass ? 1 : k == 0 ? -1 : 1;
+                EXPECT_EQ(r.zero[k], std::complex<double>(expected, 0)) << i << " " << k;
+            }
+        }
     }
 }
