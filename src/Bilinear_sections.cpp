@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-namespace {
-constexpr double two_pi = 6.283185307179586;
-}
+#include "Constants.h"
 
-double prewarped(double fc, double fs) {
-    const double omega = two_pi * fc / fs;
-    return std::tan(omega / 2);
-}
+double normalise(double fc, double fs) { return two_pi * fc / fs; }
+
+double prewarped(double fc, double fs) { return std::tan(normalise(fc, fs) / 2); }
 
 bool bilinear_pair(filter_class fclass, double Omega, double q, digital_section &s) {
     const double ro2 = 1 / (Omega * Omega);

@@ -3,8 +3,11 @@
 
 #include "Digital_cascade.h"
 
-// tan(pi fc / fs), computed as tan(omega / 2) with omega = 2 pi fc / fs: the
-// analog frequency that the bilinear transform maps onto fc.
+// 2 pi fc / fs
+double normalise(double fc, double fs);
+
+// tan(normalise(fc, fs) / 2): the analog frequency that the bilinear
+// transform maps onto fc.
 double prewarped(double fc, double fs);
 
 // The bilinear substitution s = (1 - z^-1)/(1 + z^-1) into a pair normalised

@@ -2,34 +2,20 @@
 
 #include <cmath>
 #include <complex>
-#include <sstream>
-
-#include "Plain_stream.h"
 
 #include "Bilinear_sections.h"
+#include "Constants.h"
 #include "Digital_response.h"
+#include "Messages.h"
+#include "Number_format.h"
 
 static_assert(max_sections == (max_poles + 1) / 2, "a section for every pair and the lag");
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
-
-std::string not_below_nyquist(unsigned section, double fc, double fs) {
-    std::ostringstream s = plain_stream();
-    s << "No digital filter: section " << section << " at " << fc
-      << " Hz is not below half the sampling frequency " << fs << " Hz.\n";
-    return s.str();
+std::string refused(const char *message, double fc, double fs) {
+    return std::string(message) + "Here fc = " + general(fc) + " and fs = " + general(fs) + "\n";
 }
-
-std::string overflows(unsigned section, double fc, double fs) {
-    std::ostringstream s = plain_stream();
-    s << "No digital filter: the coefficients of section " << section << " at " << fc
-      << " Hz overflow at the sampling frequency " << fs << " Hz.\n";
-    return s.str();
-}
-
-const char *const unknown_class = "No digital filter: unknown filter class.\n";
 
 bool finite(const digital_section &s) {
     return std::isfinite(s.a1) && std::isfinite(s.a2) && std::isfinite(s.b0) &&
@@ -58,12 +44,12 @@ std::string digital_design(const TFilter &f, digital_cascade &out) {
         digital_section &s = c.section[i];
         // A pair's T is 1/w0; the lag's tau is 1/Re(p), negative.
         const double fc = i < pairs ? 1 / (f.st[i].T * two_pi) : 1 / (std::fabs(f.tau) * two_pi);
-        if (!(fc < fs / 2)) return not_below_nyquist(i, fc, fs);
+        if (!(fc < fs / 2)) return refused(messages::digital_above_half_sampling, fc, fs);
         const double Omega = prewarped(fc, fs);
         const bool known = i < pairs ? bilinear_pair(f.fclass, Omega, f.st[i].q, s)
                                      : bilinear_lag(f.fclass, Omega, s);
-        if (!known) return unknown_class;
-        if (!finite(s)) return overflows(i, fc, fs);
+        if (!known) return messages::digital_unknown_class;
+        if (!finite(s)) return refused(messages::digital_overflow, fc, fs);
         s.fc = fc;
         c.count = i + 1;
     }
@@ -85,7 +71,7 @@ std::string digital_design(const TFilter &f, digital_cascade &out) {
         break;
     }
     c.gain = static_cast<double>(1 / std::fabs(h));
-    if (!std::isfinite(c.gain) || c.gain == 0) return overflows(0, c.section[0].fc, fs);
+    if (!std::isfinite(c.gain) || c.gain == 0) return refused(messages::digital_overflow, c.section[0].fc, fs);
     out = c;
     return "";
 }

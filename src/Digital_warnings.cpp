@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <complex>
-#include <sstream>
-
-#include "Plain_stream.h"
+#include <string>
 
 #include "Digital_response.h"
+#include "Number_format.h"
 
 namespace {
 
@@ -49,29 +48,21 @@ std::vector<std::string> digital_warnings(const digital_cascade &c) {
     std::vector<std::string> lines;
     for (unsigned i = 0; i < c.count; i++) {
         const digital_section &s = c.section[i];
+        const std::string section = "Section " + std::to_string(i) + ": ";
         const double radius = largest_pole_radius(s);
-        if (1 - radius < near_unit_circle) {
-            std::ostringstream line = plain_stream();
-            line << "Section " << i << ": a pole lies " << 1 - radius
-                 << " from the unit circle (|z| = " << radius
-                 << "); rounding may make it ring or go unstable.";
-            lines.push_back(line.str());
-        }
-        if (s.fc > prewarp_limit * c.samplingfreq) {
-            std::ostringstream line = plain_stream();
-            line << "Section " << i << ": its frequency " << s.fc << " Hz is above "
-                 << prewarp_limit << " of the sampling frequency; prewarping distorts its shape.";
-            lines.push_back(line.str());
-        }
+        if (1 - radius < near_unit_circle)
+            lines.push_back(section + "a pole lies " + general(1 - radius) + " from the unit circle (|z| = " +
+                            general(radius) + "); rounding may make it ring or go unstable.");
+        if (s.fc > prewarp_limit * c.samplingfreq)
+            lines.push_back(section + "its frequency " + general(s.fc) + " Hz is above " + general(prewarp_limit) +
+                            " of the sampling frequency; prewarping distorts its shape.");
     }
-    std::ostringstream line = plain_stream();
     const int bits = coefficient_word_length(c);
-    if (bits == 0) {
-        line << "Fixed point: no coefficient word up to 53 bits keeps every pole inside the unit circle.";
-    } else {
-        line << "Fixed point: coefficients need " << bits << " bits (sign, 1 integer bit, "
-             << bits - fixed_point_integer_bits << " fraction bits) to keep every pole inside the unit circle.";
-    }
-    lines.push_back(line.str());
+    if (bits == 0)
+        lines.push_back("Fixed point: no coefficient word up to 53 bits keeps every pole inside the unit circle.");
+    else
+        lines.push_back("Fixed point: coefficients need " + std::to_string(bits) + " bits (sign, 1 integer bit, " +
+                        std::to_string(bits - fixed_point_integer_bits) +
+                        " fraction bits) to keep every pole inside the unit circle.");
     return lines;
 }

@@ -1,9 +1,8 @@
 #include "Filter_header.h"
 
 #include <charconv>
+#include <locale>
 #include <sstream>
-
-#include "Plain_stream.h"
 
 namespace {
 
@@ -98,19 +97,27 @@ void coefficients(std::ostream &h, const digital_cascade &c) {
 }
 
 const char *const structure =
-    "#ifdef TARNWICK_FILTER_TDF2\n"
-    "\n"
     "typedef struct tarnwick_filter {\n"
+    "#ifdef TARNWICK_FILTER_TDF2\n"
     "    double s[TARNWICK_FILTER_SECTIONS][2];   /* the two states of each section */\n"
+    "#else\n"
+    "    double x[TARNWICK_FILTER_SECTIONS][2];   /* x[n-1], x[n-2] of each section */\n"
+    "    double y[TARNWICK_FILTER_SECTIONS][2];   /* y[n-1], y[n-2] */\n"
+    "#endif\n"
     "} tarnwick_filter;\n"
     "\n"
     "static inline void tarnwick_filter_init(tarnwick_filter *f)\n"
     "{\n"
-    "    int i;\n"
-    "    for (i = 0; i < TARNWICK_FILTER_SECTIONS; i++) {\n"
-    "        f->s[i][0] = 0.0;\n"
-    "        f->s[i][1] = 0.0;\n"
-    "    }\n"
+    "    int i, k;\n"
+    "    for (i = 0; i < TARNWICK_FILTER_SECTIONS; i++)\n"
+    "        for (k = 0; k < 2; k++) {\n"
+    "#ifdef TARNWICK_FILTER_TDF2\n"
+    "            f->s[i][k] = 0.0;\n"
+    "#else\n"
+    "            f->x[i][k] = 0.0;\n"
+    "            f->y[i][k] = 0.0;\n"
+    "#endif\n"
+    "        }\n"
     "}\n"
     "\n"
     "static inline double tarnwick_filter_step(tarnwick_filter *f, double x)\n"
@@ -119,55 +126,28 @@ const char *const structure =
     "    x = tarnwick_filter_gain * x;\n"
     "    for (i = 0; i < TARNWICK_FILTER_SECTIONS; i++) {\n"
     "        const double *c = tarnwick_filter_coefficients[i];\n"
+    "#ifdef TARNWICK_FILTER_TDF2\n"
     "        const double y = c[0] * x + f->s[i][0];\n"
     "        f->s[i][0] = c[1] * x - c[3] * y + f->s[i][1];\n"
     "        f->s[i][1] = c[2] * x - c[4] * y;\n"
-    "        x = y;\n"
-    "    }\n"
-    "    return x;\n"
-    "}\n"
-    "\n"
     "#else\n"
-    "\n"
-    "typedef struct tarnwick_filter {\n"
-    "    double x[TARNWICK_FILTER_SECTIONS][2];   /* x[n-1], x[n-2] of each section */\n"
-    "    double y[TARNWICK_FILTER_SECTIONS][2];   /* y[n-1], y[n-2] */\n"
-    "} tarnwick_filter;\n"
-    "\n"
-    "static inline void tarnwick_filter_init(tarnwick_filter *f)\n"
-    "{\n"
-    "    int i;\n"
-    "    for (i = 0; i < TARNWICK_FILTER_SECTIONS; i++) {\n"
-    "        f->x[i][0] = 0.0;\n"
-    "        f->x[i][1] = 0.0;\n"
-    "        f->y[i][0] = 0.0;\n"
-    "        f->y[i][1] = 0.0;\n"
-    "    }\n"
-    "}\n"
-    "\n"
-    "static inline double tarnwick_filter_step(tarnwick_filter *f, double x)\n"
-    "{\n"
-    "    int i;\n"
-    "    x = tarnwick_filter_gain * x;\n"
-    "    for (i = 0; i < TARNWICK_FILTER_SECTIONS; i++) {\n"
-    "        const double *c = tarnwick_filter_coefficients[i];\n"
     "        const double y = c[0] * x + c[1] * f->x[i][0] + c[2] * f->x[i][1]\n"
     "                         - c[3] * f->y[i][0] - c[4] * f->y[i][1];\n"
     "        f->x[i][1] = f->x[i][0];\n"
     "        f->x[i][0] = x;\n"
     "        f->y[i][1] = f->y[i][0];\n"
     "        f->y[i][0] = y;\n"
+    "#endif\n"
     "        x = y;\n"
     "    }\n"
     "    return x;\n"
-    "}\n"
-    "\n"
-    "#endif\n";
+    "}\n";
 
 }  // namespace
 
 std::string filter_header(const TFilter &f, const digital_cascade &c) {
-    std::ostringstream h = plain_stream();
+    std::ostringstream h;
+    h.imbue(std::locale::classic());   // the counts never grouped as the user's locale would
     design_comment(h, f, c);
     h << "#ifndef TARNWICK_FILTER_H\n#define TARNWICK_FILTER_H\n\n";
     coefficients(h, c);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../Calcs/engine_support.h"
+#include "support/files.h"
 
 namespace c_program {
 
@@ -37,20 +37,55 @@ inline result build_and_run(const std::vector<std::pair<std::string, std::string
     }
     std::string sources;
     for (const auto &[name, text] : files) {
-        engine_test::write(std::string(dir) + "/" + name, text);
+        test_support::write(std::string(dir) + "/" + name, text);
         if (name.size() > 2 && name.compare(name.size() - 2, 2, ".c") == 0) sources += " " + name;
     }
     const std::string d(dir);
     const std::string build = "cd " + d + " && " + strict + " " + defines + " -o program" + sources +
                               " -lm > diagnostics.txt 2>&1";
     r.built = std::system(build.c_str()) == 0;
-    r.diagnostics = engine_test::read(d + "/diagnostics.txt");
+    r.diagnostics = test_support::read(d + "/diagnostics.txt");
     if (r.built && std::system(("cd " + d + " && ./program > output.txt").c_str()) == 0) {
-        std::istringstream in(engine_test::read(d + "/output.txt"));
+        std::istringstream in(test_support::read(d + "/output.txt"));
         for (std::string line; std::getline(in, line);) r.numbers.push_back(std::strtod(line.c_str(), nullptr));
     }
     if (std::system(("rm -rf " + d).c_str()) != 0) ADD_FAILURE() << "cannot remove " << d;
     return r;
+}
+
+// A stepped sine sweep through "filter.h" at the given frequencies, each an
+// exact number of periods of `period` samples: the amplitude of the output
+// in its DFT bin after `settle` samples, one line each.
+inline std::string sweep_program(const std::vector<int> &cycles, int period, int settle) {
+    std::string list;
+    for (int k : cycles) list += std::to_string(k) + ", ";
+    return "#include <math.h>\n"
+           "#include <stdio.h>\n"
+           "#include \"filter.h\"\n"
+           "#define PERIOD " + std::to_string(period) + "\n"
+           "#define SETTLE " + std::to_string(settle) + "\n"
+           "int main(void)\n"
+           "{\n"
+           "    static const int cycles[] = {" + list + "};\n"
+           "    const double pi = 3.14159265358979323846;\n"
+           "    unsigned b;\n"
+           "    for (b = 0; b < sizeof cycles / sizeof cycles[0]; b++) {\n"
+           "        tarnwick_filter f;\n"
+           "        double re = 0, im = 0;\n"
+           "        int n;\n"
+           "        tarnwick_filter_init(&f);\n"
+           "        for (n = 0; n < SETTLE + PERIOD; n++) {\n"
+           "            const double w = 2 * pi * cycles[b] * (n % PERIOD) / PERIOD;\n"
+           "            const double y = tarnwick_filter_step(&f, sin(w));\n"
+           "            if (n >= SETTLE) {\n"
+           "                re += y * cos(w);\n"
+           "                im += y * sin(w);\n"
+           "            }\n"
+           "        }\n"
+           "        printf(\"%.17g\\n\", 2 * sqrt(re * re + im * im) / PERIOD);\n"
+           "    }\n"
+           "    return 0;\n"
+           "}\n";
 }
 
 }  // namespace c_program

@@ -51,6 +51,7 @@ std::string name(const digital_case &c) {
 TFilter designed(const digital_case &c) { return digital_test::designed(c.d, c.fs_ratio * c.d.frequency); }
 
 using digital_test::cascade_of;
+using digital_test::same_bits;
 
 // Samples enough to see the step settle at low ratios, capped where the
 // closed-form convolution would get slow.

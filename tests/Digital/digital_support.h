@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Calcs.h"
 #include "../Calcs/engine_support.h"
 #include "Digital_design.h"
 
 namespace digital_test {
+
+template <typename T>
+bool same_bits(const T &a, const T &b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // A record designed as `d` and sampled at fs.
 inline TFilter designed(const engine_test::design &d, double fs) {
