@@ -185,11 +185,12 @@ std::vector<frequency_point> digital_magnitude_curve(const digital_cascade &c, d
 std::vector<time_point> digital_step_samples(const digital_cascade &c, double t_end) {
     std::vector<time_point> samples;
     if (c.count == 0 || !(t_end >= 0)) return samples;
-    const double n = std::fmin(std::floor(t_end * c.samplingfreq) + 1, double(max_drawn_samples));
+    const double n = std::fmin(std::floor(t_end * c.samplingfreq) + 1, double(max_run_samples));
     const std::vector<double> step = digital_step(c, static_cast<std::size_t>(n));
     double peak = 0;
     for (double v : step) peak = std::fmax(peak, std::fabs(v));
-    for (std::size_t i = 0; i < step.size(); i++)
+    const std::size_t stride = (step.size() + max_drawn_samples - 1) / max_drawn_samples;
+    for (std::size_t i = 0; i < step.size(); i += stride)
         samples.push_back({i / c.samplingfreq, peak > 0 ? step[i] / peak : step[i]});
     return samples;
 }

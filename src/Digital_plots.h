@@ -30,10 +30,12 @@ void paint_digital_samples(cairo_t *cr, const std::vector<plot_point> &points, d
 void paint_z_plane(cairo_t *cr, double width, double height, const digital_cascade &c);
 
 // What the plots draw, from the cascade: |H| at `points` + 1 frequencies from
-// 0 to the lower of f_end and fs/2; the step response at every sampling
-// instant up to t_end (at most max_drawn_samples), divided by its largest
-// magnitude as the analog step response is.
+// 0 to the lower of f_end and fs/2; the step response at the sampling
+// instants up to t_end, divided by its largest magnitude as the analog step
+// response is. Of more than max_drawn_samples instants every k-th is drawn,
+// and past max_run_samples the span is cut short.
 constexpr std::size_t max_drawn_samples = 20000;
+constexpr std::size_t max_run_samples = 1000000;
 struct frequency_point {
     double f, gain;
 };

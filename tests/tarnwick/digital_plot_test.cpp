@@ -14,6 +14,7 @@
 #include "Design_command.h"
 #include "Digital/bilinear_reference.h"
 #include "Digital/c_program.h"
+#include "Digital_plots.h"
 #include "Plots.h"
 #include "support.h"
 
@@ -175,4 +176,36 @@ TEST(DigitalPlots, NotesBesideThePictureAndTheZPlaneSwitch) {
     pump();
     EXPECT_FALSE(shown(ui.z_plane_button));
     testing::internal::GetCapturedStdout();
+}
+
+// What the painters are given: the magnitude up to the lower of the axis'
+// end and fs/2; the step response at every sampling instant, every k-th of
+// a long run, divided by its largest magnitude.
+TEST(DigitalPlots, PointsToDraw) {
+    struct {
+        const char *freq, *fs;
+        std::size_t samples;    // drawn
+        double last_t;          // of the drawn samples
+    } rows[] = {
+        {"1000", "8000", 41, 40 / 8000.0},           // 5 ms: every sample
+        {"1", "2e5", 20000, 999950 / 2e5},            // 1e6 of them, every 50th
+        {"1", "1e6", 20000, 999950 / 1e6},            // cut short after 1e6
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.fs);
+        const TFilter f = synthesised({"Low-pass", "Butterworth", "Discrete", r.freq, r.fs, "3", "1", "3"});
+        const std::vector<time_point> step = digital_step_samples(f.digital, f.tmax);
+        ASSERT_EQ(step.size(), r.samples);
+        EXPECT_EQ(step.front().t, 0.0);
+        EXPECT_NEAR(step.back().t, r.last_t, 1e-12 * r.last_t);
+        double peak = 0;
+        for (const time_point &p : step) peak = std::fmax(peak, std::fabs(p.value));
+        EXPECT_LE(peak, 1.0);
+        EXPECT_GT(peak, 0.99);
+    }
+    const TFilter f = synthesised({"Low-pass", "Butterworth", "Discrete", "1000", "3000", "3", "1", "3"});
+    const std::vector<frequency_point> curve = digital_magnitude_curve(f.digital, f.fmax, 1000);
+    ASSERT_EQ(curve.size(), 1001u);
+    EXPECT_EQ(curve.back().f, 1500.0);
+    EXPECT_LT(curve.back().gain, 1e-12);   // the zeros at z = -1
 }
