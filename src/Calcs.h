@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "Digital_cascade.h"
 #include "Discrete.h"
 #include "Enums.h"
 #include "Preferred_values.h"
@@ -68,6 +69,9 @@ struct TFilter {
     double step_resp[grid_points];
     stage st[max_poles];
     double a0;
+    // The digital filter of the last Discrete synthesis, what "./filter.h"
+    // holds; count 0 when there is none or the design has changed since.
+    digital_cascade digital;
 
     TFilter();
 

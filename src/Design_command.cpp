@@ -10,6 +10,7 @@
 
 #include <locale.h>
 
+#include "Digital_realisation.h"
 #include "Messages.h"
 #include "Output_file.h"
 #include "Refusal.h"
@@ -106,8 +107,9 @@ void read_samplingfreq(TFilter &f, const std::string &text) {
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
 
-// Runs the circuit's synthesis; returns its refusal, or "" with the picture set.
-std::string synthesise(TFilter &f, std::string &picture) {
+// Runs the circuit's synthesis; returns its refusal, or "" with the picture
+// (and for the Discrete circuit, the digital filter's notes) set.
+std::string synthesise(TFilter &f, command_outcome &out) {
     static const char *const rauch[] = {"./Circuit_diagrams/low_pass_MF.png",
                                         "./Circuit_diagrams/high_pass_MF.png",
                                         "./Circuit_diagrams/band_pass_MF.png"};
@@ -119,17 +121,18 @@ std::string synthesise(TFilter &f, std::string &picture) {
     case Rauch:
         f.gain = -1.0;
         refusal = f.Synth_Rauch();
-        picture = rauch[f.fclass];
+        out.picture = rauch[f.fclass];
         break;
     case SallKey:
         f.gain = 1.0;
         refusal = f.Synth_SallKey();
-        picture = sallkey[f.fclass];
+        out.picture = sallkey[f.fclass];
         break;
     case ZDomain:
         f.gain = 1.0;
         refusal = f.bilinear();
-        picture = "./Circuit_diagrams/DirectForm1.png";
+        out.picture = "./Circuit_diagrams/DirectForm1.png";
+        if (refusal.empty()) out.digital_notes = realise_digital_filter(f);
         break;
     default: exit_unknown_class(messages::unknown_circuit);
     }
@@ -145,15 +148,16 @@ void print_stage_list(const TFilter &f) {
 }
 
 // The design proper; returns the first refusal, or "".
-std::string run_design(TFilter &f, const char *dstring, const controls &c, std::string &picture) {
+std::string run_design(TFilter &f, const char *dstring, const controls &c, command_outcome &out) {
     read_controls(f, c);
     std::string refusal = f.check_design();
     if (refusal.empty()) refusal = f.Calculate();
     if (!refusal.empty()) return refusal;
     bode_calc(f);
     f.step_calc();
+    keep_digital_filter_if_current(f);
     if (!is_synthesis(dstring)) return "";
-    refusal = synthesise(f, picture);
+    refusal = synthesise(f, out);
     if (refusal.empty()) print_stage_list(f);
     return refusal;
 }
@@ -177,12 +181,13 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     trace_log_new_command();
     command_outcome out;
     output_batch files;
-    out.refusal = run_design(f, dstring, c, out.picture);
+    out.refusal = run_design(f, dstring, c, out);
     if (out.refusal.empty()) {
         files.commit();
     } else {
         f = before;
         out.picture.clear();
+        out.digital_notes.clear();
     }
     out.warning = take_warnings();
     return out;

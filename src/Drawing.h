@@ -16,6 +16,8 @@ struct ui_widgets {
     GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth;
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
+    GtkWidget *z_plane_button;    // the pole view's switch to the digital filter's z-plane
+    GtkWidget *digital_notes;     // beside the Discrete picture: filter.h and its warnings
     GtkWidget *refusal_dialog;    // the open refusal, or null
     GtkWidget *warning_dialog;    // the open warning about files, or null
     GtkWidget *open_button, *save_button;
