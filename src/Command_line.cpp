@@ -1,6 +1,5 @@
 #include "Command_line.h"
 
-#include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <unistd.h>
@@ -35,9 +34,10 @@ constexpr const char *not_a_plot = "\" is not a plot: bode, step or poles";
 constexpr const char *out_needed = "--out FILE is needed";
 constexpr const char *not_a_plot_file = " is not a .png, .svg or .pdf file";
 constexpr const char *not_a_size = "\" is not WxH, each from 1 to ";
+// The data strings of the "Freq" and "Synth" buttons.
 constexpr const char *freq_string = "F-d\n";
-constexpr int default_plot_side = 750;    // the graphics window's drawing area
 constexpr const char *synth_string = "Syn\n";
+constexpr int default_plot_side = 750;    // the graphics window's drawing area
 
 // What one command line asks for.
 struct request {

@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -168,6 +169,14 @@ TEST(CommandLine, UnwritableOutputIsSaid) {
         EXPECT_EQ(r.err, "tarnwick: could not write " + dir + "/no/such/dir/x: No such file or directory\n");
         EXPECT_EQ(files_in(dir).count("bode.csv"), 1u);
     }
+    // A design file the engine cannot write: the design goes ahead, as in the
+    // window, and the status says what the warning dialog would.
+    ASSERT_EQ(g_mkdir_with_parents((dir + "/blocked/bode.csv").c_str(), 0700), 0);
+    run_result r = run_tarnwick({"design", "--dir", "blocked"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Could not write ./bode.csv: Is a directory\n");
+    EXPECT_NE(r.out.find("Could not write ./bode.csv: Is a directory\n"), std::string::npos);
+    EXPECT_EQ(files_in(dir + "/blocked").count("step.csv"), 1u);
     clean_up(dir);
 }
 
