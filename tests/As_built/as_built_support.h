@@ -1,0 +1,85 @@
+#ifndef TARNWICK_TESTS_AS_BUILT_SUPPORT_H
+#define TARNWICK_TESTS_AS_BUILT_SUPPORT_H
+
+// Stages as the syntheses make them, and ngspice run on a netlist.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Built_stage.h"
+#include "Calcs.h"
+#include "Value_search.h"
+
+namespace as_built_test {
+
+constexpr double two_pi = 6.283185307179586;
+
+// The synthesis of one second-order stage (or, for rc_lag, the lag) at f0
+// and q, as the program runs it; its echo goes nowhere.
+inline built_stage synthesised(topology t, filter_class fc, double f0, double q) {
+    stage s;
+    s.R1 = s.R2 = s.R3 = s.C1 = s.C2 = s.C3 = 0;   // what the stage's circuit leaves out
+    s.fclass = fc;
+    s.T = 1 / (two_pi * f0);
+    s.q = q;
+    s.gain = t == topology::multiple_feedback ? -1.0 : 1.0;
+    std::streambuf *saved = std::cout.rdbuf();
+    std::ostringstream sink;
+    std::cout.rdbuf(sink.rdbuf());
+    if (t == topology::rc_lag) {
+        s.R1 = 10000;
+        s.C1 = nearest(s.T / s.R1, _e6);
+        s.R1 = s.T / s.C1;
+    } else if (t == topology::sallen_key) {
+        if (fc == Lowpass) s.synthesise_SK_low();
+        else if (fc == Highpass) s.synthesise_SK_high();
+        else s.synthesise_SK_band();
+    } else {
+        if (fc == Lowpass) s.synthesise_R_low();
+        else if (fc == Highpass) s.synthesise_R_high();
+        else s.synthesise_R_band();
+    }
+    std::cout.rdbuf(saved);
+    built_stage b{t, fc, s.T, q, s.R1, s.R2, s.R3, s.C1, s.C2, s.C3, 0, 0, s.gain};
+    return with_gain_pair(b);
+}
+
+inline double number(const char *text) {
+    double v = std::nan("");
+    std::from_chars(text, text + std::char_traits<char>::length(text), v);
+    return v;
+}
+
+// ngspice in batch mode on the netlist; the printed table as (frequency,
+// magnitude) rows.
+inline std::vector<std::pair<double, double>> ngspice(const std::string &netlist,
+                                                      const std::string &name) {
+    const std::string path = name + ".cir";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << netlist;
+    const std::string command = "ngspice -b " + path + " 2>/dev/null";
+    FILE *p = popen(command.c_str(), "r");
+    std::vector<std::pair<double, double>> rows;
+    if (!p) return rows;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        int index;
+        char f[64], m[64];
+        if (std::sscanf(line, "%d\t%63s\t%63s", &index, f, m) == 3 && index == static_cast<int>(rows.size()))
+            rows.emplace_back(number(f), number(m));
+    }
+    pclose(p);
+    return rows;
+}
+
+}  // namespace as_built_test
+
+#endif
