@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 using cplx = std::complex<double>;
 
 double signed_magnitude(cplx g) { return g.real() < 0 ? -std::abs(g) : std::abs(g); }

@@ -5,6 +5,8 @@
 
 // One stage of the cascade as it is built: its topology and class, the
 // design it is to meet, and every component. Ohms and farads.
+constexpr double two_pi = 6.283185307179586;
+
 enum class topology { sallen_key, multiple_feedback, rc_lag };
 
 struct built_stage {
@@ -21,5 +23,9 @@ struct built_stage {
     double Ra, Rb;
     double gain;
 };
+
+// "Sallen and Key low-pass", "multiple-feedback band-pass", "first-order RC high-pass".
+const char *topology_name(topology t);
+const char *class_name(filter_class c);
 
 #endif

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 
 // T and T/q give f0 = 1/(2 pi T) and q = T / (T/q).
 relation_figures from(double T, double T_over_q, double gain) {

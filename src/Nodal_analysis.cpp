@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 
 using cplx = std::complex<double>;
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 
 std::string digits(double v, int precision) {
     char buf[32];
@@ -17,19 +16,9 @@ std::string digits(double v, int precision) {
     return std::string(buf, r.ptr);
 }
 
-std::string stage_name(const built_stage &s) {
-    const char *cls = s.fclass == Lowpass ? "low-pass" : s.fclass == Highpass ? "high-pass" : "band-pass";
-    switch (s.topo) {
-    case topology::sallen_key: return std::string("Sallen and Key ") + cls;
-    case topology::multiple_feedback: return std::string("multiple-feedback ") + cls;
-    case topology::rc_lag: return std::string("first-order RC ") + cls;
-    }
-    return cls;
-}
-
 std::string stage_comment(const built_stage &s, int number, const opamp_model &m) {
     const stage_figures r = realised(s, m);
-    std::string text = "* stage " + std::to_string(number) + ": " + stage_name(s) + "\n";
+    std::string text = "* stage " + std::to_string(number) + ": " + topology_name(s.topo) + " " + class_name(s.fclass) + "\n";
     text += "*   design:   f0 = " + digits(design_f0(s), 6) + " Hz";
     if (s.topo != topology::rc_lag) text += ", q = " + digits(s.q, 6);
     text += "\n*   realised: ";

@@ -2,6 +2,19 @@
 
 #include <cmath>
 
+const char *topology_name(topology t) {
+    switch (t) {
+    case topology::sallen_key: return "Sallen and Key";
+    case topology::multiple_feedback: return "multiple-feedback";
+    case topology::rc_lag: return "first-order RC";
+    }
+    return "";
+}
+
+const char *class_name(filter_class c) {
+    return c == Lowpass ? "low-pass" : c == Highpass ? "high-pass" : "band-pass";
+}
+
 const char *const ground_node = "0";
 const char *const input_node = "in";
 

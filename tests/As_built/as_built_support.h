@@ -21,8 +21,6 @@
 
 namespace as_built_test {
 
-constexpr double two_pi = 6.283185307179586;
-
 // The synthesis of one second-order stage (or, for rc_lag, the lag) at f0
 // and q, as the program runs it; its echo goes nowhere.
 inline built_stage synthesised(topology t, filter_class fc, double f0, double q) {

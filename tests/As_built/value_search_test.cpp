@@ -59,9 +59,12 @@ TEST(ValueSearch, NeverWorseThanRoundingEachResistor) {
             const auto r = rounded_each(s, f.series);
             const auto b = searched(s, f.series);
             ASSERT_TRUE(b);
-            // The rounding as a user would do it: each resistor to its nearest member.
-            for (const element &e : stage_circuit(*b, 1, input_node).elements)
-                if (e.kind == part::resistor) EXPECT_EQ(nearest_member(e.value, t), e.value);
+            // Every resistor of the circuit is a member of the series.
+            for (const element &e : stage_circuit(*b, 1, input_node).elements) {
+                if (e.kind == part::resistor) {
+                    EXPECT_EQ(nearest_member(e.value, t), e.value);
+                }
+            }
             // Rounding alone can leave no stage: a Sallen and Key band-pass
             // gain of 3 or more oscillates.
             const double re = r ? relation_error(*r) : std::numeric_limits<double>::infinity();
