@@ -111,6 +111,8 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
         t.stages.push_back(st);
         number++;
     }
-    t.passband = "Passband gain: " + digits(passband_gain_db(stages, m, centre), std::chars_format::fixed, 3) + " dB";
+    const double db = passband_gain_db(stages, m, centre);
+    // A gain a hair below 0 dB reads 0.000, not -0.000.
+    t.passband = "Passband gain: " + digits(std::fabs(db) < 5e-4 ? 0.0 : db, std::chars_format::fixed, 3) + " dB";
     return t;
 }
