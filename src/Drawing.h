@@ -3,41 +3,32 @@
 
 #include <gtk/gtk.h>
 
-enum DrawMode { Splane = 0, Step = 1, Bode = 2, Realisation = 3 };
+#include "Plots.h"
 
-// The user interface's globals, built by build_ui and alive for the whole run.
-extern GtkWidget *window1, *window2, *cct_diagram, *image, *Area1, *scale1;
-extern GtkAdjustment *scale_adj1;
-extern GtkWidget *Type, *Type2, *Circuit;
-extern GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth;
-extern GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
-extern GtkWidget *sp_button, *t_button, *f_button, *s_button;
-extern const char *Dstring;
-extern DrawMode Draw_mode;
-
-struct callback {
-    static void clicked(GtkWidget *button, gpointer data);
+// The user interface's widgets and the state of its windows, built by
+// build_ui and alive for the whole run. Private to the interface; tests read
+// them through ui_for_tests.
+struct ui_widgets {
+    GtkWidget *window1, *window2, *cct_diagram, *image, *Area1, *scale1;
+    GtkAdjustment *scale_adj1;
+    GtkWidget *Type, *Type2, *Circuit;
+    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth;
+    GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
+    GtkWidget *sp_button, *t_button, *f_button, *s_button;
+    GtkWidget *refusal_dialog;    // the open refusal, or null
+    GtkWidget *warning_dialog;    // the open warning about files, or null
+    const char *Dstring;          // the data string of the command that went ahead last
+    view shown;                   // the plot the graphics window draws
+    cursor_position slider_position;
 };
-gboolean combo_changed(GtkComboBox *selector, gpointer data);
-gdouble slider_changed(GtkAdjustment *adj);
-gboolean on_draw(GtkWidget *area, cairo_t *cr, gpointer user_data);
 
-// The plots on the drawing area, whose GdkWindow must exist.
-void Draw_poles(cairo_t *cr, gdouble x, gdouble y);
-void DrawStep(cairo_t *cr, gdouble x, gdouble y);
-void DrawBode(GtkWidget *area, cairo_t *cr, gdouble x, gdouble y);
-
-// The same plots laid out for an area of the given size, on any context.
-struct plot_size {
-    double width, height;
-};
-void Draw_poles(cairo_t *cr, plot_size area);
-void DrawStep(cairo_t *cr, plot_size area);
-void DrawBode(cairo_t *cr, plot_size area);
+const ui_widgets &ui_for_tests();
 
 void print_banner();
-void start_log();
-void build_ui();            // after gtk_init: the three windows, only the control window shown
+// gtk_init_check and the "C" locale for numbers; false, with a one-line
+// message on standard error, when there is no display.
+bool start_toolkit(int *argc, char ***argv);
+void build_ui();            // the three windows, only the control window shown
 int tarnwick_main(int argc, char **argv);
 
 #endif

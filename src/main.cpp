@@ -1,3 +1,3 @@
-int tarnwick_main(int argc, char **argv);
+#include "Drawing.h"
 
 int main(int argc, char **argv) { return tarnwick_main(argc, argv); }

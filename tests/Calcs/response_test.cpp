@@ -292,16 +292,3 @@ TEST(Format, LoggedNumbersAreWhatPercentGWrites) {
     }
     EXPECT_EQ(read("tarnwick.log"), want);
 }
-
-TEST(Scale, FourThirdsOfTheLargestExtent) {
-    TFilter f = pristine();
-    f.poles = 3;
-    f.st[0].pole = {-0.5, 0.866};
-    f.st[1].pole = {-1, 0};
-    f.st[2].pole = {-0.5, -0.866};
-    EXPECT_EQ(scale(f), 4.0 / 3.0);
-    f.st[1].pole = {-0.2, 0};
-    EXPECT_EQ(scale(f), 0.866 * 4.0 / 3.0);
-    f.poles = 0;
-    EXPECT_EQ(scale(f), 0.0);
-}

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -100,3 +102,66 @@ TEST(EndToEnd, StartsWithTheBannerTheLogHeaderAndOnlyTheControls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A display number with no server behind it.
+std::string unused_display() {
+    for (int n = 4000;; n++) {
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (access(socket.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0) return ":" + std::to_string(n);
+    }
+}
+
+struct no_display_case {
+    const char *what;
+    std::string display;    // "": DISPLAY unset
+    std::string message;
+};
+
+}  // namespace
+
+// Without a display the program says which one it could not open and ends
+// with status 1 before it touches the working directory: the previous trace
+// log stays as it was.
+TEST(EndToEnd, WithoutADisplayItSaysSoAndTouchesNothing) {
+    const std::string display = unused_display();
+    const no_display_case cases[] = {
+        {"unused display", display, "tarnwick: cannot open display '" + display + "'\n"},
+        {"DISPLAY unset", "", "tarnwick: cannot open display (DISPLAY is not set)\n"},
+    };
+    for (const no_display_case &k : cases) {
+        SCOPED_TRACE(k.what);
+        char dir[] = "/tmp/tarnwick_nodisplay_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        std::string d = dir, work = d + "/work";
+        ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+        const std::string old_log = "tarnwick log file.\n******************\nfrom the last run\n";
+        {
+            std::ofstream(work + "/tarnwick.log") << old_log;
+        }
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int out = open((d + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open((d + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(127);
+            dup2(out, 1);
+            dup2(err, 2);
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("GDK_BACKEND", "x11", 1);
+            if (!k.display.empty()) setenv("DISPLAY", k.display.c_str(), 1);
+            else unsetenv("DISPLAY");
+            execl(TARNWICK_BINARY, TARNWICK_BINARY, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(read_file(d + "/stderr"), k.message);
+        EXPECT_EQ(read_file(work + "/tarnwick.log"), old_log);
+        EXPECT_EQ(run("ls -A '" + work + "'"), "tarnwick.log\n");
+        run("rm -rf '" + d + "'");
+    }
+}

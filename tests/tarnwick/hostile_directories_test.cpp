@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <clocale>
+#include <locale.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,25 +93,39 @@ private:
 };
 
 // The program, its standard output and error going to files of the test's own.
+// Run as nobody, it first checks that it can reach what it runs and says on
+// its standard error why not, so that a test that waits for its window can
+// tell.
 class program {
 public:
-    program(const std::string &dir, const std::string &display, const std::string &out,
-            bool as_nobody) {
+    program(const std::string &binary, const std::string &dir, const std::string &display,
+            const std::string &out, bool as_nobody, const std::string &locale = "C") {
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open((out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        err_path_ = out + ".err";
         pid_ = fork();
         if (pid_ == 0) {
             dup2(fd, 1);
             dup2(err, 2);
             if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0))
                 _exit(126);
-            if (chdir(dir.c_str()) != 0) _exit(125);
+            if (access(binary.c_str(), X_OK) != 0) {
+                std::fprintf(stderr, "cannot execute %s as uid %d: %s\n", binary.c_str(),
+                             static_cast<int>(getuid()), std::strerror(errno));
+                _exit(124);
+            }
+            if (chdir(dir.c_str()) != 0) {
+                std::fprintf(stderr, "cannot enter %s: %s\n", dir.c_str(), std::strerror(errno));
+                _exit(125);
+            }
             setenv("DISPLAY", display.c_str(), 1);
             setenv("GDK_BACKEND", "x11", 1);
             setenv("NO_AT_BRIDGE", "1", 1);
             setenv("GSETTINGS_BACKEND", "memory", 1);
+            setenv("LC_ALL", locale.c_str(), 1);
             if (as_nobody) setenv("HOME", "/nonexistent", 1);
-            execl(TARNWICK_BINARY, TARNWICK_BINARY, static_cast<char *>(nullptr));
+            execl(binary.c_str(), binary.c_str(), static_cast<char *>(nullptr));
+            std::fprintf(stderr, "cannot run %s: %s\n", binary.c_str(), std::strerror(errno));
             _exit(127);
         }
         close(fd);
@@ -131,11 +148,22 @@ public:
             ended_ = true;
         }
     }
+    // Why a window of it is not there: whether it still runs or how it
+    // ended, and what it said on standard error.
+    std::string state() {
+        std::string s;
+        if (running()) s = "the program is still running";
+        else if (WIFEXITED(status_)) s = "the program exited with status " + std::to_string(WEXITSTATUS(status_));
+        else if (WIFSIGNALED(status_)) s = "the program was killed by signal " + std::to_string(WTERMSIG(status_));
+        std::string err = slurp(err_path_);
+        return s + (err.empty() ? ", with nothing on standard error" : "; its standard error:\n" + err);
+    }
 
 private:
     pid_t pid_ = -1;
     int status_ = 0;
     bool ended_ = false;
+    std::string err_path_;
 };
 
 // xdotool against the test's own display; "" when the window is not there.
@@ -150,14 +178,19 @@ public:
         std::string id = xdotool("search --onlyvisible --name '^" + title + "$'");
         return id.substr(0, id.find('\n'));
     }
-    // Polls for up to a minute: a sanitized build on a loaded machine starts slowly.
-    std::string wait_for_window(const std::string &title) const {
+    // Polls for up to a minute while the program runs: a sanitized build on
+    // a loaded machine starts slowly.
+    std::string wait_for_window(const std::string &title, program &p) const {
         for (int i = 0; i < 600; i++) {
             std::string id = visible_window(title);
-            if (!id.empty()) return id;
+            if (!id.empty() || !p.running()) return id;
             usleep(100000);
         }
         return "";
+    }
+    // Why a test found no window.
+    static std::string missing(const std::string &title, program &p) {
+        return "no window \"" + title + "\": " + p.state();
     }
     // The window's size, from xdotool's shell-style geometry.
     bool size(const std::string &id, int &w, int &h) const {
@@ -176,10 +209,12 @@ public:
         usleep(1500000);   // the design, its plot and the X round trips
     }
     // Tab from the class selector, which has the focus at start-up, to the
-    // response selector, and step it to its next entry.
-    void next_response(const std::string &controls_window) const {
+    // response selector, and step it down that many entries.
+    void next_response(const std::string &controls_window, int steps = 1) const {
         xdotool("windowfocus --sync " + controls_window);
-        xdotool("key --clearmodifiers Tab Down");
+        std::string keys = "Tab";
+        for (int i = 0; i < steps; i++) keys += " Down";
+        xdotool("key --clearmodifiers " + keys);
         usleep(300000);
     }
     cairo_surface_t *screenshot(const std::string &id, const std::string &png) const {
@@ -205,20 +240,27 @@ int inked_pixels(cairo_surface_t *s) {
     return n;
 }
 
-class HostileDirectories : public testing::Test {
+// The program copied into a fresh directory under /tmp that every user can
+// enter: a test that runs it as nobody must not depend on where the tests
+// were built (a home directory of mode 0700 keeps nobody out).
+class RealProgram : public testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/tarnwick-hostile-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = tmpl;
         ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+        binary_ = root_ + "/tarnwick";
+        int status = -1;
+        sh("cp '" TARNWICK_BINARY "' '" + binary_ + "' && chmod 0755 '" + binary_ + "'", &status);
+        ASSERT_EQ(status, 0) << "cannot copy " TARNWICK_BINARY " to " << binary_;
         ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
     }
     void TearDown() override {
         sh("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'");
     }
 
-    // A directory holding the pictures, found beside the sources or the build.
+    // A directory holding the pictures, copied from beside the sources.
     std::string with_pictures(const std::string &name) {
         std::string dir = root_ + "/" + name, pics = dir + "/Circuit_diagrams";
         mkdir(dir.c_str(), 0755);
@@ -230,49 +272,59 @@ protected:
         return dir;
     }
 
+    // Pixels of the plot in the graphics window once it has drawn (the title
+    // is set by the command; the pixels may follow a little later); null if
+    // it never drew.
+    cairo_surface_t *plot_shot(const desktop &d, const std::string &graphics, const std::string &png) {
+        for (int tries = 0; tries < 20; tries++) {
+            if (tries > 0) usleep(250000);
+            cairo_surface_t *shot = d.screenshot(graphics, png);
+            if (inked_pixels(shot) > 2000) return shot;
+            cairo_surface_destroy(shot);
+        }
+        return nullptr;
+    }
+
+    x_server server_;
+    std::string root_, binary_;
+};
+
+class HostileDirectories : public RealProgram {
+protected:
     // Starts the program in `dir`, chooses the Butterworth response (Bessel's
     // root search needs "pfile.z") and presses every button in turn, checking
     // after each that the program still runs; returns its output.
     std::string session(const std::string &dir, bool as_nobody) {
         std::string out = root_ + "/stdout.txt";
-        program p(dir, server_.display(), out, as_nobody);
+        program p(binary_, dir, server_.display(), out, as_nobody);
         desktop d(server_.display());
-        std::string controls = d.wait_for_window("tarnwick controls");
-        EXPECT_FALSE(controls.empty()) << "no control window\n" << slurp(out);
+        std::string controls = d.wait_for_window("tarnwick controls", p);
+        EXPECT_FALSE(controls.empty()) << desktop::missing("tarnwick controls", p) << "\n" << slurp(out);
         if (controls.empty()) return slurp(out);
         d.next_response(controls);
 
         d.press(controls, freq_plot);
-        EXPECT_TRUE(p.running()) << "ended after Freq";
-        // The plot names the graphics window.
-        std::string graphics = d.wait_for_window("Bode diagram");
-        EXPECT_FALSE(graphics.empty()) << "no Bode plot after Freq";
+        EXPECT_TRUE(p.running()) << "ended after Freq: " << p.state();
+        std::string graphics = d.wait_for_window("Bode diagram", p);
+        EXPECT_FALSE(graphics.empty()) << "after Freq, " << desktop::missing("Bode diagram", p);
         if (!graphics.empty()) {
-            // The title is set as the plot is drawn; its pixels may follow a little later.
-            int inked = -1;
-            for (int tries = 0; tries < 20 && inked <= 2000; tries++) {
-                if (tries > 0) usleep(250000);
-                cairo_surface_t *shot = d.screenshot(graphics, root_ + "/bode.png");
-                inked = inked_pixels(shot);
-                cairo_surface_destroy(shot);
-            }
-            EXPECT_GT(inked, 2000) << "the Bode plot drew nothing";
+            cairo_surface_t *shot = plot_shot(d, graphics, root_ + "/bode.png");
+            EXPECT_NE(shot, nullptr) << "the Bode plot drew nothing";
+            cairo_surface_destroy(shot);
         }
-        d.press(controls, splane);
-        EXPECT_TRUE(p.running()) << "ended after s-plane";
-        EXPECT_FALSE(d.wait_for_window("S-plane").empty()) << "no pole plot";
-        d.press(controls, time_plot);
-        EXPECT_TRUE(p.running()) << "ended after Time";
-        EXPECT_FALSE(d.wait_for_window("Step response").empty()) << "no step plot";
-        d.press(controls, synth);
-        EXPECT_TRUE(p.running()) << "ended after Synth";
-        EXPECT_FALSE(d.wait_for_window("Realisation").empty()) << "no realisation window";
+        const struct {
+            button b;
+            const char *pressed, *window;
+        } steps[] = {{splane, "s-plane", "S-plane"}, {time_plot, "Time", "Step response"}, {synth, "Synth", "Realisation"}};
+        for (const auto &k : steps) {
+            d.press(controls, k.b);
+            EXPECT_TRUE(p.running()) << "ended after " << k.pressed << ": " << p.state();
+            EXPECT_FALSE(d.wait_for_window(k.window, p).empty())
+                << "after " << k.pressed << ", " << desktop::missing(k.window, p);
+        }
         p.stop();
         return slurp(out);
     }
-
-    x_server server_;
-    std::string root_;
 };
 
 // Whether "nan" or "inf" stands in the text as a word of its own, in any case.
@@ -319,4 +371,85 @@ TEST_F(HostileDirectories, NoCircuitDiagrams) {
     expect_designs(out);
     EXPECT_EQ(out.find("Unable to open"), std::string::npos) << out;
     for (const char *f : written_files) EXPECT_TRUE(exists(dir + "/" + f)) << f;
+}
+
+namespace {
+
+// What one session left: standard output, the design's files and the Bode
+// plot's pixels.
+struct session_record {
+    std::string out;
+    std::vector<std::string> files;
+    cairo_surface_t *bode = nullptr;
+};
+
+// "" when the texts are the same, else the first line where they part.
+std::string first_difference(const std::string &a, const std::string &b) {
+    if (a == b) return "";
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) at++;
+    size_t from = a.rfind('\n', at == 0 ? 0 : at - 1);
+    from = from == std::string::npos ? 0 : from + 1;
+    auto line = [from](const std::string &s) { return s.substr(from, s.find('\n', from) - from); };
+    return "byte " + std::to_string(at) + ": \"" + line(a) + "\" against \"" + line(b) + "\"";
+}
+
+int differing_pixels(cairo_surface_t *a, cairo_surface_t *b) {
+    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return -1;
+    int n = 0;
+    for (int y = 0; y < h; y++) {
+        const uint32_t *p = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+        const uint32_t *q = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < w; x++) n += (p[x] & 0xffffff) != (q[x] & 0xffffff);
+    }
+    return n;
+}
+
+}  // namespace
+
+class Locales : public RealProgram {
+protected:
+    // A Chebyshev design, whose ripple entry holds "0.99" from the start:
+    // its Bode plot, then its synthesis.
+    session_record session(const std::string &locale) {
+        std::string dir = with_pictures("in_" + locale), out = root_ + "/" + locale + ".out";
+        session_record r;
+        program p(binary_, dir, server_.display(), out, false, locale);
+        desktop d(server_.display());
+        std::string controls = d.wait_for_window("tarnwick controls", p);
+        EXPECT_FALSE(controls.empty()) << desktop::missing("tarnwick controls", p);
+        if (controls.empty()) return r;
+        d.next_response(controls, 2);
+        d.press(controls, freq_plot);
+        std::string graphics = d.wait_for_window("Bode diagram", p);
+        EXPECT_FALSE(graphics.empty()) << desktop::missing("Bode diagram", p);
+        if (!graphics.empty()) r.bode = plot_shot(d, graphics, root_ + "/" + locale + ".png");
+        d.press(controls, synth);
+        EXPECT_FALSE(d.wait_for_window("Realisation", p).empty()) << desktop::missing("Realisation", p);
+        p.stop();
+        r.out = slurp(out);
+        for (const char *f : written_files) r.files.push_back(slurp(dir + "/" + f));
+        return r;
+    }
+};
+
+// gtk_init takes the user's locale; a decimal comma must change nothing the
+// program reads, writes or draws.
+TEST_F(Locales, DecimalCommaReadsWritesAndDrawsAsC) {
+    locale_t de = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    if (de == nullptr) GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated on this machine";
+    freelocale(de);
+    session_record c = session("C"), comma = session("de_DE.UTF-8");
+    EXPECT_NE(c.out.find("Stage 0: T = "), std::string::npos) << "the design did not go ahead\n" << c.out;
+    EXPECT_EQ(first_difference(comma.out, c.out), "") << "standard output";
+    for (size_t i = 0; i < c.files.size(); i++) {
+        EXPECT_FALSE(c.files[i].empty()) << written_files[i];
+        EXPECT_EQ(first_difference(comma.files[i], c.files[i]), "") << written_files[i];
+    }
+    ASSERT_NE(c.bode, nullptr) << "no Bode plot under C";
+    ASSERT_NE(comma.bode, nullptr) << "no Bode plot under de_DE.UTF-8";
+    EXPECT_EQ(differing_pixels(c.bode, comma.bode), 0);
+    cairo_surface_destroy(c.bode);
+    cairo_surface_destroy(comma.bode);
 }

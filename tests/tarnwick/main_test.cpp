@@ -52,14 +52,14 @@ void set_selector(GtkWidget *selector, const char *text) {
 }
 
 void set_controls(const controls &c) {
-    set_selector(Type, c.type.c_str());
-    set_selector(Type2, c.type2.c_str());
-    set_selector(Circuit, c.circuit.c_str());
-    gtk_entry_set_text(GTK_ENTRY(Freq), c.freq.c_str());
-    gtk_entry_set_text(GTK_ENTRY(SamplingFreq), c.samplingfreq.c_str());
-    gtk_entry_set_text(GTK_ENTRY(Order), c.order.c_str());
-    gtk_entry_set_text(GTK_ENTRY(Ripple), c.ripple.c_str());
-    gtk_entry_set_text(GTK_ENTRY(Bandwidth), c.bandwidth.c_str());
+    set_selector(ui.Type, c.type.c_str());
+    set_selector(ui.Type2, c.type2.c_str());
+    set_selector(ui.Circuit, c.circuit.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.Freq), c.freq.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.SamplingFreq), c.samplingfreq.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.Order), c.order.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.Ripple), c.ripple.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.Bandwidth), c.bandwidth.c_str());
 }
 
 bool shown(GtkWidget *w) { return gtk_widget_get_visible(w); }
@@ -83,14 +83,15 @@ static void enter_scratch_directory() {
 }
 
 startup_state startup;
+const ui_widgets &ui = ui_for_tests();
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     enter_scratch_directory();
-    gtk_init(&argc, &argv);
+    if (!start_toolkit(&argc, &argv)) return 1;
     build_ui();
     pump();
-    startup = {shown(window1), shown(window2), shown(cct_diagram), shown(LabelS), shown(SamplingFreq),
-               shown(LabelR), shown(Ripple), shown(LabelB), shown(Bandwidth), Dstring};
+    startup = {shown(ui.window1), shown(ui.window2), shown(ui.cct_diagram), shown(ui.LabelS), shown(ui.SamplingFreq),
+               shown(ui.LabelR), shown(ui.Ripple), shown(ui.LabelB), shown(ui.Bandwidth), ui.Dstring};
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -10,11 +11,13 @@
 namespace {
 
 using surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-using plot_fn = void (*)(cairo_t *, plot_size);
+using plot_fn = void (*)(cairo_t *, plot_size, const TFilter &, cursor_position);
 
-const plot_fn bode = static_cast<plot_fn>(DrawBode);
-const plot_fn step = static_cast<plot_fn>(DrawStep);
-const plot_fn poles = static_cast<plot_fn>(Draw_poles);
+const plot_fn bode = DrawBode;
+const plot_fn step = DrawStep;
+const plot_fn poles = Draw_poles;
+
+cursor_position slider_at = 0;
 
 // The layout of a 750 x 750 area, in user units.
 constexpr double c1 = -1.0 / 75, c2 = 749.0 / 75;
@@ -31,7 +34,7 @@ surface render(plot_fn plot, const double *clip = nullptr) {
         cairo_rectangle(cr, clip[0], clip[1], clip[2], clip[3]);
         cairo_clip(cr);
     }
-    plot(cr, {area_px, area_px});
+    plot(cr, {area_px, area_px}, filter, slider_at);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     return s;
@@ -99,7 +102,7 @@ bool any_in(cairo_surface_t *s, int x0, int y0, int x1, int y1, pixel_test ok) {
     return false;
 }
 
-void set_slider(double v) { gtk_adjustment_set_value(scale_adj1, v); }
+void set_slider(double v) { slider_at = v; }
 
 // ---------------------------------------------------------------- Bode plot
 
@@ -345,6 +348,44 @@ TEST(PolePlot, ZerosAtTheOriginOnlyWhenThereAreSome) {
         EXPECT_EQ(any_in(s.get(), static_cast<int>(px(left + 0.8 * pole_width)), static_cast<int>(text_y) - 16,
                          static_cast<int>(cx) - 3, static_cast<int>(text_y), dark),
                   zeroes != 0);
+    }
+}
+
+TEST(PolePlot, ScaleIsFourThirdsOfTheLargestExtent) {
+    TFilter f;
+    f.poles = 3;
+    f.st[0].pole = {-0.5, 0.866};
+    f.st[1].pole = {-1, 0};
+    f.st[2].pole = {-0.5, -0.866};
+    EXPECT_EQ(scale(f), 4.0 / 3.0);
+    f.st[1].pole = {-0.2, 0};
+    EXPECT_EQ(scale(f), 0.866 * 4.0 / 3.0);
+    f.poles = 0;
+    EXPECT_EQ(scale(f), 0.0);
+}
+
+// ---------------------------------------------------------------- locales
+
+// Read-outs and labels have decimal points under a decimal-comma locale,
+// whatever the caller set: every pixel as under "C".
+TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    design("Low-pass", "1000", "3");
+    pole_fixture(3, 0, 0.0005, -0.0005);
+    set_slider(333);
+    for (plot_fn plot : {poles, bode, step}) {
+        ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+        surface c = render(plot);
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+            std::setlocale(LC_ALL, before.c_str());
+            GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated on this machine";
+        }
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%0.1f", 0.5);
+        ASSERT_STREQ(probe, "0,5") << "not a decimal-comma locale";
+        surface comma = render(plot);
+        std::setlocale(LC_ALL, before.c_str());
+        EXPECT_EQ(differences(c.get(), comma.get(), 0, 0, area_px, area_px), 0);
     }
 }
 

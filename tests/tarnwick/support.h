@@ -8,6 +8,9 @@
 #include "Design_command.h"
 #include "Drawing.h"
 
+// The interface's widgets and window state.
+extern const ui_widgets &ui;
+
 // Runs the main loop until nothing has happened for a while, so that queued
 // redraws and X round trips have landed.
 void pump(int quiet_ms = 80);

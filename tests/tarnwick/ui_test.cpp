@@ -13,7 +13,7 @@ controls lowpass_1k() {
 
 std::string title_of(GtkWidget *w) { return gtk_window_get_title(GTK_WINDOW(w)); }
 
-double slider() { return gtk_adjustment_get_value(scale_adj1); }
+double slider() { return gtk_adjustment_get_value(ui.scale_adj1); }
 
 void click(GtkWidget *button) {
     gtk_button_clicked(GTK_BUTTON(button));
@@ -29,7 +29,7 @@ std::string click_capturing(GtkWidget *button) {
 // The plot's draw handler stops the emission, so count through a hook that
 // sees every emission of "draw".
 gboolean count_area_draw(GSignalInvocationHint *, guint, const GValue *params, gpointer n) {
-    if (g_value_get_object(&params[0]) == Area1) ++*static_cast<int *>(n);
+    if (g_value_get_object(&params[0]) == ui.Area1) ++*static_cast<int *>(n);
     return TRUE;
 }
 
@@ -79,15 +79,15 @@ TEST(StartUp, OnlyTheControlWindowWithItsFixedEntries) {
     EXPECT_FALSE(startup.labelS || startup.samplingfreq || startup.labelR || startup.ripple ||
                  startup.labelB || startup.bandwidth);
     EXPECT_EQ(startup.dstring, "");
-    EXPECT_EQ(title_of(window1), "tarnwick controls");
-    EXPECT_EQ(title_of(cct_diagram), "Realisation");
-    EXPECT_FALSE(gtk_window_get_deletable(GTK_WINDOW(cct_diagram)));
+    EXPECT_EQ(title_of(ui.window1), "tarnwick controls");
+    EXPECT_EQ(title_of(ui.cct_diagram), "Realisation");
+    EXPECT_FALSE(gtk_window_get_deletable(GTK_WINDOW(ui.cct_diagram)));
     int w, h;
-    gtk_widget_get_size_request(Area1, &w, &h);
+    gtk_widget_get_size_request(ui.Area1, &w, &h);
     EXPECT_EQ(w, 750);
     EXPECT_EQ(h, 750);
-    EXPECT_FALSE(gtk_scale_get_draw_value(GTK_SCALE(scale1)));
-    EXPECT_EQ(gtk_adjustment_get_upper(scale_adj1) - gtk_adjustment_get_page_size(scale_adj1), 990);
+    EXPECT_FALSE(gtk_scale_get_draw_value(GTK_SCALE(ui.scale1)));
+    EXPECT_EQ(gtk_adjustment_get_upper(ui.scale_adj1) - gtk_adjustment_get_page_size(ui.scale_adj1), 990);
 }
 
 struct selector_case {
@@ -104,54 +104,54 @@ TEST(Selectors, ShowTheirOptionalEntriesAndHideTheDrawing) {
         {"Low-pass", "Butterworth", "Sallen and Key", false, false, false},
     };
     set_controls(lowpass_1k());
-    click(s_button);
-    ASSERT_TRUE(shown(cct_diagram));
+    click(ui.s_button);
+    ASSERT_TRUE(shown(ui.cct_diagram));
     for (const selector_case &k : cases) {
-        set_selector(Type, k.type);
-        set_selector(Type2, k.type2);
-        set_selector(Circuit, k.circuit);
+        set_selector(ui.Type, k.type);
+        set_selector(ui.Type2, k.type2);
+        set_selector(ui.Circuit, k.circuit);
         pump(20);
         SCOPED_TRACE(std::string(k.type) + " " + k.type2 + " " + k.circuit);
-        EXPECT_EQ(shown(LabelS), k.sampling);
-        EXPECT_EQ(shown(SamplingFreq), k.sampling);
-        EXPECT_EQ(shown(LabelB), k.bandwidth);
-        EXPECT_EQ(shown(Bandwidth), k.bandwidth);
-        EXPECT_EQ(shown(LabelR), k.ripple);
-        EXPECT_EQ(shown(Ripple), k.ripple);
-        EXPECT_FALSE(shown(Area1));
-        EXPECT_FALSE(shown(cct_diagram));
+        EXPECT_EQ(shown(ui.LabelS), k.sampling);
+        EXPECT_EQ(shown(ui.SamplingFreq), k.sampling);
+        EXPECT_EQ(shown(ui.LabelB), k.bandwidth);
+        EXPECT_EQ(shown(ui.Bandwidth), k.bandwidth);
+        EXPECT_EQ(shown(ui.LabelR), k.ripple);
+        EXPECT_EQ(shown(ui.Ripple), k.ripple);
+        EXPECT_FALSE(shown(ui.Area1));
+        EXPECT_FALSE(shown(ui.cct_diagram));
     }
 }
 
 struct plot_case {
-    GtkWidget **button;
+    GtkWidget *const *button;
     const char *dstring, *title;
     bool slider_shown;
-    DrawMode mode;
+    view mode;
 };
 
 TEST(PlotButtons, ShowTheGraphicsWindowWithTheirPlot) {
     const plot_case cases[] = {
-        {&sp_button, "S-p\n", "S-plane", false, Splane},
-        {&t_button, "T-d\n", "Step response", true, Step},
-        {&f_button, "F-d\n", "Bode diagram", true, Bode},
+        {&ui.sp_button, "S-p\n", "S-plane", false, view::poles},
+        {&ui.t_button, "T-d\n", "Step response", true, view::step},
+        {&ui.f_button, "F-d\n", "Bode diagram", true, view::bode},
     };
     for (const plot_case &k : cases) {
         SCOPED_TRACE(k.title);
         set_controls(lowpass_1k());
-        gtk_entry_set_text(GTK_ENTRY(Order), "4");
+        gtk_entry_set_text(GTK_ENTRY(ui.Order), "4");
         pump(20);
-        gtk_adjustment_set_value(scale_adj1, 300);
+        gtk_adjustment_set_value(ui.scale_adj1, 300);
         std::remove("./bode.csv");
         std::remove("./step.csv");
         click(*k.button);
-        EXPECT_STREQ(Dstring, k.dstring);
-        EXPECT_TRUE(shown(window2));
-        EXPECT_TRUE(shown(Area1));
-        EXPECT_TRUE(gtk_widget_get_mapped(Area1));
-        EXPECT_EQ(title_of(window2), k.title);
-        EXPECT_EQ(shown(scale1), k.slider_shown);
-        EXPECT_EQ(Draw_mode, k.mode);
+        EXPECT_STREQ(ui.Dstring, k.dstring);
+        EXPECT_TRUE(shown(ui.window2));
+        EXPECT_TRUE(shown(ui.Area1));
+        EXPECT_TRUE(gtk_widget_get_mapped(ui.Area1));
+        EXPECT_EQ(title_of(ui.window2), k.title);
+        EXPECT_EQ(shown(ui.scale1), k.slider_shown);
+        EXPECT_EQ(ui.shown, k.mode);
         EXPECT_EQ(slider(), 0.0);
         EXPECT_EQ(filter.fclass, Lowpass);
         EXPECT_EQ(filter.sclass, Butterworth);
@@ -187,20 +187,20 @@ TEST(SynthButton, ShowsThePictureAndListsTheStages) {
         c.circuit = k.circuit;
         c.order = k.order;
         set_controls(c);
-        click(f_button);
-        gtk_adjustment_set_value(scale_adj1, 500);
-        std::string out = click_capturing(s_button);
-        EXPECT_STREQ(Dstring, "Syn\n");
-        EXPECT_FALSE(shown(window2));
-        EXPECT_TRUE(shown(cct_diagram));
-        EXPECT_TRUE(shown(image));
+        click(ui.f_button);
+        gtk_adjustment_set_value(ui.scale_adj1, 500);
+        std::string out = click_capturing(ui.s_button);
+        EXPECT_STREQ(ui.Dstring, "Syn\n");
+        EXPECT_FALSE(shown(ui.window2));
+        EXPECT_TRUE(shown(ui.cct_diagram));
+        EXPECT_TRUE(shown(ui.image));
         EXPECT_EQ(slider(), 0.0);
         EXPECT_EQ(filter.gain, k.gain);
         gchar *file = nullptr;
-        g_object_get(image, "file", &file, NULL);
+        g_object_get(ui.image, "file", &file, NULL);
         EXPECT_STREQ(file, k.picture);
         g_free(file);
-        EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(image)), GTK_IMAGE_PIXBUF) << "picture not loaded";
+        EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(ui.image)), GTK_IMAGE_PIXBUF) << "picture not loaded";
         EXPECT_TRUE(ends_with(out, stage_list(filter))) << out;
         if (filter.poles % 2 == 1) {
             EXPECT_LT(filter.tau, 0);
@@ -220,7 +220,7 @@ TEST(SynthButton, StageListCounts) {
         c.type = k.type;
         c.order = k.order;
         set_controls(c);
-        std::string out = click_capturing(s_button);
+        std::string out = click_capturing(ui.s_button);
         size_t from = out.rfind("\nStage 0: ");
         ASSERT_NE(from, std::string::npos) << out;
         std::string list = out.substr(from);
@@ -233,57 +233,57 @@ TEST(SynthButton, StageListCounts) {
 
 TEST(PlotButtons, AfterSynthShowTheGraphicsAgainAndKeepTheRealisation) {
     set_controls(lowpass_1k());
-    click(s_button);
-    ASSERT_TRUE(shown(cct_diagram));
-    ASSERT_FALSE(shown(window2));
-    click(sp_button);
-    EXPECT_TRUE(shown(window2));
-    EXPECT_TRUE(shown(cct_diagram));
+    click(ui.s_button);
+    ASSERT_TRUE(shown(ui.cct_diagram));
+    ASSERT_FALSE(shown(ui.window2));
+    click(ui.sp_button);
+    EXPECT_TRUE(shown(ui.window2));
+    EXPECT_TRUE(shown(ui.cct_diagram));
 }
 
 TEST(Selectors, ChangeLeavesNoDrawingUntilTheNextCommand) {
     set_controls(lowpass_1k());
-    click(f_button);
-    set_selector(Type2, "Chebyshev");
+    click(ui.f_button);
+    set_selector(ui.Type2, "Chebyshev");
     pump();
-    EXPECT_TRUE(shown(window2));
-    EXPECT_FALSE(shown(Area1));
+    EXPECT_TRUE(shown(ui.window2));
+    EXPECT_FALSE(shown(ui.Area1));
     EXPECT_EQ(draws_while_idle(150), 0);
-    gtk_widget_queue_draw(window2);
+    gtk_widget_queue_draw(ui.window2);
     EXPECT_EQ(draws_while_idle(150), 0);
-    click(f_button);
-    EXPECT_TRUE(shown(Area1));
-    gtk_widget_queue_draw(window2);
+    click(ui.f_button);
+    EXPECT_TRUE(shown(ui.Area1));
+    gtk_widget_queue_draw(ui.window2);
     EXPECT_GE(draws_while_idle(150), 1);
 }
 
 // Every plot, left alone, costs nothing: no redraw queues the next one.
 TEST(GraphicsWindow, IdlePlotsAreNotRedrawn) {
-    for (GtkWidget *button : {sp_button, f_button, t_button, sp_button}) {
+    for (GtkWidget *button : {ui.sp_button, ui.f_button, ui.t_button, ui.sp_button}) {
         set_controls(lowpass_1k());
         click(button);
-        EXPECT_LE(draws_while_idle(400), 1) << Dstring;
+        EXPECT_LE(draws_while_idle(400), 1) << ui.Dstring;
     }
 }
 
 TEST(GraphicsWindow, SliderRunsFrom0To990AndRedraws) {
     set_controls(lowpass_1k());
-    click(f_button);
-    gtk_adjustment_set_value(scale_adj1, 1000);
-    EXPECT_EQ(slider_changed(scale_adj1), 990.0);
-    gtk_adjustment_set_value(scale_adj1, 500);
+    click(ui.f_button);
+    gtk_adjustment_set_value(ui.scale_adj1, 1000);
+    EXPECT_EQ(ui.slider_position, 990.0);
+    gtk_adjustment_set_value(ui.scale_adj1, 500);
     EXPECT_GE(draws_while_idle(100), 1);
-    EXPECT_EQ(slider_changed(scale_adj1), 500.0);
+    EXPECT_EQ(ui.slider_position, 500.0);
 }
 
 // The step plot recomputes its response at every redraw, so moving the slider
 // rewrites the CSV file and lengthens the trace log.
 TEST(GraphicsWindow, StepPlotRecomputesOnEverySliderMove) {
     set_controls(lowpass_1k());
-    click(t_button);
+    click(ui.t_button);
     std::remove("./step.csv");
     size_t log_before = read_file("./tarnwick.log").size();
-    gtk_adjustment_set_value(scale_adj1, 200);
+    gtk_adjustment_set_value(ui.scale_adj1, 200);
     pump();
     EXPECT_EQ(count_lines("./step.csv"), 1000);
     EXPECT_GT(read_file("./tarnwick.log").size(), log_before);
@@ -292,24 +292,24 @@ TEST(GraphicsWindow, StepPlotRecomputesOnEverySliderMove) {
 struct refusal_case {
     const char *what;
     controls c;
-    GtkWidget **button;
+    GtkWidget *const *button;
 };
 
 const char *const design_files[] = {"pfile.z", "./bode.csv", "./step.csv", "./Circuit.txt", "./out.c"};
 
 TEST(Refusals, ShowADialogAndChangeNothing) {
     const refusal_case cases[] = {
-        {"too many poles", {"Low-pass", "Butterworth", "Sallen and Key", "500", "100000", "11", "0.5", "300"}, &f_button},
-        {"band-pass over 5", {"Band-pass", "Butterworth", "Rauch", "500", "100000", "6", "0.5", "300"}, &s_button},
-        {"negative order", {"Low-pass", "Chebyshev", "Sallen and Key", "500", "100000", "-1", "0.5", "300"}, &t_button},
-        {"Bessel below 3", {"Band-pass", "Bessel", "Sallen and Key", "500", "100000", "2", "0.5", "300"}, &sp_button},
-        {"discrete above half the sampling", {"Low-pass", "Butterworth", "Discrete", "600", "1000", "4", "0.5", "300"}, &s_button},
+        {"too many poles", {"Low-pass", "Butterworth", "Sallen and Key", "500", "100000", "11", "0.5", "300"}, &ui.f_button},
+        {"band-pass over 5", {"Band-pass", "Butterworth", "Rauch", "500", "100000", "6", "0.5", "300"}, &ui.s_button},
+        {"negative order", {"Low-pass", "Chebyshev", "Sallen and Key", "500", "100000", "-1", "0.5", "300"}, &ui.t_button},
+        {"Bessel below 3", {"Band-pass", "Bessel", "Sallen and Key", "500", "100000", "2", "0.5", "300"}, &ui.sp_button},
+        {"discrete above half the sampling", {"Low-pass", "Butterworth", "Discrete", "600", "1000", "4", "0.5", "300"}, &ui.s_button},
     };
     for (const refusal_case &k : cases) {
         SCOPED_TRACE(k.what);
         set_controls(lowpass_1k());
-        click(f_button);
-        gtk_adjustment_set_value(scale_adj1, 300);
+        click(ui.f_button);
+        gtk_adjustment_set_value(ui.scale_adj1, 300);
         pump(20);
         std::string files_before[5];
         for (int i = 0; i < 5; i++) files_before[i] = read_file(design_files[i]);
@@ -321,16 +321,16 @@ TEST(Refusals, ShowADialogAndChangeNothing) {
 
         GtkWidget *dialog = refusal_dialog();
         ASSERT_NE(dialog, nullptr) << out;
-        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window1));
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(ui.window1));
         gchar *text = nullptr;
         g_object_get(dialog, "text", &text, NULL);
         EXPECT_FALSE(trimmed(out).empty());
         EXPECT_NE(trimmed(out).find(text), std::string::npos) << text << " / " << out;
         g_free(text);
 
-        EXPECT_STREQ(Dstring, "F-d\n");
-        EXPECT_TRUE(shown(window2));
-        EXPECT_FALSE(shown(cct_diagram));
+        EXPECT_STREQ(ui.Dstring, "F-d\n");
+        EXPECT_TRUE(shown(ui.window2));
+        EXPECT_FALSE(shown(ui.cct_diagram));
         EXPECT_EQ(slider(), 300.0);
         EXPECT_EQ(filter.frequency, before.frequency);
         EXPECT_EQ(filter.poles, before.poles);
@@ -344,6 +344,58 @@ TEST(Refusals, ShowADialogAndChangeNothing) {
         pump(20);
         EXPECT_EQ(refusal_dialog(), nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+int message_dialogs() {
+    int n = 0;
+    GList *all = gtk_window_list_toplevels();
+    for (GList *l = all; l != nullptr; l = l->next) n += GTK_IS_MESSAGE_DIALOG(l->data);
+    g_list_free(all);
+    return n;
+}
+
+std::string dialog_text(GtkWidget *dialog) {
+    gchar *text = nullptr;
+    g_object_get(dialog, "text", &text, NULL);
+    std::string s = text != nullptr ? text : "";
+    g_free(text);
+    return s;
+}
+
+// One refusal dialog at a time: each new refusal replaces the text of the
+// open one, and closing it lets the next refusal open a new one.
+TEST(Refusals, OneDialogAtATime) {
+    controls too_many = lowpass_1k(), bessel_2 = lowpass_1k();
+    too_many.order = "11";
+    bessel_2.type = "Band-pass";
+    bessel_2.type2 = "Bessel";
+    bessel_2.order = "2";
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 100; i++) {
+        set_controls(i % 2 == 0 ? too_many : bessel_2);
+        gtk_button_clicked(GTK_BUTTON(ui.f_button));
+    }
+    pump();
+    std::string last = design_command(filter, "F-d\n", bessel_2).refusal;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(message_dialogs(), 1);
+    ASSERT_NE(ui.refusal_dialog, nullptr);
+    EXPECT_EQ(ui.refusal_dialog, refusal_dialog());
+    EXPECT_EQ(dialog_text(ui.refusal_dialog), trimmed(last));
+
+    gtk_dialog_response(GTK_DIALOG(ui.refusal_dialog), GTK_RESPONSE_CLOSE);
+    pump(20);
+    EXPECT_EQ(ui.refusal_dialog, nullptr);
+    EXPECT_EQ(message_dialogs(), 0);
+    set_controls(too_many);
+    click_capturing(ui.f_button);
+    EXPECT_EQ(message_dialogs(), 1);
+    gtk_dialog_response(GTK_DIALOG(ui.refusal_dialog), GTK_RESPONSE_CLOSE);
+    pump(20);
 }
 
 }  // namespace
