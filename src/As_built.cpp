@@ -18,7 +18,7 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
     const nodal_system n(stage_circuit(s, 1, input_node), m);
     const double scale = 1 / s.T;   // x = s T: the design's pair sits on |x| = 1
     const std::vector<double> a = denominator(n, scale);
-    const bool passive = s.topo == topology::rc_lag;
+    const bool passive = s.kind == stage_kind::rc_lag;
     if (passive) {
         if (a.size() != 2) return {false, 0, 0, 0};
         // D = x + r; the high-pass gain is H (x + r) / x at x = j r.
@@ -47,12 +47,12 @@ bool within_tolerance(const built_stage &s, const opamp_model &m, double f0_ref,
     const stage_figures r = realised(s, m);
     if (!r.found) return false;
     if (!(std::fabs(r.f0 / f0_ref - 1) <= gbw_tolerance)) return false;
-    return s.topo == topology::rc_lag || std::fabs(r.q / q_ref - 1) <= gbw_tolerance;
+    return s.kind == stage_kind::rc_lag || std::fabs(r.q / q_ref - 1) <= gbw_tolerance;
 }
 
 double least_gbw(const built_stage &s, bool *against_ideal) {
     if (against_ideal) *against_ideal = false;
-    if (s.topo == topology::rc_lag) return 0;
+    if (s.kind == stage_kind::rc_lag) return 0;
     double f0_ref = design_f0(s), q_ref = s.q;
     if (!within_tolerance(s, {}, f0_ref, q_ref)) {
         const stage_figures ideal = realised(s, {});

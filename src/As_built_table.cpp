@@ -37,14 +37,14 @@ double three_digits_up(double v) {
 }
 
 std::string stage_title(const built_stage &s, int number) {
-    return "Stage " + std::to_string(number) + ": " + topology_name(s.topo) + " " + class_name(s.fclass);
+    return "Stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " + class_name(s.fclass);
 }
 
 // The component's name without the stage suffix "_s<n>".
 std::string part_name(const element &e) { return e.name.substr(0, e.name.rfind("_s")); }
 
 std::string least_gbw_text(const built_stage &s, const opamp_model &m, std::string &note) {
-    if (s.topo == topology::rc_lag) return "none (passive)";
+    if (s.kind == stage_kind::rc_lag) return "none (passive)";
     bool against_ideal = false;
     const double g = least_gbw(s, &against_ideal);
     if (!std::isfinite(g)) {
@@ -75,10 +75,10 @@ std::string engineering(double v, const std::string &unit) {
     return general(r / std::pow(1000.0, k)) + " " + prefixes[k + 4] + unit;
 }
 
-as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_series series,
+as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_series choice,
                            const opamp_model &m, double centre) {
     as_built_tables t;
-    const char *series_name = series == resistor_series::exact ? "" : table_of(series).name;
+    const char *tag = choice == resistor_series::exact ? "" : series_name(choice);
     int number = 1;
     for (const built_stage &s : stages) {
         stage_table st{stage_title(s, number), {}};
@@ -86,7 +86,7 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
             const bool resistor = e.kind == part::resistor;
             if (!resistor && e.kind != part::capacitor) continue;
             st.rows.push_back({part_name(e), engineering(e.value, resistor ? ohm : farad),
-                               resistor ? series_name : "", ""});
+                               resistor ? tag : "", ""});
             const bool outside = resistor ? e.value < least_resistance || e.value > most_resistance
                                           : e.value < least_capacitance || e.value > most_capacitance;
             if (outside)
@@ -101,7 +101,7 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
         const double f0 = design_f0(s);
         st.rows.push_back({"f0", engineering(f0, hertz), r.found ? engineering(r.f0, hertz) : no_value,
                            r.found ? percent(r.f0 / f0) : no_value});
-        if (s.topo != topology::rc_lag)
+        if (s.kind != stage_kind::rc_lag)
             st.rows.push_back({"q", general(s.q), r.found ? general(r.q) : no_value,
                                r.found ? percent(r.q / s.q) : no_value});
         st.rows.push_back({"gain", "", r.found ? general(r.gain) : no_value, ""});

@@ -6,7 +6,7 @@
 
 #include "Built_stage.h"
 #include "Nodal_analysis.h"
-#include "Resistor_series.h"
+#include "Preferred_values.h"
 
 // What the realisation window lists beside the picture: per stage every
 // component with its unit and series, the design's and the realised f0 and
@@ -25,7 +25,7 @@ struct as_built_tables {
     std::vector<std::string> warnings;
 };
 
-as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_series series,
+as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_series choice,
                            const opamp_model &m, double centre);
 
 // Values that are easy to buy and to build with.

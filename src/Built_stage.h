@@ -1,16 +1,15 @@
 #ifndef TARNWICK_BUILT_STAGE_H
 #define TARNWICK_BUILT_STAGE_H
 
+#include "Constants.h"
 #include "Enums.h"
 
 // One stage of the cascade as it is built: its topology and class, the
 // design it is to meet, and every component. Ohms and farads.
-constexpr double two_pi = 6.283185307179586;
-
-enum class topology { sallen_key, multiple_feedback, rc_lag };
+enum class stage_kind { sallen_key, multiple_feedback, rc_lag };
 
 struct built_stage {
-    topology topo;
+    stage_kind kind;
     filter_class fclass;
     double T;          // design 1/omega0, positive
     double q;          // design quality factor; unused by the RC lag
@@ -25,7 +24,7 @@ struct built_stage {
 };
 
 // "Sallen and Key low-pass", "multiple-feedback band-pass", "first-order RC high-pass".
-const char *topology_name(topology t);
+const char *kind_name(stage_kind t);
 const char *class_name(filter_class c);
 
 #endif

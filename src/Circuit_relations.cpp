@@ -19,8 +19,8 @@ double design_f0(const built_stage &s) { return 1 / (two_pi * s.T); }
 
 relation_figures ideal_figures(const built_stage &s) {
     const double R1 = s.R1, R2 = s.R2, R3 = s.R3, C1 = s.C1, C2 = s.C2, C3 = s.C3;
-    if (s.topo == topology::rc_lag) return {1 / (two_pi * R1 * C1), 0, 1};
-    if (s.topo == topology::sallen_key) {
+    if (s.kind == stage_kind::rc_lag) return {1 / (two_pi * R1 * C1), 0, 1};
+    if (s.kind == stage_kind::sallen_key) {
         switch (s.fclass) {
         case Lowpass:   // follower: T^2 = R1 R2 C1 C2, T/q = C1 (R1 + R2)
             return from(std::sqrt(R1 * R2 * C1 * C2), C1 * (R1 + R2), 1);
@@ -54,6 +54,6 @@ relation_figures ideal_figures(const built_stage &s) {
 double relation_error(const built_stage &s) {
     const relation_figures r = ideal_figures(s);
     const double f0_error = std::fabs(r.f0 / design_f0(s) - 1);
-    if (s.topo == topology::rc_lag) return f0_error;
+    if (s.kind == stage_kind::rc_lag) return f0_error;
     return std::max(f0_error, std::fabs(r.q / s.q - 1));
 }

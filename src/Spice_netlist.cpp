@@ -18,15 +18,15 @@ std::string digits(double v, int precision) {
 
 std::string stage_comment(const built_stage &s, int number, const opamp_model &m) {
     const stage_figures r = realised(s, m);
-    std::string text = "* stage " + std::to_string(number) + ": " + topology_name(s.topo) + " " + class_name(s.fclass) + "\n";
+    std::string text = "* stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " + class_name(s.fclass) + "\n";
     text += "*   design:   f0 = " + digits(design_f0(s), 6) + " Hz";
-    if (s.topo != topology::rc_lag) text += ", q = " + digits(s.q, 6);
+    if (s.kind != stage_kind::rc_lag) text += ", q = " + digits(s.q, 6);
     text += "\n*   realised: ";
     if (!r.found) return text + "no pole pair near the design\n";
     text += "f0 = " + digits(r.f0, 6) + " Hz";
-    if (s.topo != topology::rc_lag) text += ", q = " + digits(r.q, 6);
+    if (s.kind != stage_kind::rc_lag) text += ", q = " + digits(r.q, 6);
     text += ", gain = " + digits(r.gain, 6) + "\n";
-    if (s.topo == topology::sallen_key && s.fclass == Bandpass && s.gain < 1)
+    if (s.kind == stage_kind::sallen_key && s.fclass == Bandpass && s.gain < 1)
         text += "*   an amplifier gain below 1: an ideal gain block\n";
     return text;
 }

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-const char *topology_name(topology t) {
+const char *kind_name(stage_kind t) {
     switch (t) {
-    case topology::sallen_key: return "Sallen and Key";
-    case topology::multiple_feedback: return "multiple-feedback";
-    case topology::rc_lag: return "first-order RC";
+    case stage_kind::sallen_key: return "Sallen and Key";
+    case stage_kind::multiple_feedback: return "multiple-feedback";
+    case stage_kind::rc_lag: return "first-order RC";
     }
     return "";
 }
@@ -129,13 +129,13 @@ void rc_lag(builder &b, const built_stage &s, const std::string &in) {
 void add_stage(circuit &c, const built_stage &s, int number, const std::string &input) {
     const std::string n = std::to_string(number);
     builder b{c, "_s" + n, "s" + n + "_"};
-    switch (s.topo) {
-    case topology::sallen_key:
+    switch (s.kind) {
+    case stage_kind::sallen_key:
         if (s.fclass == Bandpass) sallen_key_band(b, s, input);
         else sallen_key_follower(b, s, input);
         break;
-    case topology::multiple_feedback: multiple_feedback(b, s, input); break;
-    case topology::rc_lag: rc_lag(b, s, input); break;
+    case stage_kind::multiple_feedback: multiple_feedback(b, s, input); break;
+    case stage_kind::rc_lag: rc_lag(b, s, input); break;
     }
     c.output = b.node("out");
 }

@@ -17,13 +17,13 @@ bool usable(const built_stage &s) {
                     &built_stage::C2, &built_stage::C3, &built_stage::Ra, &built_stage::Rb})
         if (std::isnan(s.*f) || s.*f < 0) return false;
     const relation_figures r = ideal_figures(s);
-    return std::isfinite(r.f0) && r.f0 > 0 && (s.topo == topology::rc_lag || (std::isfinite(r.q) && r.q > 0));
+    return std::isfinite(r.f0) && r.f0 > 0 && (s.kind == stage_kind::rc_lag || (std::isfinite(r.q) && r.q > 0));
 }
 
 // The multiple-feedback band-pass's gain error against -1; the others have
 // no gain to aim at.
 double gain_error(const built_stage &s) {
-    if (s.topo != topology::multiple_feedback || s.fclass != Bandpass) return 0;
+    if (s.kind != stage_kind::multiple_feedback || s.fclass != Bandpass) return 0;
     return std::fabs(-ideal_figures(s).gain - 1);
 }
 
@@ -44,7 +44,7 @@ struct best {
 
 // The member of E6 the value stands for and its two neighbours.
 std::vector<double> capacitor_choices(double c) {
-    const series_table e6 = capacitor_series();
+    const series e6 = preferred_series(_e6);
     const double m = nearest_member(c, e6);
     return {neighbours_of(m * (1 - 1e-6), e6).lower, m, neighbours_of(m * (1 + 1e-6), e6).upper};
 }
@@ -78,12 +78,12 @@ std::vector<built_stage> exact_resistors(built_stage s) {
             sets.push_back(s);
         }
     };
-    switch (s.topo) {
-    case topology::rc_lag:
+    switch (s.kind) {
+    case stage_kind::rc_lag:
         s.R1 = T / s.C1;
         sets.push_back(s);
         break;
-    case topology::sallen_key:
+    case stage_kind::sallen_key:
         if (s.fclass == Lowpass) {
             // R1 + R2 = T/(q C1), R1 R2 = T^2/(C1 C2)
             const double P = T * T / (s.C1 * s.C2);
@@ -99,7 +99,7 @@ std::vector<built_stage> exact_resistors(built_stage s) {
             sets.push_back(s);
         }
         break;
-    case topology::multiple_feedback:
+    case stage_kind::multiple_feedback:
         if (s.fclass == Lowpass) {
             // R1 = R2 = x, R3 = y: 2 y^2 - (T/(q C2)) y + T^2/(C1 C2) = 0, x y = T^2/(C1 C2)
             const double P = T * T / (s.C1 * s.C2);
@@ -132,7 +132,7 @@ struct gain_pair {
     double ratio, Ra, Rb;
 };
 
-std::vector<gain_pair> all_gain_pairs(const series_table &t) {
+std::vector<gain_pair> all_gain_pairs(const series &t) {
     std::vector<gain_pair> pairs;
     for (int i = 0; i < t.count; i++) {
         const double Ra = neighbours_of(t.values[i] * gain_resistor, t).lower;
@@ -147,13 +147,13 @@ std::vector<gain_pair> all_gain_pairs(const series_table &t) {
     return pairs;
 }
 
-const std::vector<gain_pair> &gain_pairs(resistor_series series) {
+const std::vector<gain_pair> &gain_pairs(resistor_series choice) {
     static const std::vector<gain_pair> tables[] = {
-        {}, all_gain_pairs(table_of(resistor_series::e96)),
-        all_gain_pairs(table_of(resistor_series::e48)),
-        all_gain_pairs(table_of(resistor_series::e24)),
-        all_gain_pairs(table_of(resistor_series::e12))};
-    return tables[static_cast<int>(series)];
+        {}, all_gain_pairs(resistor_table(resistor_series::e96)),
+        all_gain_pairs(resistor_table(resistor_series::e48)),
+        all_gain_pairs(resistor_table(resistor_series::e24)),
+        all_gain_pairs(resistor_table(resistor_series::e12))};
+    return tables[static_cast<int>(choice)];
 }
 
 // The Sallen and Key band-pass gain: the pairs whose Rb/Ra brackets the
@@ -178,7 +178,7 @@ void offer_gain_pairs(best &b, built_stage s, const std::vector<gain_pair> &pair
 }
 
 // `k` members of the series at or below v and `k` at or above it.
-std::vector<double> members_around(double v, const series_table &t, int k) {
+std::vector<double> members_around(double v, const series &t, int k) {
     std::vector<double> out;
     const neighbours n = neighbours_of(v, t);
     double lower = n.lower, upper = n.upper;
@@ -194,17 +194,17 @@ std::vector<double> members_around(double v, const series_table &t, int k) {
 // Every combination of the neighbours of the free resistors. The equal-
 // component band-pass's q = 1/(3 - K) hangs on a small difference of R1,
 // R3 and K: two neighbours on each side give the gain pair more to work with.
-void offer_neighbours(best &b, const built_stage &exact, resistor_series series) {
-    const series_table t = table_of(series);
-    const bool sk_band = exact.topo == topology::sallen_key && exact.fclass == Bandpass;
+void offer_neighbours(best &b, const built_stage &exact, resistor_series choice) {
+    const series t = resistor_table(choice);
+    const bool sk_band = exact.kind == stage_kind::sallen_key && exact.fclass == Bandpass;
     std::vector<field> free;
-    switch (exact.topo) {
-    case topology::rc_lag: free = {&built_stage::R1}; break;
-    case topology::sallen_key:
+    switch (exact.kind) {
+    case stage_kind::rc_lag: free = {&built_stage::R1}; break;
+    case stage_kind::sallen_key:
         free = {&built_stage::R1, &built_stage::R2};
         if (sk_band) free.push_back(&built_stage::R3);
         break;
-    case topology::multiple_feedback:
+    case stage_kind::multiple_feedback:
         // The low-pass keeps R1 = R2, its gain of -1.
         free = {&built_stage::R1, &built_stage::R2};
         if (exact.fclass == Lowpass) free = {&built_stage::R1, &built_stage::R3};
@@ -218,8 +218,8 @@ void offer_neighbours(best &b, const built_stage &exact, resistor_series series)
     for (;;) {
         built_stage s = exact;
         for (std::size_t k = 0; k < free.size(); k++) s.*free[k] = choices[k][pick[k]];
-        if (exact.topo == topology::multiple_feedback && exact.fclass == Lowpass) s.R2 = s.R1;
-        if (sk_band) offer_gain_pairs(b, s, gain_pairs(series));
+        if (exact.kind == stage_kind::multiple_feedback && exact.fclass == Lowpass) s.R2 = s.R1;
+        if (sk_band) offer_gain_pairs(b, s, gain_pairs(choice));
         else b.offer(s);
         std::size_t k = 0;
         while (k < free.size() && ++pick[k] == choices[k].size()) pick[k++] = 0;
@@ -230,7 +230,7 @@ void offer_neighbours(best &b, const built_stage &exact, resistor_series series)
 }  // namespace
 
 built_stage with_gain_pair(built_stage s) {
-    if (s.topo != topology::sallen_key || s.fclass != Bandpass) return s;
+    if (s.kind != stage_kind::sallen_key || s.fclass != Bandpass) return s;
     if (s.gain == 1) {
         s.Ra = open;
         s.Rb = 0;
@@ -241,13 +241,13 @@ built_stage with_gain_pair(built_stage s) {
     return s;
 }
 
-std::optional<built_stage> rounded_each(const built_stage &synthesised, resistor_series series) {
-    const series_table t = table_of(series);
+std::optional<built_stage> rounded_each(const built_stage &synthesised, resistor_series choice) {
+    const series t = resistor_table(choice);
     built_stage s = synthesised;
-    if (s.topo == topology::multiple_feedback && s.fclass == Bandpass) band_divider(s);
+    if (s.kind == stage_kind::multiple_feedback && s.fclass == Bandpass) band_divider(s);
     for (field f : {&built_stage::R1, &built_stage::R2, &built_stage::R3})
         if (std::isfinite(s.*f) && s.*f > 0) s.*f = nearest_member(s.*f, t);
-    if (s.topo == topology::sallen_key && s.fclass == Bandpass) {
+    if (s.kind == stage_kind::sallen_key && s.fclass == Bandpass) {
         if (!(s.gain >= 1)) return std::nullopt;
         s = with_gain_pair(s);
         if (s.Rb > 0) {
@@ -259,20 +259,20 @@ std::optional<built_stage> rounded_each(const built_stage &synthesised, resistor
     return s;
 }
 
-std::optional<built_stage> searched(const built_stage &synthesised, resistor_series series) {
-    const series_table t = table_of(series);
+std::optional<built_stage> searched(const built_stage &synthesised, resistor_series choice) {
+    const series t = resistor_table(choice);
     if (t.count == 0) return synthesised;
     best b;
-    if (auto r = rounded_each(synthesised, series)) b.offer(*r);
-    if (synthesised.topo == topology::sallen_key && synthesised.fclass == Bandpass &&
+    if (auto r = rounded_each(synthesised, choice)) b.offer(*r);
+    if (synthesised.kind == stage_kind::sallen_key && synthesised.fclass == Bandpass &&
         !(synthesised.gain >= 1))
         return std::nullopt;
     // The multiple-feedback high-pass keeps C1 = C2, its gain of -1.
     const bool mf_high =
-        synthesised.topo == topology::multiple_feedback && synthesised.fclass == Highpass;
+        synthesised.kind == stage_kind::multiple_feedback && synthesised.fclass == Highpass;
     const std::vector<double> first = capacitor_choices(synthesised.C1);
     const std::vector<double> second =
-        synthesised.topo == topology::rc_lag
+        synthesised.kind == stage_kind::rc_lag
             ? std::vector<double>{0}
             : capacitor_choices(mf_high ? synthesised.C3 : synthesised.C2);
     for (double c1 : first)
@@ -280,8 +280,8 @@ std::optional<built_stage> searched(const built_stage &synthesised, resistor_ser
             built_stage s = synthesised;
             s.C1 = c1;
             if (mf_high) s.C2 = c1, s.C3 = c2;
-            else if (s.topo != topology::rc_lag) s.C2 = c2;
-            for (const built_stage &exact : exact_resistors(s)) offer_neighbours(b, exact, series);
+            else if (s.kind != stage_kind::rc_lag) s.C2 = c2;
+            for (const built_stage &exact : exact_resistors(s)) offer_neighbours(b, exact, choice);
         }
     return b.stage;
 }

@@ -23,21 +23,21 @@ namespace as_built_test {
 
 // The synthesis of one second-order stage (or, for rc_lag, the lag) at f0
 // and q, as the program runs it; its echo goes nowhere.
-inline built_stage synthesised(topology t, filter_class fc, double f0, double q) {
+inline built_stage synthesised(stage_kind t, filter_class fc, double f0, double q) {
     stage s;
     s.R1 = s.R2 = s.R3 = s.C1 = s.C2 = s.C3 = 0;   // what the stage's circuit leaves out
     s.fclass = fc;
     s.T = 1 / (two_pi * f0);
     s.q = q;
-    s.gain = t == topology::multiple_feedback ? -1.0 : 1.0;
+    s.gain = t == stage_kind::multiple_feedback ? -1.0 : 1.0;
     std::streambuf *saved = std::cout.rdbuf();
     std::ostringstream sink;
     std::cout.rdbuf(sink.rdbuf());
-    if (t == topology::rc_lag) {
+    if (t == stage_kind::rc_lag) {
         s.R1 = 10000;
         s.C1 = nearest(s.T / s.R1, _e6);
         s.R1 = s.T / s.C1;
-    } else if (t == topology::sallen_key) {
+    } else if (t == stage_kind::sallen_key) {
         if (fc == Lowpass) s.synthesise_SK_low();
         else if (fc == Highpass) s.synthesise_SK_high();
         else s.synthesise_SK_band();

@@ -21,8 +21,8 @@ TEST(AsBuiltTable, EngineeringNotation) {
 }
 
 TEST(AsBuiltTable, EveryComponentFigureAndLimit) {
-    const built_stage s = *searched(synthesised(topology::sallen_key, Lowpass, 1000, 1), resistor_series::e96);
-    const built_stage lag = *searched(synthesised(topology::rc_lag, Lowpass, 1000, 0), resistor_series::e96);
+    const built_stage s = *searched(synthesised(stage_kind::sallen_key, Lowpass, 1000, 1), resistor_series::e96);
+    const built_stage lag = *searched(synthesised(stage_kind::rc_lag, Lowpass, 1000, 0), resistor_series::e96);
     const as_built_tables t = tables_for({s, lag}, resistor_series::e96, {1e4}, 1000);
     ASSERT_EQ(t.stages.size(), 2u);
     EXPECT_EQ(t.stages[0].title, "Stage 1: Sallen and Key low-pass");
@@ -42,7 +42,7 @@ TEST(AsBuiltTable, EveryComponentFigureAndLimit) {
     EXPECT_TRUE(t.warnings.empty());
 
     // At 1 MHz the two-resistor band-pass needs a few picofarads.
-    const built_stage band = synthesised(topology::multiple_feedback, Bandpass, 1e6, 5);
+    const built_stage band = synthesised(stage_kind::multiple_feedback, Bandpass, 1e6, 5);
     const as_built_tables b = tables_for({band}, resistor_series::exact, {}, 1e6);
     ASSERT_FALSE(b.warnings.empty());
     EXPECT_EQ(b.warnings[0].substr(0, 10), "Stage 1 C2");

@@ -10,23 +10,23 @@ namespace {
 using namespace as_built_test;
 
 struct gbw_case {
-    topology topo;
+    stage_kind kind;
     filter_class fclass;
     double f0, q;
     resistor_series series;
 };
 
 const gbw_case cases[] = {
-    {topology::sallen_key, Lowpass, 1000, 0.7071068, resistor_series::exact},
-    {topology::sallen_key, Lowpass, 1000, 8.82, resistor_series::e24},
-    {topology::sallen_key, Highpass, 50, 2, resistor_series::exact},
-    {topology::sallen_key, Bandpass, 1e5, 5, resistor_series::e96},
-    {topology::sallen_key, Bandpass, 1000, 0.5, resistor_series::exact},
-    {topology::multiple_feedback, Lowpass, 1000, 1, resistor_series::exact},
-    {topology::multiple_feedback, Lowpass, 3, 20, resistor_series::e96},
-    {topology::multiple_feedback, Highpass, 2e4, 0.7071068, resistor_series::e24},
-    {topology::multiple_feedback, Bandpass, 1000, 5, resistor_series::exact},
-    {topology::multiple_feedback, Bandpass, 1e6, 3, resistor_series::e96},
+    {stage_kind::sallen_key, Lowpass, 1000, 0.7071068, resistor_series::exact},
+    {stage_kind::sallen_key, Lowpass, 1000, 8.82, resistor_series::e24},
+    {stage_kind::sallen_key, Highpass, 50, 2, resistor_series::exact},
+    {stage_kind::sallen_key, Bandpass, 1e5, 5, resistor_series::e96},
+    {stage_kind::sallen_key, Bandpass, 1000, 0.5, resistor_series::exact},
+    {stage_kind::multiple_feedback, Lowpass, 1000, 1, resistor_series::exact},
+    {stage_kind::multiple_feedback, Lowpass, 3, 20, resistor_series::e96},
+    {stage_kind::multiple_feedback, Highpass, 2e4, 0.7071068, resistor_series::e24},
+    {stage_kind::multiple_feedback, Bandpass, 1000, 5, resistor_series::exact},
+    {stage_kind::multiple_feedback, Bandpass, 1e6, 3, resistor_series::e96},
 };
 
 // f0 and q from ngspice: the magnitude's peak of the pair is not f0, so the
@@ -34,9 +34,9 @@ const gbw_case cases[] = {
 // checks it against ngspice's magnitude at three frequencies.
 TEST(LeastGbw, WithinOnePercentAtItAndNotAtFourFifths) {
     for (const gbw_case &c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.topo)) + " " + std::to_string(c.fclass) +
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.fclass) +
                      " q " + std::to_string(c.q));
-        const built_stage s = *searched(synthesised(c.topo, c.fclass, c.f0, c.q), c.series);
+        const built_stage s = *searched(synthesised(c.kind, c.fclass, c.f0, c.q), c.series);
         bool against_ideal = false;
         const double gbw = least_gbw(s, &against_ideal);
         ASSERT_TRUE(std::isfinite(gbw) && gbw > c.f0);
@@ -58,7 +58,7 @@ TEST(LeastGbw, WithinOnePercentAtItAndNotAtFourFifths) {
 // 2 f0 is the one-pole model's, so the pair found is the circuit's.
 TEST(LeastGbw, NgspiceAgreesAtTheLeastGbw) {
     for (const gbw_case &c : cases) {
-        const built_stage s = *searched(synthesised(c.topo, c.fclass, c.f0, c.q), c.series);
+        const built_stage s = *searched(synthesised(c.kind, c.fclass, c.f0, c.q), c.series);
         const double gbw = least_gbw(s);
         const auto rows = ngspice(spice_netlist({s}, {gbw}, {5, 0.5 * c.f0, 2.5 * c.f0}, "least"),
                                   "least");
@@ -75,8 +75,8 @@ TEST(LeastGbw, NgspiceAgreesAtTheLeastGbw) {
 // has a noise gain near 1700 at its centre: A0 = 1e5 alone moves its q by
 // more than 1 %, so no GBW is enough.
 TEST(LeastGbw, NoneForTheLagNoneEnoughForAHighQBandPass) {
-    EXPECT_EQ(least_gbw(synthesised(topology::rc_lag, Lowpass, 1000, 0)), 0);
-    const built_stage s = *searched(synthesised(topology::multiple_feedback, Bandpass, 1000, 12),
+    EXPECT_EQ(least_gbw(synthesised(stage_kind::rc_lag, Lowpass, 1000, 0)), 0);
+    const built_stage s = *searched(synthesised(stage_kind::multiple_feedback, Bandpass, 1000, 12),
                                     resistor_series::e96);
     const stage_figures fast = realised(s, {1e15});
     EXPECT_GT(std::fabs(fast.q / s.q - 1), gbw_tolerance);

@@ -12,7 +12,7 @@ namespace {
 using namespace as_built_test;
 
 struct cascade_case {
-    topology topo;
+    stage_kind kind;
     filter_class fclass;
     double f0;
     resistor_series series;
@@ -22,18 +22,18 @@ struct cascade_case {
 std::vector<built_stage> cascade(const cascade_case &c) {
     std::vector<built_stage> stages;
     for (double q : {0.5, 0.7071068, 2.0, 5.0, 20.0}) {
-        const built_stage s = synthesised(c.topo, c.fclass, c.f0 * (0.8 + q / 50), q);
+        const built_stage s = synthesised(c.kind, c.fclass, c.f0 * (0.8 + q / 50), q);
         stages.push_back(*searched(s, c.series));
     }
     // An odd order's lag closes the low- and high-pass cascades.
     if (c.fclass != Bandpass)
-        stages.push_back(*searched(synthesised(topology::rc_lag, c.fclass, c.f0, 0), c.series));
+        stages.push_back(*searched(synthesised(stage_kind::rc_lag, c.fclass, c.f0, 0), c.series));
     return stages;
 }
 
 std::vector<cascade_case> table() {
     std::vector<cascade_case> cases;
-    for (topology t : {topology::sallen_key, topology::multiple_feedback})
+    for (stage_kind t : {stage_kind::sallen_key, stage_kind::multiple_feedback})
         for (filter_class fc : {Lowpass, Highpass, Bandpass})
             for (double f0 : {1.0, 1000.0, 1e6})
                 for (resistor_series s : {resistor_series::exact, resistor_series::e24,
@@ -76,8 +76,8 @@ TEST(SpiceNetlist, NgspiceGivesTheMagnitudeOfTheNodalAnalysis) {
 // The netlist as ngspice reads it: a title, the op-amp subcircuit, values
 // with 12 significant digits, node names that say stage and role.
 TEST(SpiceNetlist, Layout) {
-    const built_stage s = synthesised(topology::sallen_key, Lowpass, 1000, 1);
-    const built_stage lag = synthesised(topology::rc_lag, Lowpass, 1000, 0);
+    const built_stage s = synthesised(stage_kind::sallen_key, Lowpass, 1000, 1);
+    const built_stage lag = synthesised(stage_kind::rc_lag, Lowpass, 1000, 0);
     const std::string text = spice_netlist({s, lag}, {1e6}, {1000, 0, 1998}, "third-order low-pass");
     const std::string expected =
         "third-order low-pass\n"

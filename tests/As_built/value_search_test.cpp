@@ -6,7 +6,7 @@
 
 #include "As_built.h"
 #include "Circuit_relations.h"
-#include "Resistor_series.h"
+#include "Preferred_values.h"
 #include "Stage_circuit.h"
 #include "Value_search.h"
 #include "as_built_support.h"
@@ -28,12 +28,12 @@ struct sequence {
 std::vector<built_stage> generated(int count) {
     sequence r;
     std::vector<built_stage> out;
-    const topology topologies[] = {topology::sallen_key, topology::multiple_feedback,
-                                   topology::rc_lag};
+    const stage_kind topologies[] = {stage_kind::sallen_key, stage_kind::multiple_feedback,
+                                   stage_kind::rc_lag};
     for (int i = 0; i < count; i++) {
-        const topology t = topologies[static_cast<int>(r.next() * 3)];
+        const stage_kind t = topologies[static_cast<int>(r.next() * 3)];
         const filter_class fc = static_cast<filter_class>(
-            t == topology::rc_lag ? static_cast<int>(r.next() * 2) : static_cast<int>(r.next() * 3));
+            t == stage_kind::rc_lag ? static_cast<int>(r.next() * 2) : static_cast<int>(r.next() * 3));
         const double f0 = r.log_between(1, 1e6), q = r.log_between(0.5, 20);
         out.push_back(synthesised(t, fc, f0, q));
     }
@@ -49,12 +49,11 @@ TEST(ValueSearch, NeverWorseThanRoundingEachResistor) {
     const std::vector<built_stage> stages = generated(3000);
     struct figure {
         resistor_series series;
-        const char *name;
     };
-    for (figure f : {figure{resistor_series::e96, "E96"}, figure{resistor_series::e48, "E48"},
-                     figure{resistor_series::e24, "E24"}, figure{resistor_series::e12, "E12"}}) {
+    for (figure f : {figure{resistor_series::e96}, figure{resistor_series::e48},
+                     figure{resistor_series::e24}, figure{resistor_series::e12}}) {
         std::vector<double> search_errors, rounding_errors, pair_errors;
-        const series_table t = table_of(f.series);
+        const series t = resistor_table(f.series);
         for (const built_stage &s : stages) {
             const auto r = rounded_each(s, f.series);
             const auto b = searched(s, f.series);
@@ -72,13 +71,13 @@ TEST(ValueSearch, NeverWorseThanRoundingEachResistor) {
             EXPECT_LE(be, re);
             search_errors.push_back(be);
             rounding_errors.push_back(re);
-            if (s.topo != topology::rc_lag) pair_errors.push_back(be);
+            if (s.kind != stage_kind::rc_lag) pair_errors.push_back(be);
         }
         const double worst_search = *std::max_element(search_errors.begin(), search_errors.end());
         const double worst_rounding =
             *std::max_element(rounding_errors.begin(), rounding_errors.end());
         const double worst_pair = *std::max_element(pair_errors.begin(), pair_errors.end());
-        std::cout << f.name << ": search median " << 100 * median(search_errors) << " %, worst "
+        std::cout << series_name(f.series) << ": search median " << 100 * median(search_errors) << " %, worst "
                   << 100 * worst_search << " % (second-order stages " << 100 * worst_pair
                   << " %); rounding each median " << 100 * median(rounding_errors)
                   << " %, worst " << 100 * worst_rounding << " %\n";
@@ -95,7 +94,7 @@ TEST(ValueSearch, TheChosenStageDoesWhatTheRelationsSay) {
         const relation_figures closed = ideal_figures(*b);
         ASSERT_TRUE(r.found);
         EXPECT_NEAR(r.f0 / closed.f0, 1, 1e-9);
-        if (b->topo != topology::rc_lag) {
+        if (b->kind != stage_kind::rc_lag) {
             EXPECT_NEAR(r.q / closed.q, 1, 1e-9);
         }
         EXPECT_NEAR(r.gain / closed.gain, 1, 1e-9);
@@ -106,7 +105,7 @@ TEST(ValueSearch, TheChosenStageDoesWhatTheRelationsSay) {
 // -1 within a few series steps, f0 and q kept.
 TEST(ValueSearch, TheMultipleFeedbackBandPassGetsAnInputDivider) {
     for (double q : {2.0, 5.0, 20.0}) {
-        const built_stage s = synthesised(topology::multiple_feedback, Bandpass, 1000, q);
+        const built_stage s = synthesised(stage_kind::multiple_feedback, Bandpass, 1000, q);
         EXPECT_GT(-ideal_figures(s).gain, 2 * q * q - 1);
         const auto b = searched(s, resistor_series::e96);
         ASSERT_TRUE(b);
@@ -118,7 +117,7 @@ TEST(ValueSearch, TheMultipleFeedbackBandPassGetsAnInputDivider) {
 
 // No resistor pair makes a non-inverting gain below 1.
 TEST(ValueSearch, ASeriesCannotReachASallenKeyBandPassBelowHalf) {
-    const built_stage s = synthesised(topology::sallen_key, Bandpass, 1000, 0.4);
+    const built_stage s = synthesised(stage_kind::sallen_key, Bandpass, 1000, 0.4);
     EXPECT_FALSE(searched(s, resistor_series::e24));
     EXPECT_FALSE(rounded_each(s, resistor_series::e24));
     EXPECT_TRUE(searched(s, resistor_series::exact));

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Resistor_series.h"
+#include "Preferred_values.h"
 
 namespace {
 
 std::vector<double> members(resistor_series s) {
-    const series_table t = table_of(s);
+    const series t = resistor_table(s);
     return std::vector<double>(t.values, t.values + t.count);
 }
 
@@ -29,8 +29,8 @@ TEST(ResistorSeries, TheTablesOfTheStandard) {
         for (int i = 0; i < n; i++)
             EXPECT_DOUBLE_EQ(m[i], std::round(100 * std::pow(10.0, static_cast<double>(i) / n)) / 100);
     }
-    EXPECT_EQ(table_of(resistor_series::exact).count, 0);
-    EXPECT_STREQ(table_of(resistor_series::e96).name, "E96");
+    EXPECT_EQ(resistor_table(resistor_series::exact).count, 0);
+    EXPECT_STREQ(series_name(resistor_series::e96), "E96");
 }
 
 TEST(ResistorSeries, NeighboursAndNearest) {
@@ -50,18 +50,18 @@ TEST(ResistorSeries, NeighboursAndNearest) {
         {150.5, resistor_series::e12, 150, 180, 150},
     };
     for (const neighbour_case &c : cases) {
-        const series_table t = table_of(c.s);
+        const series t = resistor_table(c.s);
         const neighbours n = neighbours_of(c.v, t);
         EXPECT_DOUBLE_EQ(n.lower, c.lower) << c.v;
         EXPECT_DOUBLE_EQ(n.upper, c.upper) << c.v;
         EXPECT_DOUBLE_EQ(nearest_member(c.v, t), c.nearest) << c.v;
     }
-    const neighbours c = neighbours_of(5.04e-9, capacitor_series());
+    const neighbours c = neighbours_of(5.04e-9, preferred_series(_e6));
     EXPECT_DOUBLE_EQ(c.lower, 4.7e-9);
     EXPECT_DOUBLE_EQ(c.upper, 6.8e-9);
     // Members from 1 ohm up are exact decimal values, as a netlist prints them.
-    EXPECT_EQ(neighbours_of(16213, table_of(resistor_series::e96)).lower, 16200.0);
-    EXPECT_EQ(neighbours_of(1.0e6 * 0.99, table_of(resistor_series::e96)).lower, 976000.0);
+    EXPECT_EQ(neighbours_of(16213, resistor_table(resistor_series::e96)).lower, 16200.0);
+    EXPECT_EQ(neighbours_of(1.0e6 * 0.99, resistor_table(resistor_series::e96)).lower, 976000.0);
 }
 
 }  // namespace
