@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 
+#include "Constants.h"
 #include "Circuit_relations.h"
 #include "Stage_circuit.h"
 
@@ -83,13 +84,19 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
     return hi;
 }
 
+// Every stage is driven by the one before through an op-amp's output, a
+// voltage source, and the lag comes last, unloaded: the cascade's response
+// is the product of the stages' own, each a small system.
 std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages,
                                       const opamp_model &m,
                                       const std::vector<double> &frequencies) {
-    const nodal_system n(cascade_circuit(stages), m);
-    std::vector<double> out;
-    out.reserve(frequencies.size());
-    for (double f : frequencies) out.push_back(std::abs(transfer(n, cplx(0, two_pi * f))));
+    std::vector<double> out(frequencies.size(), 1.0);
+    int number = 1;
+    for (const built_stage &s : stages) {
+        const nodal_system n(stage_circuit(s, number++, input_node), m);
+        for (std::size_t i = 0; i < frequencies.size(); i++)
+            out[i] *= std::abs(transfer(n, cplx(0, two_pi * frequencies[i])));
+    }
     return out;
 }
 

@@ -1,7 +1,6 @@
 #ifndef TARNWICK_BUILT_STAGE_H
 #define TARNWICK_BUILT_STAGE_H
 
-#include "Constants.h"
 #include "Enums.h"
 
 // One stage of the cascade as it is built: its topology and class, the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Constants.h"
+
 namespace {
 
 

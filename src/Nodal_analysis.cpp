@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Constants.h"
+
 namespace {
 
 
@@ -10,11 +12,13 @@ using cplx = std::complex<double>;
 // LU with partial pivoting in place; returns the determinant and solves for
 // rhs when given one.
 cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs) {
+    // |re| + |im| picks the pivot as well as the modulus, at no square root.
+    auto size = [](cplx z) { return std::fabs(z.real()) + std::fabs(z.imag()); };
     cplx det = 1;
     for (int k = 0; k < n; k++) {
         int pivot = k;
         for (int i = k + 1; i < n; i++)
-            if (std::abs(m[i * n + k]) > std::abs(m[pivot * n + k])) pivot = i;
+            if (size(m[i * n + k]) > size(m[pivot * n + k])) pivot = i;
         if (m[pivot * n + k] == cplx(0)) return 0;
         if (pivot != k) {
             for (int j = 0; j < n; j++) std::swap(m[k * n + j], m[pivot * n + j]);
@@ -23,8 +27,9 @@ cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs) {
         }
         const cplx d = m[k * n + k];
         det *= d;
+        m[k * n + k] = 1.0 / d;   // kept for the back substitution
         for (int i = k + 1; i < n; i++) {
-            const cplx f = m[i * n + k] / d;
+            const cplx f = m[i * n + k] * m[k * n + k];
             if (f == cplx(0)) continue;
             for (int j = k + 1; j < n; j++) m[i * n + j] -= f * m[k * n + j];
             if (rhs) (*rhs)[i] -= f * (*rhs)[k];
@@ -34,7 +39,7 @@ cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs) {
         for (int k = n - 1; k >= 0; k--) {
             cplx sum = (*rhs)[k];
             for (int j = k + 1; j < n; j++) sum -= m[k * n + j] * (*rhs)[j];
-            (*rhs)[k] = sum / m[k * n + k];
+            (*rhs)[k] = sum * m[k * n + k];
         }
     }
     return det;

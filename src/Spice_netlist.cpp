@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Constants.h"
 #include "As_built.h"
 #include "Circuit_relations.h"
 #include "Stage_circuit.h"

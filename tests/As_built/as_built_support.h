@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Built_stage.h"
+#include "Constants.h"
 #include "Calcs.h"
 #include "Value_search.h"
 
