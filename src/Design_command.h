@@ -16,8 +16,8 @@ struct controls {
     std::string order;
     std::string ripple;
     std::string bandwidth;
-    std::string resistors;  // "Exact", "E96", "E48", "E24", "E12"
-    std::string gbw;        // the op-amp's GBW in Hz; empty for an ideal op-amp
+    std::string resistors = "Exact";  // "Exact", "E96", "E48", "E24", "E12"
+    std::string gbw = "";   // the op-amp's GBW in Hz; empty for an ideal op-amp
 };
 
 // The op-amp GBW entry: empty (0, an ideal op-amp) or a number from 1e-30

@@ -11,8 +11,9 @@
 struct ui_widgets {
     GtkWidget *window1, *window2, *cct_diagram, *image, *Area1, *scale1;
     GtkAdjustment *scale_adj1;
-    GtkWidget *Type, *Type2, *Circuit;
-    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth;
+    GtkWidget *Type, *Type2, *Circuit, *Resistors;
+    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth, *Gbw;
+    GtkWidget *as_built;          // the realisation window's tables beside the picture
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
     GtkWidget *refusal_dialog;    // the open refusal, or null

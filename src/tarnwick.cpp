@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
+#include "As_built_design.h"
+#include "As_built_table.h"
 #include "Calcs.h"
 #include "Design_command.h"
 #include "Drawing.h"
@@ -118,7 +121,58 @@ void build_realisation_window() {
     gtk_container_add(GTK_CONTAINER(ui.cct_diagram), box);
     ui.image = gtk_image_new();
     gtk_container_add(GTK_CONTAINER(box), ui.image);
+    GtkWidget *scrolled = gtk_scrolled_window_new(NULL, NULL);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_widget_set_size_request(scrolled, 460, 620);
+    gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 6);
+    ui.as_built = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_add(GTK_CONTAINER(scrolled), ui.as_built);
     gtk_window_set_deletable(GTK_WINDOW(ui.cct_diagram), FALSE);
+}
+
+// ---------------------------------------------------------------- as built
+
+GtkWidget *cell(const std::string &text, bool bold = false) {
+    GtkWidget *label = gtk_label_new(nullptr);
+    if (bold) {
+        gchar *markup = g_markup_printf_escaped("<b>%s</b>", text.c_str());
+        gtk_label_set_markup(GTK_LABEL(label), markup);
+        g_free(markup);
+    } else {
+        gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    }
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 36);
+    return label;
+}
+
+// One grid per stage: the components with unit and series, then f0 and q
+// (design, as built, error), the gain and the least GBW.
+void show_as_built_tables() {
+    GList *old = gtk_container_get_children(GTK_CONTAINER(ui.as_built));
+    for (GList *l = old; l != nullptr; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
+    g_list_free(old);
+    if (filter.built_count == 0) return;
+    const as_built_tables t = tables_for(built_stages(filter), filter.built_series,
+                                         {filter.built_gbw}, filter.frequency);
+    GtkBox *box = GTK_BOX(ui.as_built);
+    for (const stage_table &st : t.stages) {
+        gtk_box_pack_start(box, cell(st.title, true), FALSE, FALSE, 0);
+        GtkWidget *grid = gtk_grid_new();
+        gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+        int row = 0;
+        for (const table_row &r : st.rows) {
+            int column = 0;
+            for (const std::string *text : {&r.label, &r.value, &r.detail, &r.error})
+                gtk_grid_attach(GTK_GRID(grid), cell(*text), column++, row, 1, 1);
+            row++;
+        }
+        gtk_box_pack_start(box, grid, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_start(box, cell(t.passband, true), FALSE, FALSE, 6);
+    for (const std::string &w : t.warnings) gtk_box_pack_start(box, cell("Warning: " + w), FALSE, FALSE, 0);
+    gtk_widget_show_all(ui.as_built);
 }
 
 // ---------------------------------------------------------------- control window
@@ -142,6 +196,8 @@ controls read_widgets() {
     c.order = entry_text(ui.Order);
     c.ripple = entry_text(ui.Ripple);
     c.bandwidth = entry_text(ui.Bandwidth);
+    c.resistors = active_text(ui.Resistors);
+    c.gbw = entry_text(ui.Gbw);
     return c;
 }
 
@@ -181,6 +237,7 @@ void show_realisation(const std::string &picture) {
     set_shown(ui.window2, false);
     gtk_image_set_from_file(GTK_IMAGE(ui.image), picture.c_str());
     set_shown(ui.image, true);
+    show_as_built_tables();
     set_shown(ui.cct_diagram, true);
 }
 
@@ -233,9 +290,9 @@ GtkWidget *caption(const char *text, gboolean expand, guint padding) {
     return label;
 }
 
-GtkWidget *selector(const char *const texts[3]) {
+GtkWidget *selector(std::initializer_list<const char *> texts) {
     GtkWidget *combo = gtk_combo_box_text_new();
-    for (int i = 0; i < 3; i++) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), texts[i]);
+    for (const char *text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     gtk_container_add(GTK_CONTAINER(ui.vbox1), combo);
     g_signal_connect(combo, "changed", G_CALLBACK(combo_changed), NULL);
@@ -251,15 +308,14 @@ GtkWidget *entry(const char *initial) {
 }
 
 void fill_parameters() {
-    static const char *const classes[3] = {"Low-pass", "High-pass", "Band-pass"};
-    static const char *const responses[3] = {"Bessel", "Butterworth", "Chebyshev"};
-    static const char *const circuits[3] = {"Sallen and Key", "Rauch", "Discrete"};
     caption("Class", FALSE, 1);
-    ui.Type = selector(classes);
+    ui.Type = selector({"Low-pass", "High-pass", "Band-pass"});
     caption("Response", FALSE, 1);
-    ui.Type2 = selector(responses);
+    ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev"});
     caption("Circuit", FALSE, 1);
-    ui.Circuit = selector(circuits);
+    ui.Circuit = selector({"Sallen and Key", "Rauch", "Discrete"});
+    caption("Resistors", FALSE, 1);
+    ui.Resistors = selector({"Exact", "E96", "E48", "E24", "E12"});
     caption("Freq", TRUE, 0);
     ui.Freq = entry("1.0");
     ui.LabelS = caption("Sampling Freq", TRUE, 0);
@@ -270,6 +326,8 @@ void fill_parameters() {
     ui.Ripple = entry("0.99");
     ui.LabelB = caption("Bandwidth", TRUE, 0);
     ui.Bandwidth = entry("1.0");
+    caption("Op-amp GBW (Hz)", TRUE, 0);
+    ui.Gbw = entry("");
 }
 
 GtkWidget *command_button(const char *label, const command &c) {

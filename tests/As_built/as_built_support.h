@@ -58,13 +58,10 @@ inline double number(const char *text) {
     return v;
 }
 
-// ngspice in batch mode on the netlist; the printed table as (frequency,
-// magnitude) rows.
-inline std::vector<std::pair<double, double>> ngspice(const std::string &netlist,
-                                                      const std::string &name) {
-    const std::string path = name + ".cir";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << netlist;
-    const std::string command = "ngspice -b " + path + " 2>/dev/null";
+// ngspice in batch mode on a netlist file; the printed table as
+// (frequency, magnitude) rows.
+inline std::vector<std::pair<double, double>> run_ngspice(const std::string &path) {
+    const std::string command = "ngspice -b '" + path + "' 2>/dev/null";
     FILE *p = popen(command.c_str(), "r");
     std::vector<std::pair<double, double>> rows;
     if (!p) return rows;
@@ -76,6 +73,26 @@ inline std::vector<std::pair<double, double>> ngspice(const std::string &netlist
             rows.emplace_back(number(f), number(m));
     }
     pclose(p);
+    return rows;
+}
+
+inline std::vector<std::pair<double, double>> ngspice(const std::string &netlist,
+                                                      const std::string &name) {
+    const std::string path = name + ".cir";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << netlist;
+    return run_ngspice(path);
+}
+
+// "x, y" lines after the header of a response file.
+inline std::vector<std::pair<double, double>> read_csv(const std::string &path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::pair<double, double>> rows;
+    while (std::getline(in, line)) {
+        const std::size_t comma = line.find(", ");
+        rows.emplace_back(number(line.substr(0, comma).c_str()), number(line.substr(comma + 2).c_str()));
+    }
     return rows;
 }
 
