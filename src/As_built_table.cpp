@@ -43,21 +43,22 @@ std::string stage_title(const built_stage &s, int number) {
 // The component's name without the stage suffix "_s<n>".
 std::string part_name(const element &e) { return e.name.substr(0, e.name.rfind("_s")); }
 
-std::string least_gbw_text(const built_stage &s, const opamp_model &m, std::string &note) {
+// The least GBW, and the notes that go with it, each a line of its own.
+std::string least_gbw_text(const built_stage &s, const opamp_model &m, std::vector<std::string> &notes) {
     if (s.kind == stage_kind::rc_lag) return "none (passive)";
     bool against_ideal = false;
     const double g = least_gbw(s, &against_ideal);
     if (!std::isfinite(g)) {
-        note = "no GBW keeps f0 and q within 1 %: A0 = 1e5 alone moves them further";
+        notes.push_back("No GBW keeps f0 and q within 1 %: the open-loop gain A0 = 1e5 alone moves them further.");
         return no_value;
     }
-    const double shown = three_digits_up(g);
     if (against_ideal)
-        note = "f0 and q within 1 % of the ideal op-amp's; the values alone miss the design by more";
+        notes.push_back("The values alone miss the design by " +
+                        digits(100 * relation_error(s), std::chars_format::fixed, 2) +
+                        " %: this keeps f0 and q within 1 % of their values with an ideal op-amp.");
     if (!m.ideal() && m.gbw < g)
-        note += std::string(note.empty() ? "" : "; ") + "the entered GBW " +
-                engineering(m.gbw, hertz) + " is below it";
-    return engineering(shown, hertz);
+        notes.push_back("The entered GBW " + engineering(m.gbw, hertz) + " is below it.");
+    return engineering(three_digits_up(g), hertz);
 }
 
 }  // namespace
@@ -105,9 +106,10 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
             st.rows.push_back({"q", general(s.q), r.found ? general(r.q) : no_value,
                                r.found ? percent(r.q / s.q) : no_value});
         st.rows.push_back({"gain", "", r.found ? general(r.gain) : no_value, ""});
-        std::string note;
-        const std::string least = least_gbw_text(s, m, note);
-        st.rows.push_back({"least GBW", least, note, ""});
+        std::vector<std::string> notes;
+        const std::string least = least_gbw_text(s, m, notes);
+        st.rows.push_back({"least GBW", least, "", ""});
+        for (const std::string &n : notes) st.rows.push_back({"", n, "", ""});
         t.stages.push_back(st);
         number++;
     }

@@ -12,6 +12,7 @@
 // component with its unit and series, the design's and the realised f0 and
 // q with their errors, the gain and the least GBW; then the cascade's
 // passband gain and a warning for every value outside the usual range.
+// A row without a label is a note on the row above, across the columns.
 struct table_row {
     std::string label, value, detail, error;
 };

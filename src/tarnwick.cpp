@@ -143,7 +143,7 @@ GtkWidget *cell(const std::string &text, bool bold = false) {
     }
     gtk_label_set_xalign(GTK_LABEL(label), 0);
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-    gtk_label_set_max_width_chars(GTK_LABEL(label), 36);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
     return label;
 }
 
@@ -163,6 +163,10 @@ void show_as_built_tables() {
         gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
         int row = 0;
         for (const table_row &r : st.rows) {
+            if (r.label.empty()) {
+                gtk_grid_attach(GTK_GRID(grid), cell(r.value), 1, row++, 3, 1);
+                continue;
+            }
             int column = 0;
             for (const std::string *text : {&r.label, &r.value, &r.detail, &r.error})
                 gtk_grid_attach(GTK_GRID(grid), cell(*text), column++, row, 1, 1);
