@@ -17,7 +17,7 @@ double signed_magnitude(cplx g) { return g.real() < 0 ? -std::abs(g) : std::abs(
 
 stage_figures realised(const built_stage &s, const opamp_model &m) {
     const nodal_system n(stage_circuit(s, 1, input_node), m);
-    const double scale = 1 / s.T;   // x = s T: the design's pair sits on |x| = 1
+    const double scale = 1 / s.T;  // x = s T: the design's pair sits on |x| = 1
     const std::vector<double> a = denominator(n, scale);
     const bool passive = s.kind == stage_kind::rc_lag;
     if (passive) {
@@ -78,8 +78,10 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
     // Bisection on log GBW to a relative width of 1e-9.
     while (hi / lo > 1 + 1e-9) {
         const double mid = std::sqrt(lo * hi);
-        if (ok(mid)) hi = mid;
-        else lo = mid;
+        if (ok(mid))
+            hi = mid;
+        else
+            lo = mid;
     }
     return hi;
 }
@@ -87,8 +89,7 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
 // Every stage is driven by the one before through an op-amp's output, a
 // voltage source, and the lag comes last, unloaded: the cascade's response
 // is the product of the stages' own, each a small system.
-std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages,
-                                      const opamp_model &m,
+std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages, const opamp_model &m,
                                       const std::vector<double> &frequencies) {
     std::vector<double> out(frequencies.size(), 1.0);
     int number = 1;

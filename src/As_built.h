@@ -28,8 +28,7 @@ double least_gbw(const built_stage &s, bool *against_ideal = nullptr);
 bool within_tolerance(const built_stage &s, const opamp_model &m, double f0_ref, double q_ref);
 
 // |V(out)/V(in)| of the whole cascade at each frequency (Hz).
-std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages,
-                                      const opamp_model &m,
+std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages, const opamp_model &m,
                                       const std::vector<double> &frequencies);
 
 // The cascade's passband gain in dB: at 0 Hz for the low-pass, the product

@@ -21,12 +21,12 @@ stage_kind slot_kind(const TFilter &f, std::uint32_t i) {
 }
 
 std::string netlist_title(const TFilter &f) {
-    std::string title = "tarnwick: order " + std::to_string(f.poles) + " " +
-                        shape_names[f.sclass] + " " + class_name(f.fclass) + ", " +
-                        kind_name(kind_of(f.cclass)) + ", " +
-                        (f.series == resistor_series::exact ? std::string("exact values")
-                                                            : std::string(series_name(f.series)) + " resistors") +
-                        ", ";
+    std::string title =
+        "tarnwick: order " + std::to_string(f.poles) + " " + shape_names[f.sclass] + " " +
+        class_name(f.fclass) + ", " + kind_name(kind_of(f.cclass)) + ", " +
+        (f.series == resistor_series::exact ? std::string("exact values")
+                                            : std::string(series_name(f.series)) + " resistors") +
+        ", ";
     return title + (f.gbw > 0 ? "op-amp GBW " + general(f.gbw) + " Hz" : "ideal op-amp");
 }
 
@@ -37,8 +37,19 @@ stage_kind kind_of(circuit_class c) {
 }
 
 built_stage built_from(const stage &s, stage_kind kind) {
-    built_stage b{kind, s.fclass, std::fabs(s.T), kind == stage_kind::rc_lag ? 0 : s.q,
-                  s.R1, 0, 0, s.C1, 0, 0, 0, 0, 1};
+    built_stage b{kind,
+                  s.fclass,
+                  std::fabs(s.T),
+                  kind == stage_kind::rc_lag ? 0 : s.q,
+                  s.R1,
+                  0,
+                  0,
+                  s.C1,
+                  0,
+                  0,
+                  0,
+                  0,
+                  1};
     if (kind == stage_kind::rc_lag) return b;
     b.R2 = s.R2;
     b.C2 = s.C2;
@@ -83,7 +94,8 @@ std::vector<built_stage> built_stages(const TFilter &f) {
 void realise_as_built(TFilter &f) {
     f.built_count = 0;
     if (f.cclass != SallKey && f.cclass != Rauch) return;
-    for (std::uint32_t i = 0; i < stage_count(f); i++) f.built[i] = built_from(f.st[i], slot_kind(f, i));
+    for (std::uint32_t i = 0; i < stage_count(f); i++)
+        f.built[i] = built_from(f.st[i], slot_kind(f, i));
     f.built_count = stage_count(f);
     f.built_series = f.series;
     f.built_gbw = f.gbw;

@@ -37,19 +37,23 @@ double three_digits_up(double v) {
 }
 
 std::string stage_title(const built_stage &s, int number) {
-    return "Stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " + class_name(s.fclass);
+    return "Stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " +
+           class_name(s.fclass);
 }
 
 // The component's name without the stage suffix "_s<n>".
 std::string part_name(const element &e) { return e.name.substr(0, e.name.rfind("_s")); }
 
 // The least GBW, and the notes that go with it, each a line of its own.
-std::string least_gbw_text(const built_stage &s, const opamp_model &m, std::vector<std::string> &notes) {
+std::string least_gbw_text(const built_stage &s, const opamp_model &m,
+                           std::vector<std::string> &notes) {
     if (s.kind == stage_kind::rc_lag) return "none (passive)";
     bool against_ideal = false;
     const double g = least_gbw(s, &against_ideal);
     if (!std::isfinite(g)) {
-        notes.push_back("No GBW keeps f0 and q within 1 %: the open-loop gain A0 = 1e5 alone moves them further.");
+        notes.push_back(
+            "No GBW keeps f0 and q within 1 %: the open-loop gain A0 = 1e5 alone moves them "
+            "further.");
         return no_value;
     }
     if (against_ideal)
@@ -88,19 +92,22 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
             if (!resistor && e.kind != part::capacitor) continue;
             st.rows.push_back({part_name(e), engineering(e.value, resistor ? ohm : farad),
                                resistor ? tag : "", ""});
-            const bool outside = resistor ? e.value < least_resistance || e.value > most_resistance
-                                          : e.value < least_capacitance || e.value > most_capacitance;
+            const bool outside = resistor
+                                     ? e.value < least_resistance || e.value > most_resistance
+                                     : e.value < least_capacitance || e.value > most_capacitance;
             if (outside)
-                t.warnings.push_back(
-                    "Stage " + std::to_string(number) + " " + part_name(e) + " = " +
-                    engineering(e.value, resistor ? ohm : farad) + " is outside " +
-                    (resistor ? engineering(least_resistance, ohm) + " to " + engineering(most_resistance, ohm)
-                              : engineering(least_capacitance, farad) + " to " +
-                                    engineering(most_capacitance, farad)));
+                t.warnings.push_back("Stage " + std::to_string(number) + " " + part_name(e) +
+                                     " = " + engineering(e.value, resistor ? ohm : farad) +
+                                     " is outside " +
+                                     (resistor ? engineering(least_resistance, ohm) + " to " +
+                                                     engineering(most_resistance, ohm)
+                                               : engineering(least_capacitance, farad) + " to " +
+                                                     engineering(most_capacitance, farad)));
         }
         const stage_figures r = realised(s, m);
         const double f0 = design_f0(s);
-        st.rows.push_back({"f0", engineering(f0, hertz), r.found ? engineering(r.f0, hertz) : no_value,
+        st.rows.push_back({"f0", engineering(f0, hertz),
+                           r.found ? engineering(r.f0, hertz) : no_value,
                            r.found ? percent(r.f0 / f0) : no_value});
         if (s.kind != stage_kind::rc_lag)
             st.rows.push_back({"q", general(s.q), r.found ? general(r.q) : no_value,
@@ -115,6 +122,8 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
     }
     const double db = passband_gain_db(stages, m, centre);
     // A gain a hair below 0 dB reads 0.000, not -0.000.
-    t.passband = "Passband gain: " + digits(std::fabs(db) < 5e-4 ? 0.0 : db, std::chars_format::fixed, 3) + " dB";
+    t.passband =
+        "Passband gain: " + digits(std::fabs(db) < 5e-4 ? 0.0 : db, std::chars_format::fixed, 3) +
+        " dB";
     return t;
 }

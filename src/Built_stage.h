@@ -10,8 +10,8 @@ enum class stage_kind { sallen_key, multiple_feedback, rc_lag };
 struct built_stage {
     stage_kind kind;
     filter_class fclass;
-    double T;          // design 1/omega0, positive
-    double q;          // design quality factor; unused by the RC lag
+    double T;  // design 1/omega0, positive
+    double q;  // design quality factor; unused by the RC lag
     double R1, R2, R3;
     double C1, C2, C3;
     // The Sallen and Key band-pass amplifier, gain = 1 + Rb/Ra: Rb = 0 makes

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // T and T/q give f0 = 1/(2 pi T) and q = T / (T/q).
 relation_figures from(double T, double T_over_q, double gain) {
     return {1 / (two_pi * T), T / T_over_q, gain};
@@ -24,7 +23,7 @@ relation_figures ideal_figures(const built_stage &s) {
     if (s.kind == stage_kind::rc_lag) return {1 / (two_pi * R1 * C1), 0, 1};
     if (s.kind == stage_kind::sallen_key) {
         switch (s.fclass) {
-        case Lowpass:   // follower: T^2 = R1 R2 C1 C2, T/q = C1 (R1 + R2)
+        case Lowpass:  // follower: T^2 = R1 R2 C1 C2, T/q = C1 (R1 + R2)
             return from(std::sqrt(R1 * R2 * C1 * C2), C1 * (R1 + R2), 1);
         case Highpass:  // follower: T^2 = R1 R2 C1 C2, T/q = R2 (C1 + C2)
             return from(std::sqrt(R1 * R2 * C1 * C2), R2 * (C1 + C2), 1);
@@ -40,7 +39,7 @@ relation_figures ideal_figures(const built_stage &s) {
         }
     }
     switch (s.fclass) {
-    case Lowpass:   // T^2 = R2 R3 C1 C2, T/q = C2 (R2 + R3 + R2 R3 / R1), gain -R2/R1
+    case Lowpass:  // T^2 = R2 R3 C1 C2, T/q = C2 (R2 + R3 + R2 R3 / R1), gain -R2/R1
         return from(std::sqrt(R2 * R3 * C1 * C2), C2 * (R2 + R3 + R2 * R3 / R1), -R2 / R1);
     case Highpass:  // T^2 = R1 R2 C2 C3, T/q = R1 (C1 + C2 + C3), gain -C1/C2
         return from(std::sqrt(R1 * R2 * C2 * C3), R1 * (C1 + C2 + C3), -C1 / C2);

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 using cplx = std::complex<double>;
 
 // LU with partial pivoting in place; returns the determinant and solves for
@@ -27,7 +26,7 @@ cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs) {
         }
         const cplx d = m[k * n + k];
         det *= d;
-        m[k * n + k] = 1.0 / d;   // kept for the back substitution
+        m[k * n + k] = 1.0 / d;  // kept for the back substitution
         for (int i = k + 1; i < n; i++) {
             const cplx f = m[i * n + k] * m[k * n + k];
             if (f == cplx(0)) continue;
@@ -160,7 +159,7 @@ namespace {
 
 // The remainder b1 x + (b0 + u b1) of a / (x^2 + u x + v); zero with b1, b0.
 void remainder(const std::vector<double> &a, double u, double v, double &b1, double &b0) {
-    double next = 0, after = 0;   // b_{k+1}, b_{k+2}
+    double next = 0, after = 0;  // b_{k+1}, b_{k+2}
     b1 = 0;
     for (int k = static_cast<int>(a.size()) - 1; k >= 0; k--) {
         const double bk = a[k] - u * next - v * after;

@@ -10,9 +10,9 @@
 
 // The op-amp: ideal (gbw 0), or one pole,
 // A(s) = A0 / (1 + s A0 / (2 pi gbw)).
-constexpr double open_loop_gain = 1e5;   // A0
+constexpr double open_loop_gain = 1e5;  // A0
 struct opamp_model {
-    double gbw = 0;   // Hz; 0 is the ideal op-amp
+    double gbw = 0;  // Hz; 0 is the ideal op-amp
     bool ideal() const { return !(gbw > 0); }
 };
 
@@ -23,9 +23,9 @@ struct opamp_model {
 // natural frequencies.
 struct nodal_system {
     int size = 0;
-    int output = -1;    // unknown index of the output node
-    int reactive = 0;   // capacitors and one-pole op-amps: the determinant's degree bound
-    std::vector<double> G, C;   // row-major size x size
+    int output = -1;           // unknown index of the output node
+    int reactive = 0;          // capacitors and one-pole op-amps: the determinant's degree bound
+    std::vector<double> G, C;  // row-major size x size
     std::vector<double> b;
 
     nodal_system(const circuit &c, const opamp_model &m);

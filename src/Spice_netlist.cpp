@@ -10,7 +10,6 @@
 
 namespace {
 
-
 std::string digits(double v, int precision) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
@@ -19,7 +18,8 @@ std::string digits(double v, int precision) {
 
 std::string stage_comment(const built_stage &s, int number, const opamp_model &m) {
     const stage_figures r = realised(s, m);
-    std::string text = "* stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " + class_name(s.fclass) + "\n";
+    std::string text = "* stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " +
+                       class_name(s.fclass) + "\n";
     text += "*   design:   f0 = " + digits(design_f0(s), 6) + " Hz";
     if (s.kind != stage_kind::rc_lag) text += ", q = " + digits(s.q, 6);
     text += "\n*   realised: ";

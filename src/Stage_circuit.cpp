@@ -22,8 +22,8 @@ namespace {
 
 struct builder {
     circuit &c;
-    std::string suffix;   // "_s<number>"
-    std::string prefix;   // "s<number>_"
+    std::string suffix;  // "_s<number>"
+    std::string prefix;  // "s<number>_"
 
     std::string node(const char *role) const { return prefix + role; }
 
@@ -131,8 +131,10 @@ void add_stage(circuit &c, const built_stage &s, int number, const std::string &
     builder b{c, "_s" + n, "s" + n + "_"};
     switch (s.kind) {
     case stage_kind::sallen_key:
-        if (s.fclass == Bandpass) sallen_key_band(b, s, input);
-        else sallen_key_follower(b, s, input);
+        if (s.fclass == Bandpass)
+            sallen_key_band(b, s, input);
+        else
+            sallen_key_follower(b, s, input);
         break;
     case stage_kind::multiple_feedback: multiple_feedback(b, s, input); break;
     case stage_kind::rc_lag: rc_lag(b, s, input); break;

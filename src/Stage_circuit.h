@@ -13,16 +13,16 @@ enum class part { resistor, capacitor, opamp, gain_block };
 
 struct element {
     part kind;
-    std::string name;   // SPICE name: its first letter says the kind
+    std::string name;  // SPICE name: its first letter says the kind
     // resistor, capacitor: a, b. opamp: a = non-inverting input,
     // b = inverting input, out. gain_block: a = input (against ground), out.
     std::string a, b, out;
-    double value;       // ohms, farads, or the gain block's gain
+    double value;  // ohms, farads, or the gain block's gain
 };
 
 struct circuit {
     std::vector<element> elements;
-    std::string input;    // driven by the source, against ground
+    std::string input;  // driven by the source, against ground
     std::string output;
 };
 

@@ -17,7 +17,8 @@ bool usable(const built_stage &s) {
                     &built_stage::C2, &built_stage::C3, &built_stage::Ra, &built_stage::Rb})
         if (std::isnan(s.*f) || s.*f < 0) return false;
     const relation_figures r = ideal_figures(s);
-    return std::isfinite(r.f0) && r.f0 > 0 && (s.kind == stage_kind::rc_lag || (std::isfinite(r.q) && r.q > 0));
+    return std::isfinite(r.f0) && r.f0 > 0 &&
+           (s.kind == stage_kind::rc_lag || (std::isfinite(r.q) && r.q > 0));
 }
 
 // The multiple-feedback band-pass's gain error against -1; the others have
@@ -87,7 +88,10 @@ std::vector<built_stage> exact_resistors(built_stage s) {
         if (s.fclass == Lowpass) {
             // R1 + R2 = T/(q C1), R1 R2 = T^2/(C1 C2)
             const double P = T * T / (s.C1 * s.C2);
-            roots(1, T / (q * s.C1), P, [&](double r) { s.R1 = r; s.R2 = P / r; });
+            roots(1, T / (q * s.C1), P, [&](double r) {
+                s.R1 = r;
+                s.R2 = P / r;
+            });
         } else if (s.fclass == Highpass) {
             s.R2 = T / (q * (s.C1 + s.C2));
             s.R1 = T * T / (s.R2 * s.C1 * s.C2);
@@ -103,7 +107,10 @@ std::vector<built_stage> exact_resistors(built_stage s) {
         if (s.fclass == Lowpass) {
             // R1 = R2 = x, R3 = y: 2 y^2 - (T/(q C2)) y + T^2/(C1 C2) = 0, x y = T^2/(C1 C2)
             const double P = T * T / (s.C1 * s.C2);
-            roots(2, T / (q * s.C2), P, [&](double y) { s.R3 = y; s.R1 = s.R2 = P / y; });
+            roots(2, T / (q * s.C2), P, [&](double y) {
+                s.R3 = y;
+                s.R1 = s.R2 = P / y;
+            });
         } else if (s.fclass == Highpass) {
             s.R1 = T / (q * (s.C1 + s.C2 + s.C3));
             s.R2 = T * T / (s.R1 * s.C2 * s.C3);
@@ -149,7 +156,8 @@ std::vector<gain_pair> all_gain_pairs(const series &t) {
 
 const std::vector<gain_pair> &gain_pairs(resistor_series choice) {
     static const std::vector<gain_pair> tables[] = {
-        {}, all_gain_pairs(resistor_table(resistor_series::e96)),
+        {},
+        all_gain_pairs(resistor_table(resistor_series::e96)),
         all_gain_pairs(resistor_table(resistor_series::e48)),
         all_gain_pairs(resistor_table(resistor_series::e24)),
         all_gain_pairs(resistor_table(resistor_series::e12))};
@@ -219,8 +227,10 @@ void offer_neighbours(best &b, const built_stage &exact, resistor_series choice)
         built_stage s = exact;
         for (std::size_t k = 0; k < free.size(); k++) s.*free[k] = choices[k][pick[k]];
         if (exact.kind == stage_kind::multiple_feedback && exact.fclass == Lowpass) s.R2 = s.R1;
-        if (sk_band) offer_gain_pairs(b, s, gain_pairs(choice));
-        else b.offer(s);
+        if (sk_band)
+            offer_gain_pairs(b, s, gain_pairs(choice));
+        else
+            b.offer(s);
         std::size_t k = 0;
         while (k < free.size() && ++pick[k] == choices[k].size()) pick[k++] = 0;
         if (k == free.size()) break;
@@ -236,7 +246,7 @@ built_stage with_gain_pair(built_stage s) {
         s.Rb = 0;
     } else {
         s.Ra = gain_resistor;
-        s.Rb = (s.gain - 1) * gain_resistor;   // negative below 1: a gain block
+        s.Rb = (s.gain - 1) * gain_resistor;  // negative below 1: a gain block
     }
     return s;
 }
@@ -279,8 +289,10 @@ std::optional<built_stage> searched(const built_stage &synthesised, resistor_ser
         for (double c2 : second) {
             built_stage s = synthesised;
             s.C1 = c1;
-            if (mf_high) s.C2 = c1, s.C3 = c2;
-            else if (s.kind != stage_kind::rc_lag) s.C2 = c2;
+            if (mf_high)
+                s.C2 = c1, s.C3 = c2;
+            else if (s.kind != stage_kind::rc_lag)
+                s.C2 = c2;
             for (const built_stage &exact : exact_resistors(s)) offer_neighbours(b, exact, choice);
         }
     return b.stage;

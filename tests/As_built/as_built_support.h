@@ -26,7 +26,7 @@ namespace as_built_test {
 // and q, as the program runs it; its echo goes nowhere.
 inline built_stage synthesised(stage_kind t, filter_class fc, double f0, double q) {
     stage s;
-    s.R1 = s.R2 = s.R3 = s.C1 = s.C2 = s.C3 = 0;   // what the stage's circuit leaves out
+    s.R1 = s.R2 = s.R3 = s.C1 = s.C2 = s.C3 = 0;  // what the stage's circuit leaves out
     s.fclass = fc;
     s.T = 1 / (two_pi * f0);
     s.q = q;
@@ -39,13 +39,19 @@ inline built_stage synthesised(stage_kind t, filter_class fc, double f0, double 
         s.C1 = nearest(s.T / s.R1, _e6);
         s.R1 = s.T / s.C1;
     } else if (t == stage_kind::sallen_key) {
-        if (fc == Lowpass) s.synthesise_SK_low();
-        else if (fc == Highpass) s.synthesise_SK_high();
-        else s.synthesise_SK_band();
+        if (fc == Lowpass)
+            s.synthesise_SK_low();
+        else if (fc == Highpass)
+            s.synthesise_SK_high();
+        else
+            s.synthesise_SK_band();
     } else {
-        if (fc == Lowpass) s.synthesise_R_low();
-        else if (fc == Highpass) s.synthesise_R_high();
-        else s.synthesise_R_band();
+        if (fc == Lowpass)
+            s.synthesise_R_low();
+        else if (fc == Highpass)
+            s.synthesise_R_high();
+        else
+            s.synthesise_R_band();
     }
     std::cout.rdbuf(saved);
     built_stage b{t, fc, s.T, q, s.R1, s.R2, s.R3, s.C1, s.C2, s.C3, 0, 0, s.gain};
@@ -69,7 +75,8 @@ inline std::vector<std::pair<double, double>> run_ngspice(const std::string &pat
     while (std::fgets(line, sizeof line, p)) {
         int index;
         char f[64], m[64];
-        if (std::sscanf(line, "%d\t%63s\t%63s", &index, f, m) == 3 && index == static_cast<int>(rows.size()))
+        if (std::sscanf(line, "%d\t%63s\t%63s", &index, f, m) == 3 &&
+            index == static_cast<int>(rows.size()))
             rows.emplace_back(number(f), number(m));
     }
     pclose(p);
@@ -91,7 +98,8 @@ inline std::vector<std::pair<double, double>> read_csv(const std::string &path) 
     std::vector<std::pair<double, double>> rows;
     while (std::getline(in, line)) {
         const std::size_t comma = line.find(", ");
-        rows.emplace_back(number(line.substr(0, comma).c_str()), number(line.substr(comma + 2).c_str()));
+        rows.emplace_back(number(line.substr(0, comma).c_str()),
+                          number(line.substr(comma + 2).c_str()));
     }
     return rows;
 }

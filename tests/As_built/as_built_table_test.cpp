@@ -12,24 +12,28 @@ TEST(AsBuiltTable, EngineeringNotation) {
         const char *unit, *text;
     };
     const notation_case cases[] = {
-        {19100, "Ω", "19.1 kΩ"},      {19282.83, "Ω", "19.2828 kΩ"}, {6.8e-9, "F", "6.8 nF"},
-        {4.699999809e-9, "F", "4.7 nF"}, {999.9996, "Ω", "1 kΩ"},   {1e6, "Hz", "1 MHz"},
-        {56.2, "Ω", "56.2 Ω"},         {2.2e-12, "F", "2.2 pF"},      {1e-6, "F", "1 µF"},
-        {0, "Ω", "0 Ω"},
+        {19100, "Ω", "19.1 kΩ"}, {19282.83, "Ω", "19.2828 kΩ"},
+        {6.8e-9, "F", "6.8 nF"}, {4.699999809e-9, "F", "4.7 nF"},
+        {999.9996, "Ω", "1 kΩ"}, {1e6, "Hz", "1 MHz"},
+        {56.2, "Ω", "56.2 Ω"},   {2.2e-12, "F", "2.2 pF"},
+        {1e-6, "F", "1 µF"},     {0, "Ω", "0 Ω"},
     };
     for (const notation_case &c : cases) EXPECT_EQ(engineering(c.v, c.unit), c.text);
 }
 
 TEST(AsBuiltTable, EveryComponentFigureAndLimit) {
-    const built_stage s = *searched(synthesised(stage_kind::sallen_key, Lowpass, 1000, 1), resistor_series::e96);
-    const built_stage lag = *searched(synthesised(stage_kind::rc_lag, Lowpass, 1000, 0), resistor_series::e96);
+    const built_stage s =
+        *searched(synthesised(stage_kind::sallen_key, Lowpass, 1000, 1), resistor_series::e96);
+    const built_stage lag =
+        *searched(synthesised(stage_kind::rc_lag, Lowpass, 1000, 0), resistor_series::e96);
     const as_built_tables t = tables_for({s, lag}, resistor_series::e96, {1e4}, 1000);
     ASSERT_EQ(t.stages.size(), 2u);
     EXPECT_EQ(t.stages[0].title, "Stage 1: Sallen and Key low-pass");
     EXPECT_EQ(t.stages[1].title, "Stage 2: first-order RC low-pass");
     std::vector<std::string> labels;
     for (const table_row &r : t.stages[0].rows) labels.push_back(r.label);
-    EXPECT_EQ(labels, (std::vector<std::string>{"R1", "R2", "C2", "C1", "f0", "q", "gain", "least GBW", ""}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"R1", "R2", "C2", "C1", "f0", "q", "gain",
+                                                "least GBW", ""}));
     const table_row &r1 = t.stages[0].rows[0];
     EXPECT_EQ(r1.value, engineering(s.R1, "Ω"));
     EXPECT_EQ(r1.detail, "E96");
@@ -47,7 +51,7 @@ TEST(AsBuiltTable, EveryComponentFigureAndLimit) {
     ASSERT_FALSE(b.warnings.empty());
     EXPECT_EQ(b.warnings[0].substr(0, 10), "Stage 1 C2");
     EXPECT_NE(b.warnings[0].find("is outside 10 pF to 10 µF"), std::string::npos);
-    EXPECT_EQ(b.stages[0].rows[0].detail, "");   // exact values: no series
+    EXPECT_EQ(b.stages[0].rows[0].detail, "");  // exact values: no series
 }
 
 }  // namespace

@@ -19,14 +19,21 @@ struct stage_case {
 };
 
 const stage_case cases[] = {
-    {stage_kind::sallen_key, Lowpass, 1000, 0.7071068},  {stage_kind::sallen_key, Lowpass, 3, 5},
-    {stage_kind::sallen_key, Lowpass, 2e5, 20},          {stage_kind::sallen_key, Highpass, 1000, 0.5},
-    {stage_kind::sallen_key, Highpass, 40, 8},           {stage_kind::sallen_key, Bandpass, 1000, 5},
-    {stage_kind::sallen_key, Bandpass, 1e6, 0.5},        {stage_kind::sallen_key, Bandpass, 7, 0.4},
-    {stage_kind::multiple_feedback, Lowpass, 1000, 1},   {stage_kind::multiple_feedback, Lowpass, 1, 12},
+    {stage_kind::sallen_key, Lowpass, 1000, 0.7071068},
+    {stage_kind::sallen_key, Lowpass, 3, 5},
+    {stage_kind::sallen_key, Lowpass, 2e5, 20},
+    {stage_kind::sallen_key, Highpass, 1000, 0.5},
+    {stage_kind::sallen_key, Highpass, 40, 8},
+    {stage_kind::sallen_key, Bandpass, 1000, 5},
+    {stage_kind::sallen_key, Bandpass, 1e6, 0.5},
+    {stage_kind::sallen_key, Bandpass, 7, 0.4},
+    {stage_kind::multiple_feedback, Lowpass, 1000, 1},
+    {stage_kind::multiple_feedback, Lowpass, 1, 12},
     {stage_kind::multiple_feedback, Highpass, 1000, 0.7071068},
-    {stage_kind::multiple_feedback, Highpass, 5e5, 20},  {stage_kind::multiple_feedback, Bandpass, 1000, 5},
-    {stage_kind::multiple_feedback, Bandpass, 20, 0.5},  {stage_kind::rc_lag, Lowpass, 1000, 0},
+    {stage_kind::multiple_feedback, Highpass, 5e5, 20},
+    {stage_kind::multiple_feedback, Bandpass, 1000, 5},
+    {stage_kind::multiple_feedback, Bandpass, 20, 0.5},
+    {stage_kind::rc_lag, Lowpass, 1000, 0},
     {stage_kind::rc_lag, Highpass, 3e5, 0},
 };
 
@@ -41,9 +48,8 @@ cplx design_response(const built_stage &s, cplx x /* s T */) {
 TEST(CircuitRelations, ExactValuesAndAnIdealOpAmpGiveTheDesign) {
     for (const stage_case &c : cases) {
         const built_stage s = synthesised(c.kind, c.fclass, c.f0, c.q);
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " " +
-                     std::to_string(c.fclass) + " f0 " + std::to_string(c.f0) + " q " +
-                     std::to_string(c.q));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " " + std::to_string(c.fclass) +
+                     " f0 " + std::to_string(c.f0) + " q " + std::to_string(c.q));
         const stage_figures r = realised(s, {});
         ASSERT_TRUE(r.found);
         EXPECT_NEAR(r.f0 / c.f0, 1, 1e-9);
@@ -60,7 +66,8 @@ TEST(CircuitRelations, ExactValuesAndAnIdealOpAmpGiveTheDesign) {
         // stage scaled by the gain at its reference frequency (the band-pass
         // design peaks at q).
         const nodal_system n(stage_circuit(s, 1, input_node), {});
-        const double scale = s.fclass == Bandpass && c.kind != stage_kind::rc_lag ? r.gain / c.q : r.gain;
+        const double scale =
+            s.fclass == Bandpass && c.kind != stage_kind::rc_lag ? r.gain / c.q : r.gain;
         for (double ratio : {0.03, 0.3, 0.9, 1.0, 1.1, 3.0, 30.0}) {
             const cplx x(0, ratio);
             const double expected = std::abs(scale * design_response(s, x));

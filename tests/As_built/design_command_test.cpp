@@ -21,7 +21,7 @@ using test_support::scratch_directory;
 
 struct design_case {
     const char *type, *circuit, *order, *freq, *resistors;
-    bool gbw;   // a one-pole op-amp of 100 f, or the ideal one
+    bool gbw;  // a one-pole op-amp of 100 f, or the ideal one
 };
 
 std::vector<design_case> table() {
@@ -88,7 +88,8 @@ TEST(AsBuiltDesigns, NgspiceRunsCircuitCirAndGivesBodeBuilt) {
             if (!(db(built[j].second) > -60)) continue;
             EXPECT_NEAR(db(spice[j].second), db(built[j].second), 0.05) << "at " << built[j].first;
             if (exact_ideal) {
-                EXPECT_NEAR(db(band ? built[j].second / peak : built[j].second), db(design[j].second), 1e-3)
+                EXPECT_NEAR(db(band ? built[j].second / peak : built[j].second),
+                            db(design[j].second), 1e-3)
                     << "at " << built[j].first;
             }
         }
@@ -154,7 +155,7 @@ TEST(AsBuiltDesigns, ASeriesThatCannotReachAStageIsRefused) {
     std::ostringstream sink;
     std::streambuf *saved = std::cout.rdbuf(sink.rdbuf());
     {
-        output_batch files;   // not committed: a refusal writes nothing
+        output_batch files;  // not committed: a refusal writes nothing
         refused = f.Synth_SallKey();
     }
     std::cout.rdbuf(saved);

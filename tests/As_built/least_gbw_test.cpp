@@ -60,8 +60,8 @@ TEST(LeastGbw, NgspiceAgreesAtTheLeastGbw) {
     for (const gbw_case &c : cases) {
         const built_stage s = *searched(synthesised(c.kind, c.fclass, c.f0, c.q), c.series);
         const double gbw = least_gbw(s);
-        const auto rows = ngspice(spice_netlist({s}, {gbw}, {5, 0.5 * c.f0, 2.5 * c.f0}, "least"),
-                                  "least");
+        const auto rows =
+            ngspice(spice_netlist({s}, {gbw}, {5, 0.5 * c.f0, 2.5 * c.f0}, "least"), "least");
         ASSERT_EQ(rows.size(), 5u);
         std::vector<double> f;
         for (const auto &r : rows) f.push_back(r.first);

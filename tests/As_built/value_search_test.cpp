@@ -18,7 +18,7 @@ using namespace as_built_test;
 // A fixed sequence, the same with every standard library.
 struct sequence {
     std::uint64_t state = 0x9e3779b97f4a7c15u;
-    double next() {   // in [0, 1)
+    double next() {  // in [0, 1)
         state = state * 6364136223846793005u + 1442695040888963407u;
         return static_cast<double>(state >> 11) / 9007199254740992.0;
     }
@@ -29,11 +29,12 @@ std::vector<built_stage> generated(int count) {
     sequence r;
     std::vector<built_stage> out;
     const stage_kind topologies[] = {stage_kind::sallen_key, stage_kind::multiple_feedback,
-                                   stage_kind::rc_lag};
+                                     stage_kind::rc_lag};
     for (int i = 0; i < count; i++) {
         const stage_kind t = topologies[static_cast<int>(r.next() * 3)];
-        const filter_class fc = static_cast<filter_class>(
-            t == stage_kind::rc_lag ? static_cast<int>(r.next() * 2) : static_cast<int>(r.next() * 3));
+        const filter_class fc =
+            static_cast<filter_class>(t == stage_kind::rc_lag ? static_cast<int>(r.next() * 2)
+                                                              : static_cast<int>(r.next() * 3));
         const double f0 = r.log_between(1, 1e6), q = r.log_between(0.5, 20);
         out.push_back(synthesised(t, fc, f0, q));
     }
@@ -77,10 +78,11 @@ TEST(ValueSearch, NeverWorseThanRoundingEachResistor) {
         const double worst_rounding =
             *std::max_element(rounding_errors.begin(), rounding_errors.end());
         const double worst_pair = *std::max_element(pair_errors.begin(), pair_errors.end());
-        std::cout << series_name(f.series) << ": search median " << 100 * median(search_errors) << " %, worst "
-                  << 100 * worst_search << " % (second-order stages " << 100 * worst_pair
-                  << " %); rounding each median " << 100 * median(rounding_errors)
-                  << " %, worst " << 100 * worst_rounding << " %\n";
+        std::cout << series_name(f.series) << ": search median " << 100 * median(search_errors)
+                  << " %, worst " << 100 * worst_search << " % (second-order stages "
+                  << 100 * worst_pair << " %); rounding each median "
+                  << 100 * median(rounding_errors) << " %, worst " << 100 * worst_rounding
+                  << " %\n";
     }
 }
 

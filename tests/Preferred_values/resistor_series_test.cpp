@@ -27,7 +27,8 @@ TEST(ResistorSeries, TheTablesOfTheStandard) {
         const int n = static_cast<int>(m.size());
         EXPECT_EQ(n, s == resistor_series::e96 ? 96 : 48);
         for (int i = 0; i < n; i++)
-            EXPECT_DOUBLE_EQ(m[i], std::round(100 * std::pow(10.0, static_cast<double>(i) / n)) / 100);
+            EXPECT_DOUBLE_EQ(m[i],
+                             std::round(100 * std::pow(10.0, static_cast<double>(i) / n)) / 100);
     }
     EXPECT_EQ(resistor_table(resistor_series::exact).count, 0);
     EXPECT_STREQ(series_name(resistor_series::e96), "E96");
@@ -43,8 +44,8 @@ TEST(ResistorSeries, NeighboursAndNearest) {
         {19282.8, resistor_series::e96, 19100, 19600, 19100},
         {19282.8, resistor_series::e24, 18000, 20000, 20000},
         {19282.8, resistor_series::e12, 18000, 22000, 18000},
-        {4700, resistor_series::e24, 4700, 4700, 4700},         // a member is its own neighbour
-        {9.9e5, resistor_series::e96, 976000, 1e6, 1e6},        // across the decade
+        {4700, resistor_series::e24, 4700, 4700, 4700},   // a member is its own neighbour
+        {9.9e5, resistor_series::e96, 976000, 1e6, 1e6},  // across the decade
         {1.005e3, resistor_series::e96, 1000, 1020, 1000},
         {0.997, resistor_series::e48, 0.953, 1.0, 1.0},
         {150.5, resistor_series::e12, 150, 180, 150},

@@ -29,7 +29,8 @@ void collect_labels(GtkWidget *w, std::vector<std::string> &out) {
         out.push_back(gtk_label_get_text(GTK_LABEL(w)));
     } else if (GTK_IS_CONTAINER(w)) {
         GList *children = gtk_container_get_children(GTK_CONTAINER(w));
-        for (GList *l = children; l != nullptr; l = l->next) collect_labels(GTK_WIDGET(l->data), out);
+        for (GList *l = children; l != nullptr; l = l->next)
+            collect_labels(GTK_WIDGET(l->data), out);
         g_list_free(children);
     }
 }
@@ -92,10 +93,11 @@ TEST(AsBuiltTables, EveryValueErrorAndTheLeastGbw) {
     ASSERT_TRUE(shown(ui.cct_diagram));
     EXPECT_TRUE(shown(ui.as_built));
     const std::vector<std::string> t = table_texts();
-    for (const char *part : {"Stage 1: Sallen and Key low-pass", "Stage 2: Sallen and Key low-pass",
-                             "Stage 3: first-order RC low-pass", "R1", "R2", "C1", "C2", "kΩ", "nF",
-                             "E24", "f0", "q", "gain", "least GBW", " %", "MHz",
-                             "The entered GBW 1 MHz is below it.", "none (passive)", "Passband gain: "})
+    for (const char *part :
+         {"Stage 1: Sallen and Key low-pass", "Stage 2: Sallen and Key low-pass",
+          "Stage 3: first-order RC low-pass", "R1", "R2", "C1", "C2", "kΩ", "nF", "E24", "f0", "q",
+          "gain", "least GBW", " %", "MHz", "The entered GBW 1 MHz is below it.", "none (passive)",
+          "Passband gain: "})
         EXPECT_TRUE(has(t, part)) << part;
     // The resistors shown are the report's.
     const std::string report = read_file("./Circuit.txt");
