@@ -38,20 +38,13 @@ inline built_stage synthesised(stage_kind t, filter_class fc, double f0, double 
         s.R1 = 10000;
         s.C1 = nearest(s.T / s.R1, _e6);
         s.R1 = s.T / s.C1;
-    } else if (t == stage_kind::sallen_key) {
-        if (fc == Lowpass)
-            s.synthesise_SK_low();
-        else if (fc == Highpass)
-            s.synthesise_SK_high();
-        else
-            s.synthesise_SK_band();
     } else {
-        if (fc == Lowpass)
-            s.synthesise_R_low();
-        else if (fc == Highpass)
-            s.synthesise_R_high();
-        else
-            s.synthesise_R_band();
+        using synthesis = void (stage::*)();
+        const synthesis sallen_key[] = {&stage::synthesise_SK_low, &stage::synthesise_SK_high,
+                                        &stage::synthesise_SK_band};
+        const synthesis rauch[] = {&stage::synthesise_R_low, &stage::synthesise_R_high,
+                                   &stage::synthesise_R_band};
+        (s.*(t == stage_kind::sallen_key ? sallen_key : rauch)[fc])();
     }
     std::cout.rdbuf(saved);
     built_stage b{t, fc, s.T, q, s.R1, s.R2, s.R3, s.C1, s.C2, s.C3, 0, 0, s.gain};
