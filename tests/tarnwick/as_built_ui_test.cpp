@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,33 @@ TEST(AsBuiltTables, ExactValuesHaveNoSeries) {
     set_controls(c);
     click_quietly(ui.s_button);
     EXPECT_TRUE(table_texts().empty());
+}
+
+std::string picture() {
+    gchar *file = nullptr;
+    g_object_get(ui.image, "file", &file, NULL);
+    std::string s = file ? file : "";
+    g_free(file);
+    return s;
+}
+
+// With a series the multiple-feedback band-pass gets its input divider R3,
+// in its picture and in its table; exact values keep the two-resistor circuit.
+TEST(AsBuiltTables, TheBandPassDividerInThePictureAndTheTable) {
+    controls c{"Band-pass", "Butterworth", "Rauch", "1000", "100000", "2", "1", "100"};
+    c.resistors = "E96";
+    set_controls(c);
+    click_quietly(ui.s_button);
+    EXPECT_EQ(picture(), "./Circuit_diagrams/band_pass_MF_divider.png");
+    EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(ui.image)), GTK_IMAGE_PIXBUF);
+    std::vector<std::string> t = table_texts();
+    EXPECT_TRUE(std::find(t.begin(), t.end(), "R3") != t.end());
+    c.resistors = "Exact";
+    set_controls(c);
+    click_quietly(ui.s_button);
+    EXPECT_EQ(picture(), "./Circuit_diagrams/band_pass_MF.png");
+    t = table_texts();
+    EXPECT_TRUE(std::find(t.begin(), t.end(), "R3") == t.end());
 }
 
 TEST(AsBuiltTables, ABadGbwIsRefusedAndChangesNothing) {
