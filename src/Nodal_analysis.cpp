@@ -9,8 +9,10 @@ namespace {
 using cplx = std::complex<double>;
 
 // LU with partial pivoting in place; returns the determinant and solves for
-// rhs when given one.
-cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs) {
+// rhs when given one. `singular` tells a singular matrix from a determinant
+// of tiny entries that underflows to 0 while the solution is fine.
+cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs, bool &singular) {
+    singular = false;
     // |re| + |im| picks the pivot as well as the modulus, at no square root.
     auto size = [](cplx z) { return std::fabs(z.real()) + std::fabs(z.imag()); };
     cplx det = 1;
@@ -18,7 +20,10 @@ cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs) {
         int pivot = k;
         for (int i = k + 1; i < n; i++)
             if (size(m[i * n + k]) > size(m[pivot * n + k])) pivot = i;
-        if (m[pivot * n + k] == cplx(0)) return 0;
+        if (m[pivot * n + k] == cplx(0)) {
+            singular = true;
+            return 0;
+        }
         if (pivot != k) {
             for (int j = 0; j < n; j++) std::swap(m[k * n + j], m[pivot * n + j]);
             if (rhs) std::swap((*rhs)[k], (*rhs)[pivot]);
@@ -126,13 +131,16 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
 cplx transfer(const nodal_system &n, cplx s) {
     std::vector<cplx> m = matrix_at(n, s);
     std::vector<cplx> x(n.b.begin(), n.b.end());
-    if (eliminate(m, n.size, &x) == cplx(0)) return std::nan("");
+    bool singular;
+    eliminate(m, n.size, &x, singular);
+    if (singular) return std::nan("");
     return x[n.output];
 }
 
 cplx determinant(const nodal_system &n, cplx s) {
     std::vector<cplx> m = matrix_at(n, s);
-    return eliminate(m, n.size, nullptr);
+    bool singular;
+    return eliminate(m, n.size, nullptr, singular);
 }
 
 std::vector<double> denominator(const nodal_system &n, double scale) {
