@@ -106,6 +106,7 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
         }
         const stage_figures r = realised(s, m);
         const double f0 = design_f0(s);
+        st.rows.push_back({"", "design", "as built", "error", true});
         st.rows.push_back({"f0", engineering(f0, hertz),
                            r.found ? engineering(r.f0, hertz) : no_value,
                            r.found ? percent(r.f0 / f0) : no_value});

@@ -12,9 +12,11 @@
 // component with its unit and series, the design's and the realised f0 and
 // q with their errors, the gain and the least GBW; then the cascade's
 // passband gain and a warning for every value outside the usual range.
-// A row without a label is a note on the row above, across the columns.
+// A row without a label is a note on the row above, across the columns; a
+// heading names the columns of the rows below it.
 struct table_row {
     std::string label, value, detail, error;
+    bool heading = false;
 };
 struct stage_table {
     std::string title;

@@ -132,10 +132,10 @@ void build_realisation_window() {
 
 // ---------------------------------------------------------------- as built
 
-GtkWidget *cell(const std::string &text, bool bold = false) {
+GtkWidget *cell(const std::string &text, const char *markup_format = nullptr) {
     GtkWidget *label = gtk_label_new(nullptr);
-    if (bold) {
-        gchar *markup = g_markup_printf_escaped("<b>%s</b>", text.c_str());
+    if (markup_format != nullptr) {
+        gchar *markup = g_markup_printf_escaped(markup_format, text.c_str());
         gtk_label_set_markup(GTK_LABEL(label), markup);
         g_free(markup);
     } else {
@@ -146,6 +146,9 @@ GtkWidget *cell(const std::string &text, bool bold = false) {
     gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
     return label;
 }
+
+constexpr const char *bold = "<b>%s</b>";
+constexpr const char *italic = "<i>%s</i>";
 
 // One grid per stage: the components with unit and series, then f0 and q
 // (design, as built, error), the gain and the least GBW.
@@ -158,23 +161,24 @@ void show_as_built_tables() {
                                          {filter.built_gbw}, filter.frequency);
     GtkBox *box = GTK_BOX(ui.as_built);
     for (const stage_table &st : t.stages) {
-        gtk_box_pack_start(box, cell(st.title, true), FALSE, FALSE, 0);
+        gtk_box_pack_start(box, cell(st.title, bold), FALSE, FALSE, 0);
         GtkWidget *grid = gtk_grid_new();
         gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
         int row = 0;
         for (const table_row &r : st.rows) {
-            if (r.label.empty()) {
+            if (r.label.empty() && !r.heading) {
                 gtk_grid_attach(GTK_GRID(grid), cell(r.value), 1, row++, 3, 1);
                 continue;
             }
             int column = 0;
             for (const std::string *text : {&r.label, &r.value, &r.detail, &r.error})
-                gtk_grid_attach(GTK_GRID(grid), cell(*text), column++, row, 1, 1);
+                gtk_grid_attach(GTK_GRID(grid), cell(*text, r.heading ? italic : nullptr), column++,
+                                row, 1, 1);
             row++;
         }
         gtk_box_pack_start(box, grid, FALSE, FALSE, 0);
     }
-    gtk_box_pack_start(box, cell(t.passband, true), FALSE, FALSE, 6);
+    gtk_box_pack_start(box, cell(t.passband, bold), FALSE, FALSE, 6);
     for (const std::string &w : t.warnings) gtk_box_pack_start(box, cell("Warning: " + w), FALSE, FALSE, 0);
     gtk_widget_show_all(ui.as_built);
 }

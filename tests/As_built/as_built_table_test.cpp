@@ -32,15 +32,15 @@ TEST(AsBuiltTable, EveryComponentFigureAndLimit) {
     EXPECT_EQ(t.stages[1].title, "Stage 2: first-order RC low-pass");
     std::vector<std::string> labels;
     for (const table_row &r : t.stages[0].rows) labels.push_back(r.label);
-    EXPECT_EQ(labels, (std::vector<std::string>{"R1", "R2", "C2", "C1", "f0", "q", "gain",
+    EXPECT_EQ(labels, (std::vector<std::string>{"R1", "R2", "C2", "C1", "", "f0", "q", "gain",
                                                 "least GBW", ""}));
     const table_row &r1 = t.stages[0].rows[0];
     EXPECT_EQ(r1.value, engineering(s.R1, "Ω"));
     EXPECT_EQ(r1.detail, "E96");
     EXPECT_EQ(t.stages[0].rows[2].detail, "");
-    EXPECT_EQ(t.stages[0].rows[4].value, "1 kHz");
+    EXPECT_EQ(t.stages[0].rows[5].value, "1 kHz");
     // A 10 kHz op-amp is far too slow for a 1 kHz stage at q = 1.
-    EXPECT_EQ(t.stages[0].rows[8].value, "The entered GBW 10 kHz is below it.");
+    EXPECT_EQ(t.stages[0].rows[9].value, "The entered GBW 10 kHz is below it.");
     EXPECT_EQ(t.stages[1].rows.back().value, "none (passive)");
     EXPECT_EQ(t.passband.substr(0, 15), "Passband gain: ");
     EXPECT_TRUE(t.warnings.empty());
