@@ -23,7 +23,7 @@ stage_kind slot_kind(const TFilter &f, std::uint32_t i) {
 std::string netlist_title(const TFilter &f) {
     std::string title =
         "tarnwick: order " + std::to_string(f.poles) + " " + shape_names[f.sclass] + " " +
-        class_name(f.fclass) + ", " + kind_name(kind_of(f.cclass)) + ", " +
+        class_in_words(f.fclass) + ", " + kind_name(kind_of(f.cclass)) + ", " +
         (f.series == resistor_series::exact ? std::string("exact values")
                                             : std::string(series_name(f.series)) + " resistors") +
         ", ";

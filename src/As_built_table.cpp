@@ -38,7 +38,7 @@ double three_digits_up(double v) {
 
 std::string stage_title(const built_stage &s, int number) {
     return "Stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " +
-           class_name(s.fclass);
+           class_in_words(s.fclass);
 }
 
 // The component's name without the stage suffix "_s<n>".

@@ -24,6 +24,6 @@ struct built_stage {
 
 // "Sallen and Key low-pass", "multiple-feedback band-pass", "first-order RC high-pass".
 const char *kind_name(stage_kind t);
-const char *class_name(filter_class c);
+const char *class_in_words(filter_class c);
 
 #endif

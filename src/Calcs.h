@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Built_stage.h"
+#include "Digital_cascade.h"
 #include "Discrete.h"
 #include "Enums.h"
 #include "Preferred_values.h"
@@ -70,6 +71,9 @@ struct TFilter {
     double step_resp[grid_points];
     stage st[max_poles];
     double a0;
+    // The digital filter of the last Discrete synthesis, what "./filter.h"
+    // holds; count 0 when there is none or the design has changed since.
+    digital_cascade digital;
 
     // The circuit as built: the resistor series and the op-amp GBW (Hz, 0
     // for an ideal op-amp) of the controls; the last synthesis's stages as

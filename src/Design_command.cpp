@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "As_built_design.h"
+#include "Digital_realisation.h"
 #include "Messages.h"
 #include "Output_file.h"
 #include "Refusal.h"
@@ -114,8 +115,9 @@ void read_series(TFilter &f, const std::string &text) {
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
 
-// Runs the circuit's synthesis; returns its refusal, or "" with the picture set.
-std::string synthesise(TFilter &f, std::string &picture) {
+// Runs the circuit's synthesis; returns its refusal, or "" with the picture
+// (and for the Discrete circuit, the digital filter's notes) set.
+std::string synthesise(TFilter &f, command_outcome &out) {
     static const char *const rauch[] = {"./Circuit_diagrams/low_pass_MF.png",
                                         "./Circuit_diagrams/high_pass_MF.png",
                                         "./Circuit_diagrams/band_pass_MF.png"};
@@ -127,20 +129,21 @@ std::string synthesise(TFilter &f, std::string &picture) {
     case Rauch:
         f.gain = -1.0;
         refusal = f.Synth_Rauch();
-        picture = rauch[f.fclass];
+        out.picture = rauch[f.fclass];
         // With a series the band-pass gets its input divider R3.
         if (f.fclass == Bandpass && f.series != resistor_series::exact)
-            picture = "./Circuit_diagrams/band_pass_MF_divider.png";
+            out.picture = "./Circuit_diagrams/band_pass_MF_divider.png";
         break;
     case SallKey:
         f.gain = 1.0;
         refusal = f.Synth_SallKey();
-        picture = sallkey[f.fclass];
+        out.picture = sallkey[f.fclass];
         break;
     case ZDomain:
         f.gain = 1.0;
         refusal = f.bilinear();
-        picture = "./Circuit_diagrams/DirectForm1.png";
+        out.picture = "./Circuit_diagrams/DirectForm1.png";
+        if (refusal.empty()) out.digital_notes = realise_digital_filter(f);
         break;
     default: exit_unknown_class(messages::unknown_circuit);
     }
@@ -156,7 +159,7 @@ void print_stage_list(const TFilter &f) {
 }
 
 // The design proper; returns the first refusal, or "".
-std::string run_design(TFilter &f, const char *dstring, const controls &c, std::string &picture) {
+std::string run_design(TFilter &f, const char *dstring, const controls &c, command_outcome &out) {
     double gbw;
     if (!read_gbw(c.gbw, gbw)) return say(refusal{messages::gbw});
     read_controls(f, c);
@@ -165,11 +168,12 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, std::
     if (!refusal.empty()) return refusal;
     bode_calc(f);
     f.step_calc();
+    keep_digital_filter_if_current(f);
     if (!is_synthesis(dstring)) {
         keep_or_drop_as_built(f);
         return "";
     }
-    refusal = synthesise(f, picture);
+    refusal = synthesise(f, out);
     if (refusal.empty()) {
         print_stage_list(f);
         realise_as_built(f);
@@ -215,12 +219,13 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     trace_log_new_command();
     command_outcome out;
     output_batch files;
-    out.refusal = run_design(f, dstring, c, out.picture);
+    out.refusal = run_design(f, dstring, c, out);
     if (out.refusal.empty()) {
         files.commit();
     } else {
         f = before;
         out.picture.clear();
+        out.digital_notes.clear();
     }
     out.warning = take_warnings();
     return out;

@@ -30,6 +30,9 @@ void read_controls(TFilter &f, const controls &c);
 struct command_outcome {
     std::string refusal;    // empty when the design went ahead
     std::string picture;    // the realisation window's picture after Synth, else empty
+    // After a Discrete synthesis, the digital filter's file and warnings, or
+    // why there is none, one line each; else empty.
+    std::string digital_notes;
     // The files that could not be written, one line each naming the file and
     // the reason ("Could not write ./bode.csv: Is a directory\n"); empty
     // when every file was written.

@@ -14,8 +14,11 @@ struct ui_widgets {
     GtkWidget *Type, *Type2, *Circuit, *Resistors;
     GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth, *Gbw;
     GtkWidget *as_built;          // the realisation window's tables beside the picture
+    GtkWidget *as_built_view;     // their scrolled window, shown when there are tables
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
+    GtkWidget *z_plane_button;    // the pole view's switch to the digital filter's z-plane
+    GtkWidget *digital_notes;     // beside the Discrete picture: filter.h and its warnings
     GtkWidget *refusal_dialog;    // the open refusal, or null
     GtkWidget *warning_dialog;    // the open warning about files, or null
     const char *Dstring;          // the data string of the command that went ahead last

@@ -43,6 +43,17 @@ constexpr const char *series_unreachable =
 constexpr const char *sampling_too_high =
     "The sampling frequency is too high for this design: the coefficients would overflow.\n";
 
+// No digital filter beside a Discrete synthesis that went ahead; each of the
+// first two followed by "Here fc = <fc> and fs = <fs>\n", all by filter_kept
+constexpr const char *digital_above_half_sampling =
+    "No digital filter: a section is not below half the sampling frequency.\n";
+constexpr const char *digital_overflow =
+    "No digital filter: the coefficients would overflow at this sampling frequency.\n";
+constexpr const char *digital_unknown_class = "No digital filter: unknown filter class.\n";
+constexpr const char *filter_kept = "\"./filter.h\" is left as it was.\n";
+// followed by the warnings on the digital filter, one line each
+constexpr const char *filter_written = "The digital filter is in \"./filter.h\".\n";
+
 // Reported, and the operation carries on
 constexpr const char *unable_pfile = "\nUnable to open 'pfile.z'\n";
 constexpr const char *value_below_one = "Value below 1.0\n";

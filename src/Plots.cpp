@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <locale.h>
+#include <vector>
+
+#include "Digital_plots.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ constexpr rgb black{0, 0, 0};
 constexpr rgb white{1, 1, 1};
 constexpr rgb curve_ink{0.5, 0.5, 1.0};
 constexpr rgb bode_cursor_ink{0.9, 0.9, 1.0};
-constexpr rgb built_ink{1.0, 0.6, 0.2};   // the circuit as built, over the design
+constexpr rgb built_ink{0.3, 0.9, 0.3};   // the circuit as built, over the design
 
 // Numbers on a plot read the same under every locale: the painters format
 // them in the "C" locale, whatever the program or its caller has set.
@@ -161,6 +164,28 @@ step_layout step_layout_for(const plot_frame &f, filter_class fclass) {
     }
 }
 
+// The digital filter's magnitude over the analog curve, from 0 to fs/2 or
+// the axis' end, and a mark at fs/2 when it falls inside the axis.
+void draw_digital_magnitude(cairo_t *cr, const plot_frame &f, const TFilter &d) {
+    std::vector<plot_point> points;
+    for (const frequency_point &p : digital_magnitude_curve(d.digital, d.fmax, grid_points))
+        points.push_back({f.left + p.f * f.width / d.fmax, bode_y(f, p.gain)});
+    paint_digital_curve(cr, points, line_width);
+    const double nyquist = d.digital.samplingfreq / 2;
+    if (nyquist < d.fmax) {
+        const double x = f.left + nyquist * f.width / d.fmax;
+        paint_digital_curve(cr, {{x, f.yy - 0.05 * f.height}, {x, f.yy + 0.05 * f.height}}, line_width);
+    }
+}
+
+// The digital step response at the sampling instants, scaled as the analog one.
+void draw_digital_step(cairo_t *cr, const plot_frame &f, const step_layout &s, const TFilter &d) {
+    std::vector<plot_point> points;
+    for (const time_point &p : digital_step_samples(d.digital, d.tmax))
+        points.push_back({f.left + p.t * f.width / d.tmax, s.yy - s.g * p.value * f.height});
+    paint_digital_samples(cr, points, 2 * line_width);
+}
+
 }  // namespace
 
 double scale(const TFilter &f) {
@@ -210,6 +235,7 @@ void DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at)
     for (int i = 1; i < grid_points; i++)
         cairo_line_to(cr, f.left + i * f.width / 1000, bode_y(f, d.freq_resp[i]));
     cairo_stroke(cr);
+    if (d.digital.count > 0) draw_digital_magnitude(cr, f, d);
     if (d.built_count > 0) {
         set_ink(cr, built_ink);
         cairo_move_to(cr, f.left, bode_y(f, d.built_resp[0]));
@@ -244,6 +270,7 @@ void DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at)
     for (int i = 1; i < grid_points; i++)
         cairo_line_to(cr, f.left + i * f.width / 1000, s.yy - s.g * d.step_resp[i] * f.height);
     cairo_stroke(cr);
+    if (d.digital.count > 0) draw_digital_step(cr, f, s, d);
 
     double v = d.step_resp[cursor_index(at)];
     cursor_cross(cr, f, cursor_x(f, at), s.yy - s.g * v * f.height, 0.05 * f.height);
@@ -257,11 +284,17 @@ void DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at)
     cairo_stroke(cr);
 }
 
+void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position) {
+    c_numbers numbers;
+    paint_z_plane(cr, area.width, area.height, f.digital);
+}
+
 void paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor) {
     switch (v) {
     case view::poles: Draw_poles(cr, area, f, cursor); break;
     case view::step: DrawStep(cr, area, f, cursor); break;
     case view::bode: DrawBode(cr, area, f, cursor); break;
+    case view::z_plane: Draw_z_plane(cr, area, f, cursor); break;
     case view::none: break;
     }
 }

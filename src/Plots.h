@@ -9,7 +9,7 @@
 #include "Calcs.h"
 
 // What the graphics window shows.
-enum class view { none, poles, step, bode };
+enum class view { none, poles, step, bode, z_plane };
 
 // The size of the area a plot is laid out for, in the context's units.
 struct plot_size {
@@ -24,6 +24,10 @@ using cursor_position = double;
 void Draw_poles(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
 void DrawStep(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
 void DrawBode(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
+
+// The digital filter's poles and zeros (a design the Discrete circuit has
+// synthesised; nothing else has them).
+void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
 
 // The painter of a view; view::none paints nothing.
 void paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);

@@ -11,7 +11,7 @@ const char *kind_name(stage_kind t) {
     return "";
 }
 
-const char *class_name(filter_class c) {
+const char *class_in_words(filter_class c) {
     return c == Lowpass ? "low-pass" : c == Highpass ? "high-pass" : "band-pass";
 }
 

@@ -75,7 +75,9 @@ plot_size area_size() {
 // rewrites its file and logs it.
 gboolean on_draw(GtkWidget *, cairo_t *cr, gpointer) {
     set_shown(ui.window2, true);
-    set_shown(ui.scale1, ui.shown != view::poles);
+    const bool pole_view = ui.shown == view::poles || ui.shown == view::z_plane;
+    set_shown(ui.scale1, !pole_view);
+    set_shown(ui.z_plane_button, pole_view && filter.digital.count > 0);
     if (ui.shown == view::none) return TRUE;
     plot_size area = area_size();
     if (ui.shown == view::step) filter.step_calc();
@@ -87,6 +89,12 @@ gdouble slider_changed(GtkAdjustment *) {
     ui.slider_position = gtk_adjustment_get_value(ui.scale_adj1);
     gtk_widget_queue_draw(ui.window2);
     return ui.slider_position;
+}
+
+void z_plane_toggled(GtkToggleButton *button, gpointer) {
+    if (ui.shown != view::poles && ui.shown != view::z_plane) return;
+    ui.shown = gtk_toggle_button_get_active(button) ? view::z_plane : view::poles;
+    gtk_widget_queue_draw(ui.window2);
 }
 
 void build_graphics_window() {
@@ -106,6 +114,10 @@ void build_graphics_window() {
     gtk_box_pack_start(GTK_BOX(box), ui.scale1, FALSE, FALSE, 0);
     g_signal_connect(ui.scale1, "value-changed", G_CALLBACK(slider_changed), NULL);
 
+    ui.z_plane_button = gtk_toggle_button_new_with_label("z-plane");
+    gtk_box_pack_start(GTK_BOX(box), ui.z_plane_button, FALSE, FALSE, 0);
+    g_signal_connect(ui.z_plane_button, "toggled", G_CALLBACK(z_plane_toggled), NULL);
+
     ui.Area1 = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(box), ui.Area1);
     gtk_widget_set_size_request(ui.Area1, 750, 750);
@@ -121,7 +133,13 @@ void build_realisation_window() {
     gtk_container_add(GTK_CONTAINER(ui.cct_diagram), box);
     ui.image = gtk_image_new();
     gtk_container_add(GTK_CONTAINER(box), ui.image);
-    GtkWidget *scrolled = gtk_scrolled_window_new(NULL, NULL);
+    ui.digital_notes = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(ui.digital_notes), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(ui.digital_notes), 40);
+    gtk_label_set_xalign(GTK_LABEL(ui.digital_notes), 0);
+    gtk_box_pack_start(GTK_BOX(box), ui.digital_notes, FALSE, FALSE, 8);
+    ui.as_built_view = gtk_scrolled_window_new(NULL, NULL);
+    GtkWidget *scrolled = ui.as_built_view;
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     gtk_widget_set_size_request(scrolled, 460, 620);
     gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 6);
@@ -156,6 +174,7 @@ void show_as_built_tables() {
     GList *old = gtk_container_get_children(GTK_CONTAINER(ui.as_built));
     for (GList *l = old; l != nullptr; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
     g_list_free(old);
+    set_shown(ui.as_built_view, filter.built_count > 0);
     if (filter.built_count == 0) return;
     const as_built_tables t = tables_for(built_stages(filter), filter.built_series,
                                          {filter.built_gbw}, filter.frequency);
@@ -241,10 +260,12 @@ void show_file_warning(const std::string &warning) {
     else show_message(ui.warning_dialog, files_not_written, trimmed(warning));
 }
 
-void show_realisation(const std::string &picture) {
+void show_realisation(const std::string &picture, const std::string &notes) {
     set_shown(ui.window2, false);
     gtk_image_set_from_file(GTK_IMAGE(ui.image), picture.c_str());
     set_shown(ui.image, true);
+    gtk_label_set_text(GTK_LABEL(ui.digital_notes), trimmed(notes).c_str());
+    set_shown(ui.digital_notes, !notes.empty());
     show_as_built_tables();
     set_shown(ui.cct_diagram, true);
 }
@@ -265,11 +286,12 @@ struct callback {
             return;
         }
         ui.Dstring = c.dstring;
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.z_plane_button), FALSE);
         ui.shown = c.shows;
         show_file_warning(out.warning);
         set_shown(ui.LabelS, filter.cclass == ZDomain);
         set_shown(ui.Area1, true);
-        if (c.shows == view::none) show_realisation(out.picture);
+        if (c.shows == view::none) show_realisation(out.picture, out.digital_notes);
         else show_plot_window(c);
         gtk_adjustment_set_value(ui.scale_adj1, 0.0);
         gtk_widget_queue_draw(ui.window2);
@@ -385,6 +407,8 @@ void build_ui() {
         gtk_widget_hide(w);
     show_contents(ui.window2);
     show_contents(ui.cct_diagram);
+    gtk_widget_hide(ui.z_plane_button);
+    gtk_widget_hide(ui.digital_notes);
 }
 
 // ---------------------------------------------------------------- start-up

@@ -73,7 +73,7 @@ int built_pixels() {
     for (int y = 0; y < area_px; y++)
         for (int x = 0; x < area_px; x++) {
             pixel p = pixel_at(s, x, y);
-            if (p.r > 200 && p.g > 100 && p.g < 200 && p.b < 100) n++;
+            if (p.g >= 180 && p.r <= 120 && p.b <= 120) n++;
         }
     cairo_surface_destroy(s);
     return n;

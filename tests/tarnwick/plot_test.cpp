@@ -84,7 +84,7 @@ using pixel_test = bool (*)(pixel);
 bool curve_ink(pixel p) { return p.b >= 100 && std::abs(p.r - p.b / 2) <= 25 && std::abs(p.g - p.b / 2) <= 25; }
 bool cursor_ink(pixel p) { return p.b >= 100 && p.r >= 0.8 * p.b && p.g >= 0.8 * p.b; }
 bool dark(pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
-bool built_ink(pixel p) { return p.r >= 200 && p.g >= 110 && p.g <= 190 && p.b <= 90; }
+bool built_ink(pixel p) { return p.g >= 180 && p.r <= 120 && p.b <= 120; }
 bool white(pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
 // Some pixel within r of (x, y) (pixels) passes the test.
