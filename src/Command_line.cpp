@@ -80,6 +80,8 @@ std::vector<GOptionEntry> design_entries(request &r) {
         SETTING("ripple", "Chebyshev pass-band ripple in dB", "DB"),
         SETTING("bandwidth", "Band-pass bandwidth in Hz", "HZ"),
         SETTING("fs", "Sampling frequency of the discrete realisation in Hz", "HZ"),
+        SETTING("resistors", "Resistor series of the op-amp stages", "exact|e96|e48|e24|e12"),
+        SETTING("gbw", "Op-amp gain-bandwidth product in Hz; empty for an ideal op-amp", "HZ"),
         {"load", 0, 0, G_OPTION_ARG_FILENAME, &r.load,
          "Start from the settings of a design file (options given override them)", "FILE"},
         {"save", 0, 0, G_OPTION_ARG_FILENAME, &r.save, "Write the settings as a design file", "FILE"},

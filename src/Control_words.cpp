@@ -1,5 +1,7 @@
 #include "Control_words.h"
 
+#include <glib.h>
+
 #include <cstring>
 
 #include "Si_number.h"
@@ -16,6 +18,8 @@ constexpr word response_words[] = {
     {"bessel", "Bessel"}, {"butterworth", "Butterworth"}, {"chebyshev", "Chebyshev"}};
 constexpr word circuit_words[] = {
     {"sallen-key", "Sallen and Key"}, {"mfb", "Rauch"}, {"discrete", "Discrete"}};
+constexpr word resistor_words[] = {
+    {"exact", "Exact"}, {"e96", "E96"}, {"e48", "E48"}, {"e24", "E24"}, {"e12", "E12"}};
 
 // Messages, after the quoted value.
 constexpr const char *not_one_of = " is not one of ";
@@ -25,27 +29,30 @@ constexpr const char *not_plain = " is not a plain number";
 constexpr const char *not_a_choice = " is not one of its choices";
 constexpr const char *no_such_setting = "no such setting";
 
-enum class kind { selector, number, whole };
+// An optional number may be empty: the op-amp's GBW, empty for an ideal one.
+enum class kind { selector, number, optional_number, whole };
 
 struct control {
     const char *key;
     const char *caption;    // as the control window labels it
     kind k;
-    const word *words;      // selectors: their three words
+    const word *words;      // selectors: their words
+    int word_count;
     std::string controls::*text;
 };
 
 const control table[] = {
-    {"class", "Class", kind::selector, class_words, &controls::type},
-    {"response", "Response", kind::selector, response_words, &controls::type2},
-    {"circuit", "Circuit", kind::selector, circuit_words, &controls::circuit},
-    {"freq", "Freq", kind::number, nullptr, &controls::freq},
-    {"order", "Prototype order", kind::whole, nullptr, &controls::order},
-    {"ripple", "Ripple (dB)", kind::number, nullptr, &controls::ripple},
-    {"bandwidth", "Bandwidth", kind::number, nullptr, &controls::bandwidth},
-    {"fs", "Sampling Freq", kind::number, nullptr, &controls::samplingfreq},
+    {"class", "Class", kind::selector, class_words, 3, &controls::type},
+    {"response", "Response", kind::selector, response_words, 3, &controls::type2},
+    {"circuit", "Circuit", kind::selector, circuit_words, 3, &controls::circuit},
+    {"freq", "Freq", kind::number, nullptr, 0, &controls::freq},
+    {"order", "Prototype order", kind::whole, nullptr, 0, &controls::order},
+    {"ripple", "Ripple (dB)", kind::number, nullptr, 0, &controls::ripple},
+    {"bandwidth", "Bandwidth", kind::number, nullptr, 0, &controls::bandwidth},
+    {"fs", "Sampling Freq", kind::number, nullptr, 0, &controls::samplingfreq},
+    {"resistors", "Resistors", kind::selector, resistor_words, 5, &controls::resistors},
+    {"gbw", "Op-amp GBW (Hz)", kind::optional_number, nullptr, 0, &controls::gbw},
 };
-constexpr int word_count = 3;
 
 const control *find(const std::string &key) {
     for (const control &c : table)
@@ -55,16 +62,14 @@ const control *find(const std::string &key) {
 
 std::string quoted(const std::string &s) { return "\"" + s + "\""; }
 
-std::string word_list(const word *words) {
+std::string word_list(const control &k) {
     std::string s;
-    for (int i = 0; i < word_count; i++) s += std::string(i ? ", " : "") + words[i].word;
+    for (int i = 0; i < k.word_count; i++) s += std::string(i ? ", " : "") + k.words[i].word;
     return s;
 }
 
 // The enumerations count their values in the order of the selectors.
-const char *word_at(const word *words, int index) {
-    return index >= 0 && index < word_count ? words[index].word : "";
-}
+const char *word_at(const word *words, int index) { return index >= 0 && index < 3 ? words[index].word : ""; }
 
 std::string trimmed(const std::string &s) {
     const char *blanks = " \t\n\r\f\v";
@@ -75,8 +80,8 @@ std::string trimmed(const std::string &s) {
 
 }  // namespace
 
-const char *const control_keys[] = {"class", "response", "circuit", "freq",
-                                    "order", "ripple",   "bandwidth", "fs"};
+const char *const control_keys[] = {"class",  "response",  "circuit", "freq",      "order",
+                                    "ripple", "bandwidth", "fs",      "resistors", "gbw"};
 const int control_key_count = sizeof control_keys / sizeof control_keys[0];
 
 controls initial_controls() {
@@ -99,12 +104,19 @@ std::string set_control(controls &c, const std::string &key, const std::string &
     if (k == nullptr) return no_such_setting;
     switch (k->k) {
     case kind::selector:
-        for (int i = 0; i < word_count; i++)
-            if (value == k->words[i].word) {
+        // In any case: "E24" is the series' own name.
+        for (int i = 0; i < k->word_count; i++)
+            if (g_ascii_strcasecmp(value.c_str(), k->words[i].word) == 0) {
                 c.*(k->text) = k->words[i].text;
                 return "";
             }
-        return quoted(value) + not_one_of + word_list(k->words);
+        return quoted(value) + not_one_of + word_list(*k);
+    case kind::optional_number:
+        if (value.empty()) {
+            c.*(k->text) = "";
+            return "";
+        }
+        [[fallthrough]];
     case kind::number:
         if (std::optional<std::string> text = si_number_text(value)) {
             c.*(k->text) = *text;
@@ -130,7 +142,7 @@ std::optional<std::string> control_value(const controls &c, const std::string &k
     }
     const std::string &text = c.*(k->text);
     if (k->k == kind::selector) {
-        for (int i = 0; i < word_count; i++)
+        for (int i = 0; i < k->word_count; i++)
             if (text == k->words[i].text) return std::string(k->words[i].word);
         why = std::string(k->caption) + ": " + quoted(text) + not_a_choice;
         return std::nullopt;
@@ -138,6 +150,7 @@ std::optional<std::string> control_value(const controls &c, const std::string &k
     // The entry as a whole must be the number the window reads from it: "1k"
     // reads as 1 there, so it is not saved as a number that opens as 1000.
     const std::string plain = trimmed(text);
+    if (k->k == kind::optional_number && plain.empty()) return plain;
     bool whole = k->k == kind::whole ? whole_number(plain).has_value()
                                      : si_number_text(plain) == plain && !plain.empty();
     if (whole) return plain;
@@ -149,3 +162,7 @@ std::optional<std::string> control_value(const controls &c, const std::string &k
 const char *class_word(filter_class c) { return word_at(class_words, c); }
 const char *response_word(shape_class s) { return word_at(response_words, s); }
 const char *circuit_word(circuit_class c) { return word_at(circuit_words, c); }
+const char *resistors_word(resistor_series s) {
+    const int i = static_cast<int>(s);
+    return i >= 0 && i < 5 ? resistor_words[i].word : "";
+}

@@ -34,5 +34,6 @@ std::optional<std::string> control_value(const controls &c, const std::string &k
 const char *class_word(filter_class c);
 const char *response_word(shape_class s);
 const char *circuit_word(circuit_class c);
+const char *resistors_word(resistor_series s);
 
 #endif

@@ -10,6 +10,7 @@
 
 #include <locale.h>
 
+#include "As_built_design.h"
 #include "Digital_realisation.h"
 #include "Messages.h"
 #include "Output_file.h"
@@ -105,6 +106,13 @@ void read_samplingfreq(TFilter &f, const std::string &text) {
     read_double(text, f.samplingfreq);   // no default: a failed conversion keeps the value
 }
 
+void read_series(TFilter &f, const std::string &text) {
+    f.series = resistor_series::exact;
+    for (resistor_series s : {resistor_series::e96, resistor_series::e48, resistor_series::e24,
+                              resistor_series::e12})
+        if (text == series_name(s)) f.series = s;
+}
+
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
 
 // Runs the circuit's synthesis; returns its refusal, or "" with the picture
@@ -122,6 +130,9 @@ std::string synthesise(TFilter &f, command_outcome &out) {
         f.gain = -1.0;
         refusal = f.Synth_Rauch();
         out.picture = rauch[f.fclass];
+        // With a series the band-pass gets its input divider R3.
+        if (f.fclass == Bandpass && f.series != resistor_series::exact)
+            out.picture = "./Circuit_diagrams/band_pass_MF_divider.png";
         break;
     case SallKey:
         f.gain = 1.0;
@@ -149,6 +160,8 @@ void print_stage_list(const TFilter &f) {
 
 // The design proper; returns the first refusal, or "".
 std::string run_design(TFilter &f, const char *dstring, const controls &c, command_outcome &out) {
+    double gbw;
+    if (!read_gbw(c.gbw, gbw)) return say(refusal{messages::gbw});
     read_controls(f, c);
     std::string refusal = f.check_design();
     if (refusal.empty()) refusal = f.Calculate();
@@ -156,9 +169,15 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     bode_calc(f);
     f.step_calc();
     keep_digital_filter_if_current(f);
-    if (!is_synthesis(dstring)) return "";
+    if (!is_synthesis(dstring)) {
+        keep_or_drop_as_built(f);
+        return "";
+    }
     refusal = synthesise(f, out);
-    if (refusal.empty()) print_stage_list(f);
+    if (refusal.empty()) {
+        print_stage_list(f);
+        realise_as_built(f);
+    }
     return refusal;
 }
 
@@ -171,6 +190,25 @@ void read_controls(TFilter &f, const controls &c) {
     read_ripple(f, c.ripple);
     read_bandwidth(f, c.bandwidth);
     read_samplingfreq(f, c.samplingfreq);
+    read_series(f, c.resistors);
+    read_gbw(c.gbw, f.gbw);
+}
+
+bool read_gbw(const std::string &text, double &gbw) {
+    double v = 0;
+    const conversion got = read_double(text, v);
+    if (got == conversion::blank) {
+        gbw = 0;
+        return true;
+    }
+    // Nothing but blanks after the number.
+    const char *start = skip_blanks(text.c_str());
+    char *end = nullptr;
+    ::strtod_l(start, &end, c_locale());
+    if (got == conversion::failed || *skip_blanks(end) != '\0' || !(v >= 1e-30 && v <= 1e30))
+        return false;
+    gbw = v;
+    return true;
 }
 
 // The files are written once the whole design is through, so a refusal

@@ -16,7 +16,13 @@ struct controls {
     std::string order;
     std::string ripple;
     std::string bandwidth;
+    std::string resistors = "Exact";  // "Exact", "E96", "E48", "E24", "E12"
+    std::string gbw = "";   // the op-amp's GBW in Hz; empty for an ideal op-amp
 };
+
+// The op-amp GBW entry: empty (0, an ideal op-amp) or a number from 1e-30
+// to 1e30 Hz and nothing else; false for anything other.
+bool read_gbw(const std::string &text, double &gbw);
 
 // The validation table: the selectors and entries into the record's parameters.
 void read_controls(TFilter &f, const controls &c);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "As_built.h"
+#include "As_built_design.h"
 #include "Control_words.h"
 #include "Refusal.h"
 
@@ -20,7 +22,9 @@ json parameters(const TFilter &f) {
             {"order", f.poles},
             {"ripple", f.ripple},
             {"bandwidth", f.bandwidth},
-            {"fs", f.samplingfreq}};
+            {"fs", f.samplingfreq},
+            {"resistors", resistors_word(f.series)},
+            {"gbw", f.gbw}};
 }
 
 // Which parts a stage's circuit has, as its report lists them.
@@ -48,6 +52,27 @@ json biquad(const iir &b) {
     return {{"b0", b.b0}, {"b1", b.b1}, {"b2", b.b2}, {"a1", b.a1}, {"a2", b.a2}};
 }
 
+// What the circuit as built really does, stage by stage (the lag last), and
+// the cascade's passband gain, with the op-amp of the controls.
+void add_as_built(json &r, const TFilter &f) {
+    const std::vector<built_stage> stages = built_stages(f);
+    const opamp_model m{f.built_gbw};
+    json built = json::array();
+    for (const built_stage &s : stages) {
+        const stage_figures figures = realised(s, m);
+        json b = {{"kind", kind_name(s.kind)}};
+        if (figures.found) {
+            b["f0"] = figures.f0;
+            if (s.kind != stage_kind::rc_lag) b["q"] = figures.q;
+            b["gain"] = figures.gain;
+        }
+        if (s.kind != stage_kind::rc_lag) b["least_gbw"] = least_gbw(s);
+        built.push_back(b);
+    }
+    r["built"] = built;
+    r["passband_gain_db"] = passband_gain_db(stages, m, f.frequency);
+}
+
 json realisation(const TFilter &f) {
     json stages = json::array();
     json r = {{"circuit", circuit_word(f.cclass)}};
@@ -58,6 +83,7 @@ json realisation(const TFilter &f) {
     if (f.cclass == ZDomain) r["fs"] = f.samplingfreq;
     else if (f.poles % 2 == 1)
         r["first_order"] = {{"R1", f.st[f.poles / 2].R1}, {"C1", f.st[f.poles / 2].C1}};
+    if (f.built_count > 0) add_as_built(r, f);
     return r;
 }
 

@@ -12,8 +12,10 @@
 struct ui_widgets {
     GtkWidget *window1, *window2, *cct_diagram, *image, *Area1, *scale1;
     GtkAdjustment *scale_adj1;
-    GtkWidget *Type, *Type2, *Circuit;
-    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth;
+    GtkWidget *Type, *Type2, *Circuit, *Resistors;
+    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth, *Gbw;
+    GtkWidget *as_built;          // the realisation window's tables beside the picture
+    GtkWidget *as_built_view;     // their scrolled window, shown when there are tables
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
     GtkWidget *z_plane_button;    // the pole view's switch to the digital filter's z-plane

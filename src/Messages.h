@@ -35,6 +35,11 @@ constexpr const char *odd_bandpass_stage = "Impossible! order of bandpass filter
 // each followed by "Here fc = <fc> and fs = <fs>\n"
 constexpr const char *above_half_sampling =
     "That doesn't make sense! Cut-off must be less than sampling freq / 2.\n";
+constexpr const char *gbw =
+    "Op-amp GBW must be empty, for an ideal op-amp, or a number from 1e-30 to 1e30 Hz.\n";
+constexpr const char *series_unreachable =
+    "No values of the chosen resistor series realise every stage of this circuit "
+    "(a Sallen and Key band-pass stage needs q of at least 0.5): nothing changed.\n";
 constexpr const char *sampling_too_high =
     "The sampling frequency is too high for this design: the coefficients would overflow.\n";
 

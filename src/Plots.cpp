@@ -25,6 +25,7 @@ constexpr rgb black{0, 0, 0};
 constexpr rgb white{1, 1, 1};
 constexpr rgb curve_ink{0.5, 0.5, 1.0};
 constexpr rgb bode_cursor_ink{0.9, 0.9, 1.0};
+constexpr rgb built_ink{0.3, 0.9, 0.3};   // the circuit as built, over the design
 
 // Numbers on a plot read the same under every locale: the painters format
 // them in the "C" locale, whatever the program or its caller has set.
@@ -235,6 +236,13 @@ void DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at)
         cairo_line_to(cr, f.left + i * f.width / 1000, bode_y(f, d.freq_resp[i]));
     cairo_stroke(cr);
     if (d.digital.count > 0) draw_digital_magnitude(cr, f, d);
+    if (d.built_count > 0) {
+        set_ink(cr, built_ink);
+        cairo_move_to(cr, f.left, bode_y(f, d.built_resp[0]));
+        for (int i = 1; i < grid_points; i++)
+            cairo_line_to(cr, f.left + i * f.width / 1000, bode_y(f, d.built_resp[i]));
+        cairo_stroke(cr);
+    }
 
     cairo_set_font_size(cr, readout_font_size);
     cairo_move_to(cr, f.left, readout_y(f));

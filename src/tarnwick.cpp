@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
+#include "As_built_design.h"
+#include "As_built_table.h"
 #include "Calcs.h"
 #include "Control_words.h"
 #include "Design_command.h"
@@ -135,7 +138,68 @@ void build_realisation_window() {
     gtk_label_set_max_width_chars(GTK_LABEL(ui.digital_notes), 40);
     gtk_label_set_xalign(GTK_LABEL(ui.digital_notes), 0);
     gtk_box_pack_start(GTK_BOX(box), ui.digital_notes, FALSE, FALSE, 8);
+    ui.as_built_view = gtk_scrolled_window_new(NULL, NULL);
+    GtkWidget *scrolled = ui.as_built_view;
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_widget_set_size_request(scrolled, 460, 620);
+    gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 6);
+    ui.as_built = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_add(GTK_CONTAINER(scrolled), ui.as_built);
     gtk_window_set_deletable(GTK_WINDOW(ui.cct_diagram), FALSE);
+}
+
+// ---------------------------------------------------------------- as built
+
+GtkWidget *cell(const std::string &text, const char *markup_format = nullptr) {
+    GtkWidget *label = gtk_label_new(nullptr);
+    if (markup_format != nullptr) {
+        gchar *markup = g_markup_printf_escaped(markup_format, text.c_str());
+        gtk_label_set_markup(GTK_LABEL(label), markup);
+        g_free(markup);
+    } else {
+        gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    }
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
+    return label;
+}
+
+constexpr const char *bold = "<b>%s</b>";
+constexpr const char *italic = "<i>%s</i>";
+
+// One grid per stage: the components with unit and series, then f0 and q
+// (design, as built, error), the gain and the least GBW.
+void show_as_built_tables() {
+    GList *old = gtk_container_get_children(GTK_CONTAINER(ui.as_built));
+    for (GList *l = old; l != nullptr; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
+    g_list_free(old);
+    set_shown(ui.as_built_view, filter.built_count > 0);
+    if (filter.built_count == 0) return;
+    const as_built_tables t = tables_for(built_stages(filter), filter.built_series,
+                                         {filter.built_gbw}, filter.frequency);
+    GtkBox *box = GTK_BOX(ui.as_built);
+    for (const stage_table &st : t.stages) {
+        gtk_box_pack_start(box, cell(st.title, bold), FALSE, FALSE, 0);
+        GtkWidget *grid = gtk_grid_new();
+        gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+        int row = 0;
+        for (const table_row &r : st.rows) {
+            if (r.label.empty() && !r.heading) {
+                gtk_grid_attach(GTK_GRID(grid), cell(r.value), 1, row++, 3, 1);
+                continue;
+            }
+            int column = 0;
+            for (const std::string *text : {&r.label, &r.value, &r.detail, &r.error})
+                gtk_grid_attach(GTK_GRID(grid), cell(*text, r.heading ? italic : nullptr), column++,
+                                row, 1, 1);
+            row++;
+        }
+        gtk_box_pack_start(box, grid, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_start(box, cell(t.passband, bold), FALSE, FALSE, 6);
+    for (const std::string &w : t.warnings) gtk_box_pack_start(box, cell("Warning: " + w), FALSE, FALSE, 0);
+    gtk_widget_show_all(ui.as_built);
 }
 
 // ---------------------------------------------------------------- control window
@@ -159,6 +223,8 @@ controls read_widgets() {
     c.order = entry_text(ui.Order);
     c.ripple = entry_text(ui.Ripple);
     c.bandwidth = entry_text(ui.Bandwidth);
+    c.resistors = active_text(ui.Resistors);
+    c.gbw = entry_text(ui.Gbw);
     return c;
 }
 
@@ -200,6 +266,7 @@ void show_realisation(const std::string &picture, const std::string &notes) {
     set_shown(ui.image, true);
     gtk_label_set_text(GTK_LABEL(ui.digital_notes), shown_words(notes).c_str());
     set_shown(ui.digital_notes, !notes.empty());
+    show_as_built_tables();
     set_shown(ui.cct_diagram, true);
 }
 
@@ -253,9 +320,9 @@ GtkWidget *caption(const char *text, gboolean expand, guint padding) {
     return label;
 }
 
-GtkWidget *selector(const char *const texts[3]) {
+GtkWidget *selector(std::initializer_list<const char *> texts) {
     GtkWidget *combo = gtk_combo_box_text_new();
-    for (int i = 0; i < 3; i++) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), texts[i]);
+    for (const char *text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     gtk_container_add(GTK_CONTAINER(ui.vbox1), combo);
     g_signal_connect(combo, "changed", G_CALLBACK(combo_changed), NULL);
@@ -271,15 +338,14 @@ GtkWidget *entry(const char *initial) {
 }
 
 void fill_parameters() {
-    static const char *const classes[3] = {"Low-pass", "High-pass", "Band-pass"};
-    static const char *const responses[3] = {"Bessel", "Butterworth", "Chebyshev"};
-    static const char *const circuits[3] = {"Sallen and Key", "Rauch", "Discrete"};
     caption("Class", FALSE, 1);
-    ui.Type = selector(classes);
+    ui.Type = selector({"Low-pass", "High-pass", "Band-pass"});
     caption("Response", FALSE, 1);
-    ui.Type2 = selector(responses);
+    ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev"});
     caption("Circuit", FALSE, 1);
-    ui.Circuit = selector(circuits);
+    ui.Circuit = selector({"Sallen and Key", "Rauch", "Discrete"});
+    caption("Resistors", FALSE, 1);
+    ui.Resistors = selector({"Exact", "E96", "E48", "E24", "E12"});
     const controls start = initial_controls();
     caption("Freq", TRUE, 0);
     ui.Freq = entry(start.freq.c_str());
@@ -291,6 +357,8 @@ void fill_parameters() {
     ui.Ripple = entry(start.ripple.c_str());
     ui.LabelB = caption("Bandwidth", TRUE, 0);
     ui.Bandwidth = entry(start.bandwidth.c_str());
+    caption("Op-amp GBW (Hz)", TRUE, 0);
+    ui.Gbw = entry(start.gbw.c_str());
 }
 
 // ---------------------------------------------------------------- design files
@@ -315,11 +383,13 @@ void fill_widgets(const controls &c) {
     select_text(ui.Type, c.type);
     select_text(ui.Type2, c.type2);
     select_text(ui.Circuit, c.circuit);
+    select_text(ui.Resistors, c.resistors);
     gtk_entry_set_text(GTK_ENTRY(ui.Freq), c.freq.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.SamplingFreq), c.samplingfreq.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Order), c.order.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Ripple), c.ripple.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Bandwidth), c.bandwidth.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.Gbw), c.gbw.c_str());
 }
 
 std::string chosen_file(GtkDialog *chooser) {

@@ -38,12 +38,20 @@ TEST(CommandLine, DesignIsTheWindowsButton) {
          "Syn\n", {"Low-pass", "Butterworth", "Discrete", "1000", "48000", "4", "0.99", "1.0"}, 0},
         {{"--class", "band", "--order", "3", "--freq", "1k", "--bandwidth", "100", "--synth"},
          "Syn\n", {"Band-pass", "Bessel", "Sallen and Key", "1000", "100", "3", "0.99", "100"}, 0},
+        // As built: a series, an op-amp, the netlist and the as-built curve.
+        {{"--response", "chebyshev", "--ripple", "1", "--order", "5", "--freq", "1k", "--resistors", "e24",
+          "--gbw", "1M", "--synth"},
+         "Syn\n", {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "1", "1.0", "E24", "1000000"}, 0},
+        {{"--class", "band", "--circuit", "mfb", "--response", "butterworth", "--freq", "10k", "--bandwidth",
+          "1k", "--order", "2", "--resistors", "E96", "--synth"},
+         "Syn\n", {"Band-pass", "Butterworth", "Rauch", "10000", "100", "2", "0.99", "1000", "E96", ""}, 0},
         // Replaced by the validation table, as in the window.
         {{"--response", "chebyshev", "--freq", "0", "--order", "2", "--ripple", "-1", "--bandwidth", "2"},
          "F-d\n", {"Low-pass", "Chebyshev", "Sallen and Key", "0", "100", "2", "-1", "2"}, 0},
         {{"--freq", "2.2u", "--order", "1"},
          "F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "2.2e-06", "100", "1", "0.99", "1.0"}, 0},
         // Refusals.
+        {{"--gbw", "-5"}, "F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "3", "0.99", "1.0", "Exact", "-5"}, 1},
         {{"--order", "11"}, "F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "11", "0.99", "1.0"}, 1},
         {{"--order", "-3"}, "F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "-3", "0.99", "1.0"}, 1},
         {{"--class", "band", "--order", "6", "--synth"},
@@ -131,6 +139,8 @@ TEST(CommandLine, UsageErrors) {
         {{"design", "--order", "3.5"}, "--order: \"3.5\" is not a whole number"},
         {{"design", "--class", "notch"}, "--class: \"notch\" is not one of low, high, band"},
         {{"design", "--circuit", "Rauch"}, "--circuit: \"Rauch\" is not one of sallen-key, mfb, discrete"},
+        {{"design", "--resistors", "e6"}, "--resistors: \"e6\" is not one of exact, e96, e48, e24, e12"},
+        {{"design", "--gbw", "1kk"}, "--gbw: \"1kk\" is not a number"},
         {{"design", "leftover"}, "tarnwick design: unexpected argument leftover"},
         {{"design", "--load", "missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
         {{"missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
@@ -193,7 +203,7 @@ TEST(CommandLine, LoadThenOptionsThenSave) {
     // Saved beside the command, not in --dir; the file's prefix is resolved.
     EXPECT_EQ(files_in(dir).at("saved.tarnwick"),
               "# tarnwick design\n\n[design]\nclass=low\nresponse=chebyshev\ncircuit=sallen-key\n"
-              "freq=1000\norder=4\nripple=0.5\nbandwidth=1.0\nfs=100\n");
+              "freq=1000\norder=4\nripple=0.5\nbandwidth=1.0\nfs=100\nresistors=exact\ngbw=\n");
     clean_up(dir);
 }
 

@@ -15,7 +15,7 @@ namespace {
 bool same(const controls &a, const controls &b) {
     return a.type == b.type && a.type2 == b.type2 && a.circuit == b.circuit && a.freq == b.freq &&
            a.samplingfreq == b.samplingfreq && a.order == b.order && a.ripple == b.ripple &&
-           a.bandwidth == b.bandwidth;
+           a.bandwidth == b.bandwidth && a.resistors == b.resistors && a.gbw == b.gbw;
 }
 
 // A directory of its own for each test's files.
@@ -44,7 +44,8 @@ TEST_F(DesignFile, RoundTripThroughTextAndLoad) {
         initial_controls(),
         {"High-pass", "Butterworth", "Rauch", "1000", "100", "4", "0.99", "1.0"},
         {"Band-pass", "Chebyshev", "Sallen and Key", "1e4", "100", "3", "0", "2.5"},
-        {"Band-pass", "Bessel", "Rauch", "10000.0", "48000", "2", "1", "2000"},
+        {"Band-pass", "Bessel", "Rauch", "10000.0", "48000", "2", "1", "2000", "E24", "1e6"},
+        {"High-pass", "Chebyshev", "Sallen and Key", "1000", "100", "4", "0.5", "1.0", "E96", "-1"},
         {"Low-pass", "Chebyshev", "Discrete", "0.001", "1e9", "10", "100", ".5"},
         {"Low-pass", "Bessel", "Discrete", "-5", "-1", "-3", "-1", "-2"},   // the validation table's job
     };
@@ -52,7 +53,7 @@ TEST_F(DesignFile, RoundTripThroughTextAndLoad) {
         SCOPED_TRACE(c.type + " " + c.type2 + " " + c.circuit + " " + c.freq);
         std::string text;
         ASSERT_EQ(design_file_text(c, text), "");
-        controls back{"", "", "", "", "", "", "", ""};
+        controls back{"", "", "", "", "", "", "", "", "", "x"};
         ASSERT_EQ(load_design_file(file("d.tarnwick", text), back), "");
         EXPECT_TRUE(same(back, c)) << text;
     }
@@ -63,7 +64,7 @@ TEST_F(DesignFile, TextNamesEveryControl) {
     ASSERT_EQ(design_file_text(initial_controls(), text), "");
     EXPECT_EQ(text,
               "# tarnwick design\n\n[design]\nclass=low\nresponse=bessel\ncircuit=sallen-key\n"
-              "freq=1.0\norder=3\nripple=0.99\nbandwidth=1.0\nfs=100\n");
+              "freq=1.0\norder=3\nripple=0.99\nbandwidth=1.0\nfs=100\nresistors=exact\ngbw=\n");
 }
 
 // What the window holds but could not open as the same value is not saved.
@@ -128,6 +129,7 @@ TEST_F(DesignFile, BadFilesChangeNothing) {
          ":3: freq: \"abc\" is not a number (one SI prefix p n u m k M G may follow it)"},
         {"freq_infinite", "[design]\nfreq=1e999\n", ":2: freq: \"1e999\" is not a number"},
         {"class_number", "[design]\nclass=2\n", ":2: class: \"2\" is not one of low, high, band"},
+        {"gbw_not_number", "[design]\ngbw=fast\n", ":2: gbw: \"fast\" is not a number"},
         {"unknown_key", "[design]\nfrequency=1000\n", ":2: frequency: not a setting of a design"},
         {"no_group", "[filter]\nfreq=1000\n", ": not a design file (no [design] group)"},
         {"empty", "", ": not a design file (no [design] group)"},

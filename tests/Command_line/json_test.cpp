@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "As_built.h"
+#include "As_built_design.h"
 #include "cli_support.h"
 
 namespace cli_test {
@@ -60,6 +62,10 @@ TEST(Json, ReadBackByPythonMatchesTheRecord) {
         {{"--response", "chebyshev", "--freq", "1k", "--order", "5", "--ripple", "0.5", "--synth"}, "Syn\n",
          {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "0.5", "1.0"},
          {"low", "chebyshev", "sallen-key"}},
+        {{"--response", "chebyshev", "--ripple", "1", "--order", "5", "--freq", "1k", "--resistors", "E24",
+          "--gbw", "1M", "--synth"},
+         "Syn\n", {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "1", "1.0", "E24", "1000000"},
+         {"low", "chebyshev", "sallen-key"}},
         {{"--class", "high", "--circuit", "mfb", "--freq", "2.2k", "--synth"}, "Syn\n",
          {"High-pass", "Bessel", "Rauch", "2200", "100", "3", "0.99", "1.0"}, {"high", "bessel", "mfb"}},
         {{"--class", "band", "--circuit", "mfb", "--response", "butterworth", "--freq", "10k", "--bandwidth",
@@ -89,6 +95,8 @@ TEST(Json, ReadBackByPythonMatchesTheRecord) {
         expect_number(m, "/parameters/ripple", f.ripple);
         expect_number(m, "/parameters/bandwidth", f.bandwidth);
         expect_number(m, "/parameters/fs", f.samplingfreq);
+        expect_text(m, "/parameters/resistors", k.c.resistors == "E24" ? "e24" : "exact");
+        expect_number(m, "/parameters/gbw", f.gbw);
 
         expect_text(m, "/poles", "# " + std::to_string(f.poles));
         for (unsigned i = 0; i < f.poles; i++) {
@@ -141,6 +149,24 @@ TEST(Json, ReadBackByPythonMatchesTheRecord) {
         if (f.cclass != ZDomain && f.poles % 2) {
             expect_number(m, "/realisation/first_order/R1", f.st[f.poles / 2].R1);
             expect_number(m, "/realisation/first_order/C1", f.st[f.poles / 2].C1);
+        }
+        // What the circuit as built does, the lag last, with the op-amp of the controls.
+        const std::vector<built_stage> built = built_stages(f);
+        EXPECT_EQ(m.count("/realisation/built"), f.cclass == ZDomain ? 0u : 1u);
+        if (f.cclass != ZDomain) {
+            expect_text(m, "/realisation/built", "# " + std::to_string(built.size()));
+            for (std::size_t i = 0; i < built.size(); i++) {
+                std::string b = "/realisation/built/" + std::to_string(i);
+                stage_figures r = realised(built[i], {f.built_gbw});
+                expect_text(m, b + "/kind", kind_name(built[i].kind));
+                expect_number(m, b + "/f0", r.f0);
+                expect_number(m, b + "/gain", r.gain);
+                if (built[i].kind != stage_kind::rc_lag) {
+                    expect_number(m, b + "/q", r.q);
+                    expect_number(m, b + "/least_gbw", least_gbw(built[i]));
+                }
+            }
+            expect_number(m, "/realisation/passband_gain_db", passband_gain_db(built, {f.built_gbw}, f.frequency));
         }
         clean_up(dir);
     }

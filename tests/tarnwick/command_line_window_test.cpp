@@ -121,14 +121,15 @@ controls widgets() {
         return s;
     };
     auto text = [](GtkWidget *w) { return std::string(gtk_entry_get_text(GTK_ENTRY(w))); };
-    return {active(ui.Type), active(ui.Type2),       active(ui.Circuit), text(ui.Freq),
-            text(ui.SamplingFreq), text(ui.Order), text(ui.Ripple),     text(ui.Bandwidth)};
+    return {active(ui.Type),   active(ui.Type2),  active(ui.Circuit),   text(ui.Freq),
+            text(ui.SamplingFreq), text(ui.Order), text(ui.Ripple),     text(ui.Bandwidth),
+            active(ui.Resistors),  text(ui.Gbw)};
 }
 
 bool same(const controls &a, const controls &b) {
     return a.type == b.type && a.type2 == b.type2 && a.circuit == b.circuit && a.freq == b.freq &&
            a.samplingfreq == b.samplingfreq && a.order == b.order && a.ripple == b.ripple &&
-           a.bandwidth == b.bandwidth;
+           a.bandwidth == b.bandwidth && a.resistors == b.resistors && a.gbw == b.gbw;
 }
 
 // Runs the main loop until the condition holds or five seconds have gone:
@@ -186,10 +187,11 @@ TEST(DesignFileWindow, SaveThenOpenGivesBackEveryControl) {
     const controls table[] = {
         {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "0.5", "1.0"},
         {"High-pass", "Butterworth", "Rauch", "2.2e3", "100", "4", "0.99", "1.0"},
-        {"Band-pass", "Bessel", "Discrete", "10000.0", "48000", "3", "0", "2000"},
+        {"Band-pass", "Bessel", "Discrete", "10000.0", "48000", "3", "0", "2000", "E24", "1e6"},
+        {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "1", "1.0", "E12", "2.2e6"},
         {"Band-pass", "Chebyshev", "Rauch", "-5", "1e9", "2", "-1", "2"},
     };
-    const controls other{"High-pass", "Bessel", "Sallen and Key", "7", "8", "9", "1", "3"};
+    const controls other{"High-pass", "Bessel", "Sallen and Key", "7", "8", "9", "1", "3", "E48", "5"};
     std::string dir = cli_test::scratch_directory();
     int n = 0;
     for (const controls &c : table) {
@@ -313,7 +315,7 @@ TEST(DesignFileWindow, TarnwickFileOpensItsDesignAndSavesItAgain) {
     ASSERT_TRUE(g_file_get_contents(saved.c_str(), &text, nullptr, nullptr));
     EXPECT_STREQ(text,
                  "# tarnwick design\n\n[design]\nclass=low\nresponse=chebyshev\ncircuit=sallen-key\n"
-                 "freq=1000\norder=5\nripple=0.5\nbandwidth=1.0\nfs=100\n");
+                 "freq=1000\norder=5\nripple=0.5\nbandwidth=1.0\nfs=100\nresistors=exact\ngbw=\n");
     g_free(text);
     cli_test::clean_up(dir);
 }

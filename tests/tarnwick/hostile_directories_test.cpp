@@ -32,8 +32,10 @@ constexpr uid_t nobody = 65534;
 constexpr gid_t nogroup = 65534;
 const char *const pictures[] = {"low_pass_SK.png", "high_pass_SK.png", "band_pass_SK.png",
                                 "low_pass_MF.png", "high_pass_MF.png", "band_pass_MF.png",
+                                "band_pass_MF_divider.png",
                                 "DirectForm1.png"};
-const char *const written_files[] = {"tarnwick.log", "pfile.z", "bode.csv", "step.csv", "Circuit.txt"};
+const char *const written_files[] = {"tarnwick.log", "pfile.z", "bode.csv", "step.csv", "Circuit.txt",
+                                     "Circuit.cir", "bode_built.csv"};
 
 std::string slurp(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

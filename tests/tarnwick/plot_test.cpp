@@ -84,6 +84,7 @@ using pixel_test = bool (*)(pixel);
 bool curve_ink(pixel p) { return p.b >= 100 && std::abs(p.r - p.b / 2) <= 25 && std::abs(p.g - p.b / 2) <= 25; }
 bool cursor_ink(pixel p) { return p.b >= 100 && p.r >= 0.8 * p.b && p.g >= 0.8 * p.b; }
 bool dark(pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+bool built_ink(pixel p) { return p.g >= 180 && p.r <= 120 && p.b <= 120; }
 bool white(pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
 // Some pixel within r of (x, y) (pixels) passes the test.
@@ -117,6 +118,7 @@ double highpass_gain(int i) { return std::pow(i / 500.0, 3) * lowpass_gain(i); }
 void bode_fixture(double (*gain)(int)) {
     filter.fmax = 2000;
     for (int i = 0; i < grid_points; i++) filter.freq_resp[i] = gain(i);
+    filter.built_count = 0;   // no circuit as built
 }
 
 double bode_x(double index) { return px(left + index * bode_width / 1000); }
@@ -132,6 +134,24 @@ TEST(BodePlot, AxesCurveAndBackground) {
     for (int i : {100, 400, 500, 700, 900})
         EXPECT_TRUE(near(s.get(), bode_x(i), bode_y(lowpass_gain(i)), 1, curve_ink)) << i;
     EXPECT_FALSE(near(s.get(), bode_x(700), bode_y(lowpass_gain(700)) - 30, 3, curve_ink));
+}
+
+// After a synthesis the circuit as built is drawn over the design in its
+// own ink: here at half the design's gain, 0.15 units lower on the log scale.
+TEST(BodePlot, TheCircuitAsBuiltOverTheDesign) {
+    bode_fixture(lowpass_gain);
+    filter.built_count = 1;
+    for (int i = 0; i < grid_points; i++) filter.built_resp[i] = 0.5 * lowpass_gain(i);
+    set_slider(0);
+    surface s = render(bode);
+    for (int i : {100, 400, 500, 700}) {
+        EXPECT_TRUE(near(s.get(), bode_x(i), bode_y(0.5 * lowpass_gain(i)), 1, built_ink)) << i;
+        EXPECT_TRUE(near(s.get(), bode_x(i), bode_y(lowpass_gain(i)), 1, curve_ink)) << i;
+        EXPECT_FALSE(near(s.get(), bode_x(i), bode_y(lowpass_gain(i)), 1, built_ink)) << i;
+    }
+    filter.built_count = 0;
+    surface none = render(bode);
+    EXPECT_FALSE(near(none.get(), bode_x(400), bode_y(0.5 * lowpass_gain(400)), 2, built_ink));
 }
 
 struct cursor_case {
