@@ -220,7 +220,10 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
         diverted_output diverted(json_stdout);
         print_banner();
         start_trace_log();
-        out = design_command(filter, dstring, c);
+        // "Synth" first, then the plot's button: the plot shows the circuit
+        // as built, or the digital filter, as the window does after both.
+        if (plot != nullptr && r.synth) out = design_command(filter, synth_string, c);
+        if (out.refusal.empty()) out = design_command(filter, dstring, c);
         if (out.refusal.empty() && plot != nullptr) {
             drawn = draw_plot(*plot, out_path);
             out.warning += take_warnings();   // the step response's file, rewritten for the redraw
@@ -231,8 +234,8 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     if (refused) std::cerr << shown_words(out.refusal) << "\n";
     if (!written) std::cerr << out.warning;
     if (r.json != nullptr) {
-        std::string text = design_json(used, refused ? nullptr : &filter,
-                                       !refused && std::strcmp(dstring, synth_string) == 0, out.refusal);
+        const bool synthesised = std::strcmp(dstring, synth_string) == 0 || (plot != nullptr && r.synth);
+        std::string text = design_json(used, refused ? nullptr : &filter, !refused && synthesised, out.refusal);
         if (json_stdout) std::cout << text << std::flush;
         else written = write_or_say(json_path, text) && written;
     }
@@ -310,6 +313,9 @@ int plot_main(int argc, char **argv) {
                        "The picture: PNG, SVG or PDF by its extension", "FILE"});
     entries.push_back({"size", 0, 0, G_OPTION_ARG_STRING, &r.size,
                        "The plot's size in pixels (750x750, the graphics window's)", "WxH"});
+    entries.push_back({"synth", 0, 0, G_OPTION_ARG_NONE, &r.synth,
+                       "Press \"Synth\" before the plot's button: the plot then shows the circuit as built",
+                       nullptr});
     GOptionContext *context = new_context(
         "bode|step|poles --out FILE",
         "Draws one plot of a design into a file, without a display, as the graphics\n"

@@ -66,6 +66,7 @@ struct plot_case {
     std::vector<std::string> args;
     GtkWidget *const *button;
     const char *view;
+    bool synth = false;   // "Synth" pressed first
 };
 
 // `tarnwick plot` paints with the window's painter: the PNG is the drawing
@@ -85,11 +86,21 @@ TEST(CommandLineWindow, PlotIsTheWindowsPicture) {
          &ui.t_button, "step"},
         {{"Low-pass", "Bessel", "Discrete", "0.001", "100", "7", "0.99", "1.0"},
          {"--circuit", "discrete", "--freq", "1m", "--order", "7"}, &ui.sp_button, "poles"},
+        // After "Synth": the as-built curve, and the digital filter, over the design's.
+        {{"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "1", "1.0", "E24", "1000000"},
+         {"--response", "chebyshev", "--freq", "1k", "--order", "5", "--ripple", "1", "--resistors", "e24",
+          "--gbw", "1M", "--synth"},
+         &ui.f_button, "bode", true},
+        {{"Low-pass", "Butterworth", "Discrete", "1000", "8000", "4", "0.99", "1.0"},
+         {"--response", "butterworth", "--circuit", "discrete", "--freq", "1k", "--fs", "8k", "--order", "4",
+          "--synth"},
+         &ui.f_button, "bode", true},
     };
     for (const plot_case &k : cases) {
         SCOPED_TRACE(std::string(k.view) + " " + k.c.type + " " + k.c.freq);
         set_controls(k.c);
         testing::internal::CaptureStdout();
+        if (k.synth) click(ui.s_button);
         click(*k.button);
         testing::internal::GetCapturedStdout();
         surface window = area_picture();
