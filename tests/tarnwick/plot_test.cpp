@@ -11,7 +11,7 @@
 namespace {
 
 using surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-using plot_fn = void (*)(cairo_t *, plot_size, const TFilter &, cursor_position);
+using plot_fn = plot_layout (*)(cairo_t *, plot_size, const TFilter &, cursor_position, const plot_options &);
 
 const plot_fn bode = DrawBode;
 const plot_fn step = DrawStep;
@@ -26,15 +26,22 @@ constexpr double readout_y = 0.9 * c1 + 0.1 * c2;
 
 surface blank() { return {cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px), cairo_surface_destroy}; }
 
+// The plots as the Parts draw them, without the scales laid over them.
+plot_options plain() {
+    plot_options o;
+    o.scales = false;
+    return o;
+}
+
 // A clip given in pixels only cuts the picture.
-surface render(plot_fn plot, const double *clip = nullptr) {
+surface render(plot_fn plot, const double *clip = nullptr, const plot_options &options = plain()) {
     surface s = blank();
     cairo_t *cr = cairo_create(s.get());
     if (clip != nullptr) {
         cairo_rectangle(cr, clip[0], clip[1], clip[2], clip[3]);
         cairo_clip(cr);
     }
-    plot(cr, {area_px, area_px}, filter, slider_at);
+    plot(cr, {area_px, area_px}, filter, slider_at, options);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     return s;
@@ -319,12 +326,14 @@ struct row_case {
     const char *stage, *lag;    // rows 0 and poles/2; lag null: that row is empty
 };
 
-TEST(PolePlot, StageAndLagLinesWithTheirDecimals) {
+// Time constants in engineering notation with their unit, whatever their size.
+TEST(PolePlot, StageAndLagLinesInEngineeringNotation) {
     const row_case cases[] = {
-        {3, 0.0005, -0.0005, "T = 0.000500 q = 0.71 ", "Tau = 0.000500 "},
-        {3, 0.005, -0.005, "T = 0.00500 q = 0.71 ", "Tau = 0.00500 "},
-        {3, 0.05, -0.05, "T = 0.0500 q = 0.71 ", "Tau = 0.0500 "},
-        {4, 0.05, -0.05, "T = 0.0500 q = 0.71 ", nullptr},
+        {3, 0.0005, -0.0005, "T = 500.0 \u00b5s q = 0.71 ", "Tau = 500.0 \u00b5s "},
+        {3, 0.005, -0.005, "T = 5.000 ms q = 0.71 ", "Tau = 5.000 ms "},
+        {3, 0.05, -0.05, "T = 50.00 ms q = 0.71 ", "Tau = 50.00 ms "},
+        {3, 44.72e-9, -1e-6, "T = 44.72 ns q = 0.71 ", "Tau = 1.000 \u00b5s "},
+        {4, 0.05, -0.05, "T = 50.00 ms q = 0.71 ", nullptr},
     };
     for (const row_case &k : cases) {
         SCOPED_TRACE(k.stage);
