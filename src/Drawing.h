@@ -15,6 +15,11 @@ struct ui_widgets {
     GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth;
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
+    GtkWidget *frequency_switcher, *linear_button, *log_button;    // above the plot
+    GtkWidget *time_switcher, *simulated_button, *exact_button;
+    GtkWidget *save_button;
+    GtkWidget *save_dialog;       // the open file chooser of "Save as", or null
+    GtkWidget *save_error_dialog; // the open message that a plot could not be saved, or null
     GtkWidget *refusal_dialog;    // the open refusal, or null
     GtkWidget *warning_dialog;    // the open warning about files, or null
     const char *Dstring;          // the data string of the command that went ahead last

@@ -73,6 +73,24 @@ void show_text_at(cairo_t *cr, double x, double y, const char *text) {
 
 double readout_y(const frame &f) { return 0.9 * f.clip_y1 + 0.1 * f.clip_y2; }
 
+layout::layout(cairo_t *cr, const frame &f)
+    : cr_(cr), scratch_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)), measuring_(cairo_create(scratch_)), f_(f) {}
+
+layout::~layout() {
+    cairo_destroy(measuring_);
+    cairo_surface_destroy(scratch_);
+}
+
+cairo_t *layout::measure() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_set_matrix(measuring_, &m);
+    cairo_set_font_face(measuring_, cairo_get_font_face(cr_));
+    cairo_get_font_matrix(cr_, &m);
+    cairo_set_font_matrix(measuring_, &m);
+    return measuring_;
+}
+
 plot_box layout::user_box(double x0, double y0, double x1, double y1) const {
     cairo_user_to_device(cr_, &x0, &y0);
     cairo_user_to_device(cr_, &x1, &y1);
@@ -81,13 +99,13 @@ plot_box layout::user_box(double x0, double y0, double x1, double y1) const {
 
 plot_box layout::text_box(double x, double y, const std::string &text) const {
     cairo_text_extents_t e;
-    cairo_text_extents(cr_, text.c_str(), &e);
+    cairo_text_extents(measure(), text.c_str(), &e);
     return user_box(x + e.x_bearing, y + e.y_bearing, x + e.x_bearing + e.width, y + e.y_bearing + e.height);
 }
 
 double layout::text_width(const std::string &text) const {
     cairo_text_extents_t e;
-    cairo_text_extents(cr_, text.c_str(), &e);
+    cairo_text_extents(measure(), text.c_str(), &e);
     return e.x_advance;
 }
 

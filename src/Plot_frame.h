@@ -63,9 +63,15 @@ double readout_y(const frame &f);
 
 // Boxes in device units, laid out before anything is drawn so that labels
 // can keep clear of the texts and marks that were there first.
+//
+// Text is measured on an image surface whatever cr draws on, so that a plot
+// exported as SVG or PDF is laid out as it is on the screen.
 class layout {
 public:
-    layout(cairo_t *cr, const frame &f) : cr_(cr), f_(f) {}
+    layout(cairo_t *cr, const frame &f);
+    ~layout();
+    layout(const layout &) = delete;
+    layout &operator=(const layout &) = delete;
 
     // The box of text with its baseline starting at (x, y), in the font in force.
     plot_box text_box(double x, double y, const std::string &text) const;
@@ -83,7 +89,11 @@ public:
     std::pair<double, double> origin(size_t i) const { return origins_[i]; }
 
 private:
+    cairo_t *measure() const;    // a context like cr's: its matrix and font
+
     cairo_t *cr_;
+    cairo_surface_t *scratch_;
+    cairo_t *measuring_;
     frame f_;
     plot_layout items_;
     std::vector<std::pair<double, double>> origins_;

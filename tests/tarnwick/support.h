@@ -7,6 +7,7 @@
 
 #include "Design_command.h"
 #include "Drawing.h"
+#include "Step_exact_file.h"
 
 // The interface's widgets and window state.
 extern const ui_widgets &ui;

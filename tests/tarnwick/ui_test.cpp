@@ -81,7 +81,7 @@ TEST(StartUp, OnlyTheControlWindowWithItsFixedEntries) {
     EXPECT_EQ(startup.dstring, "");
     EXPECT_EQ(title_of(ui.window1), "tarnwick controls");
     EXPECT_EQ(title_of(ui.cct_diagram), "Realisation");
-    EXPECT_FALSE(gtk_window_get_deletable(GTK_WINDOW(ui.cct_diagram)));
+    EXPECT_TRUE(gtk_window_get_deletable(GTK_WINDOW(ui.cct_diagram)));    // closing it hides it
     int w, h;
     gtk_widget_get_size_request(ui.Area1, &w, &h);
     EXPECT_EQ(w, 750);
