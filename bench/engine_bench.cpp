@@ -72,6 +72,23 @@ void BM_EnginePath(benchmark::State &state, const design &d) {
     }
 }
 
+// The same, with the frequency moving on every pass, so that every file
+// holds new bytes each time.
+void BM_EnginePathNewFiles(benchmark::State &state, const design &d) {
+    if (!design_once(state, d)) return;
+    int n = 0;
+    for (auto _ : state) {
+        truncate_log_now_and_then(state, ++n);
+        design moved = d;
+        moved.frequency = d.frequency * (1 + (n % 2) * 1e-3);
+        store_parameters(filter, moved);
+        filter.Calculate();
+        bode_calc(filter);
+        filter.step_calc();
+        benchmark::DoNotOptimize(filter.step_resp[grid_points - 1]);
+    }
+}
+
 // A Butterworth low-pass of even order has exactly order/2 second-order stages.
 design stages_design(int stages) {
     return {"", Lowpass, Butterworth, 1000.0, static_cast<unsigned>(2 * stages), 1.0, 500.0};
@@ -119,6 +136,8 @@ void register_benchmarks() {
         benchmark::RegisterBenchmark((std::string("Calculate/") + d.name).c_str(), BM_Calculate, d)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("EnginePath/") + d.name).c_str(), BM_EnginePath, d)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("EnginePathNewFiles/") + d.name).c_str(), BM_EnginePathNewFiles, d)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("StepCalc", BM_StepCalc)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);

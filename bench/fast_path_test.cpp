@@ -20,16 +20,14 @@
 #include <vector>
 
 #include "Calcs.h"
+#include "support/files.h"
 
 namespace {
 
 constexpr double two_pi = 6.283185307179586;
 constexpr int n = grid_points;
 
-std::string read_file(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::read;
 
 void empty_log() { std::ofstream("./tarnwick.log", std::ios::trunc); }
 
@@ -226,15 +224,15 @@ TEST(FastPaths, ResponsesFilesAndLogMatchThePlainAlgorithm) {
         bode_calc(*f);
         EXPECT_EQ(f->fmax, bode.span);
         EXPECT_TRUE(same_bits(f->freq_resp, bode.resp));
-        EXPECT_EQ(read_file("./bode.csv"), bode.file);
-        EXPECT_EQ(read_file("./tarnwick.log"), bode.log);
+        EXPECT_EQ(read("./bode.csv"), bode.file);
+        EXPECT_EQ(read("./tarnwick.log"), bode.log);
 
         empty_log();
         f->step_calc();
         EXPECT_EQ(f->tmax, step.span);
         EXPECT_TRUE(same_bits(f->step_resp, step.resp));
-        EXPECT_EQ(read_file("./step.csv"), step.file);
-        EXPECT_EQ(read_file("./tarnwick.log"), step.log);
+        EXPECT_EQ(read("./step.csv"), step.file);
+        EXPECT_EQ(read("./tarnwick.log"), step.log);
     }
 }
 
@@ -266,7 +264,7 @@ TEST(FastPaths, LoggedNumbersPrintAsADefaultStream) {
         f.log("c=", std::complex<double>(d, -d / 3));
         expected += "x=" + general(d) + "\nc=" + complex_form(std::complex<double>(d, -d / 3)) + "\n";
     }
-    EXPECT_EQ(read_file("./tarnwick.log"), expected);
+    EXPECT_EQ(read("./tarnwick.log"), expected);
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 #include "Discrete.h"
 #include "Enums.h"
+#include "Preferred_values.h"
+#include "Prototypes.h"
+#include "Responses.h"
+#include "Stage_report.h"
+#include "Transformations.h"
 
 // One slot of the cascade: at the same index, one entry of the pole list,
 // one of the zero list and one stage (T, q and its realised components).
@@ -72,14 +76,14 @@ struct TFilter {
     std::string Calculate();
     std::string transform();            // "" or the refusal it printed
     void sort();
-    void show_filter();
-    void show_filter(const char *title);
-    void _pole(double re, double im);
+    void show_filter() {}
+    void show_filter(const char *) {}
+    void _pole(double, double) {}
 
     // Prototypes
     void butterworth();
     void chebyshev();
-    void bessel();
+    std::string bessel();               // "" or the refusal it printed
 
     // Normalisation and stages
     void ts_and_qs();
@@ -99,9 +103,11 @@ struct TFilter {
     std::string Synth_Rauch();
     std::string bilinear();
     // The odd order's RC lag in slot poles/2, shared by both topologies' reports.
-    std::string first_order_stage(std::ostream &report);
+    std::string first_order_stage(std::ostringstream &report);
+    // The pole dump "pfile.z" for a transformed list of this kind.
+    std::string pole_dump(char kind) const;
 
-    // Trace log "./tarnwick.log"; member functions named log hide ::log, so
+    // Trace log "./tarnwick.log" (Trace_log.cpp); member functions named log hide ::log, so
     // members must call the mathematical one as std::log.
     void log(const std::string &s);
     void log(const std::string &s, double d);
@@ -110,32 +116,5 @@ struct TFilter {
 
 extern TFilter filter;
 
-// The bytes of some of the design's files, or their absence, taken before an
-// operation that may refuse, so that a refusal can put every one back as it was.
-struct file_snapshot {
-    struct saved {
-        std::string path;
-        bool existed;
-        std::string bytes;
-    };
-    std::vector<saved> files;
-
-    explicit file_snapshot(const std::vector<std::string> &paths);
-    void restore() const;
-};
-
-// Preferred values
-enum ee { _e6 = 0, _e12 = 1, _e24 = 2 };
-double nearest(double v, ee e1);
-double Fn_e6(double c);
-
-double isinh(double x);
-void geffe(double sigma, double omega, double w0, double bw,
-           double &a1, double &b1, double &a2, double &b2);
-void bode_calc(TFilter &filter);
-
-// A synthesis met a stage class outside the three: "Unknown fclass", the
-// report as written so far, and the end of the process with status -1.
-[[noreturn]] void unknown_stage_fclass(std::ostream &report);
 
 #endif

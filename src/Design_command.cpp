@@ -5,11 +5,23 @@
 #include <cmath>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#include <locale.h>
+
+#include "Messages.h"
+#include "Output_file.h"
+#include "Refusal.h"
+#include "Trace_log.h"
+
 namespace {
+
+// "%lf" and "%d" read as in the "C" locale, whatever the process's is.
+locale_t c_locale() {
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
 
 // The outcome of one "%lf" or "%d" conversion: nothing there to convert (an
 // empty or all-blank text, where the field keeps its value), a failure (no
@@ -26,7 +38,7 @@ conversion read_double(const std::string &text, double &value) {
     if (*start == '\0') return conversion::blank;
     char *end = nullptr;
     errno = 0;
-    double v = std::strtod(start, &end);
+    double v = ::strtod_l(start, &end, c_locale());
     if (end == start) return conversion::failed;
     // ERANGE with a finite result is an underflow to a tiny value: keep it.
     if (!std::isfinite(v) || (errno == ERANGE && std::fabs(v) == HUGE_VAL)) return conversion::failed;
@@ -39,7 +51,7 @@ conversion read_int(const std::string &text, int &value) {
     if (*start == '\0') return conversion::blank;
     char *end = nullptr;
     errno = 0;
-    long v = std::strtol(start, &end, 10);
+    long v = ::strtol_l(start, &end, 10, c_locale());
     if (end == start) return conversion::failed;
     if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return conversion::failed;
     value = static_cast<int>(v);
@@ -92,8 +104,6 @@ void read_samplingfreq(TFilter &f, const std::string &text) {
     read_double(text, f.samplingfreq);   // no default: a failed conversion keeps the value
 }
 
-const char *const design_files[] = {"pfile.z", "./bode.csv", "./step.csv", "./Circuit.txt", "./out.c"};
-
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
 
 // Runs the circuit's synthesis; returns its refusal, or "" with the picture set.
@@ -121,9 +131,7 @@ std::string synthesise(TFilter &f, std::string &picture) {
         refusal = f.bilinear();
         picture = "./Circuit_diagrams/DirectForm1.png";
         break;
-    default:
-        std::cout << "Unknown cclass!\n" << std::flush;
-        std::exit(-1);
+    default: exit_unknown_class(messages::unknown_circuit);
     }
     return refusal;
 }
@@ -161,16 +169,21 @@ void read_controls(TFilter &f, const controls &c) {
     read_samplingfreq(f, c.samplingfreq);
 }
 
+// The files are written once the whole design is through, so a refusal
+// leaves the record and every file as they were.
 command_outcome design_command(TFilter &f, const char *dstring, const controls &c) {
     const TFilter before = f;
-    file_snapshot files({std::begin(design_files), std::end(design_files)});
-
+    take_warnings();
+    trace_log_new_command();
     command_outcome out;
+    output_batch files;
     out.refusal = run_design(f, dstring, c, out.picture);
-    if (!out.refusal.empty()) {
+    if (out.refusal.empty()) {
+        files.commit();
+    } else {
         f = before;
-        files.restore();
         out.picture.clear();
     }
+    out.warning = take_warnings();
     return out;
 }

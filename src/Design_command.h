@@ -24,7 +24,10 @@ void read_controls(TFilter &f, const controls &c);
 struct command_outcome {
     std::string refusal;    // empty when the design went ahead
     std::string picture;    // the realisation window's picture after Synth, else empty
-    std::string warning;    // the files that could not be written, one line each; else empty
+    // The files that could not be written, one line each naming the file and
+    // the reason ("Could not write ./bode.csv: Is a directory\n"); empty
+    // when every file was written.
+    std::string warning;
 };
 
 // Everything a command button runs, without the widgets: read the controls,

@@ -1,13 +1,16 @@
-#include "Calcs.h"
+#include "Discrete.h"
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <locale>
 #include <sstream>
 
-namespace {
-constexpr double two_pi = 6.283185307179586;
-}
+#include "Calcs.h"
+#include "Constants.h"
+#include "Messages.h"
+#include "Output_file.h"
+#include "Refusal.h"
 
 iir::iir() : k(1.0) {
     for (i = 0; i < 3; i++) {
@@ -29,7 +32,7 @@ void iir::transform(filter_class fclass, double Omega_ac, double q) {
     case Lowpass: b1 = 2; b2 = 1; break;
     case Highpass: b0 = ro2; b1 = -2 * ro2; b2 = ro2; break;
     case Bandpass: b0 = 1; b1 = 0; b2 = -1; break;
-    default: std::cout << "\nUnknown filter type.\n"; return;
+    default: std::cout << messages::unknown_section_class; return;
     }
     a0 = ro2 + roq + 1;
     std::cout << "a0 =" << a0 << "\n";
@@ -50,47 +53,54 @@ void iir::transform(filter_class fclass, double Omega_ac, double q) {
               << ", b2 =" << b2 << "]\n";
 }
 
-// Section 0 starts the file afresh, so a shorter design leaves no stale lines.
-void iir::write(int stage) {
-    std::FILE *out = std::fopen("./out.c", stage == 0 ? "w" : "a");
-    if (!out) return;
-    std::fprintf(out,
-                 "y%1d = -a%1d1*y%1d[1] - a%1d2*y%1d[2] + b%1d0*x%1d[0] + b%1d1*x%1d[1] + "
-                 "b%1d2*x%1d[2];\n",
-                 stage, stage, stage, stage, stage, stage, stage, stage, stage, stage, stage);
-    std::fclose(out);
+void iir::write(int stage, std::string &out_c) const {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "y%1d = -a%1d1*y%1d[1] - a%1d2*y%1d[2] + b%1d0*x%1d[0] + b%1d1*x%1d[1] + "
+                  "b%1d2*x%1d[2];\n",
+                  stage, stage, stage, stage, stage, stage, stage, stage, stage, stage, stage);
+    out_c += line;
 }
 
+namespace {
+
+maybe_refusal sampling_refusal(double fc, double fs, double omega_ac) {
+    const char *message = nullptr;
+    // Written as "not below" so that a non-numeric fc or fs is refused too.
+    if (!(fc < fs / 2)) message = messages::above_half_sampling;
+    // transform divides by omega_ac^2: with fs some 1e154 times fc that
+    // overflows and every coefficient comes out 0 or not a number.
+    else if (!std::isfinite(1 / (omega_ac * omega_ac))) message = messages::sampling_too_high;
+    if (!message) return {};
+    std::ostringstream text;
+    text.imbue(std::locale::classic());   // decimal points whatever the global locale
+    text << message << "Here fc = " << fc << " and fs = " << fs << "\n";
+    return refusal{text.str()};
+}
+
+}  // namespace
+
+// "./out.c" is rewritten whole by every realisation, with the lines of the
+// stages before a refusal.
 std::string TFilter::bilinear() {
     log("<bilinear transformation>");
+    std::string out_c;
     for (std::uint32_t i = 0; i < poles / 2; i++) {
         double fc = 1 / (st[i].T * two_pi);
         double fs = samplingfreq;
-        // Written as "not below" so that a non-numeric fc or fs is refused too.
-        if (!(fc < fs / 2)) {
-            std::ostringstream refusal;
-            refusal << "That doesn't make sense! Cut-off must be less than sampling freq / 2.\n"
-                    << "Here fc = " << fc << " and fs = " << fs << "\n";
-            std::cout << refusal.str();
-            return refusal.str();
-        }
         double omega = normalise(fc, fs);
         double omega_ac = std::tan(omega / 2);
-        // transform divides by omega_ac^2: with fs some 1e154 times fc that
-        // overflows and every coefficient comes out 0 or not a number.
-        if (!std::isfinite(1 / (omega_ac * omega_ac))) {
-            std::ostringstream refusal;
-            refusal << "The sampling frequency is too high for this design: the coefficients "
-                       "would overflow.\n"
-                    << "Here fc = " << fc << " and fs = " << fs << "\n";
-            std::cout << refusal.str();
-            return refusal.str();
+        const std::string refused = say(sampling_refusal(fc, fs, omega_ac));
+        if (!refused.empty()) {
+            if (i > 0) output_file("./out.c", out_c);
+            return refused;
         }
         std::cout << "\nStage " << i << "\nomega =" << omega << "\n";
         std::cout << "omega_ac =" << omega_ac << "\n\n";
         st[i].iir1.transform(fclass, omega_ac, st[i].q);
-        st[i].iir1.write(i);
+        st[i].iir1.write(i, out_c);
     }
+    if (poles / 2 > 0) output_file("./out.c", out_c);
     log("</bilinear transformation>");
     return "";
 }

@@ -1,6 +1,8 @@
 #ifndef TARNWICK_DISCRETE_H
 #define TARNWICK_DISCRETE_H
 
+#include <string>
+
 #include "Enums.h"
 
 // One bilinear-transform biquad:
@@ -16,7 +18,8 @@ struct iir {
 
     iir();
     void transform(filter_class fclass, double Omega_ac, double q);
-    void write(int stage);
+    // Adds section `stage`'s difference equation to the text of "./out.c".
+    void write(int stage, std::string &out_c) const;
 };
 
 // 2 pi fc / fs

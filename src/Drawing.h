@@ -30,7 +30,6 @@ struct ui_widgets {
 const ui_widgets &ui_for_tests();
 
 void print_banner();
-void start_log();
 // gtk_init_check and the "C" locale for numbers; false, with a one-line
 // message on standard error, when there is no display.
 bool start_toolkit(int *argc, char ***argv);

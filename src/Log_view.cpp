@@ -26,12 +26,12 @@ struct panel {
 };
 constexpr panel magnitude_panel{0.17, 0.57}, phase_panel{0.61, 0.77}, delay_panel{0.81, 0.94};
 
-struct series {
+struct log_series {
     double db[grid_points], degrees[grid_points], delay[grid_points];
 };
 
 // Band-pass gains are divided by their largest, as the linear plot's are.
-void fill(series &s, const pole_zero_set &h, const log_span &span, filter_class fclass) {
+void fill(log_series &s, const pole_zero_set &h, const log_span &span, filter_class fclass) {
     double peak = 0, gain[grid_points];
     for (int i = 0; i < grid_points; i++) {
         double w = two_pi * log_frequency(span, i);
@@ -118,10 +118,10 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     layout l(cr, f);
     log_span span = log_span_of(d);
     pole_zero_set design = cascade_of(d);
-    series own;
+    log_series own;
     fill(own, design, span, d.fclass);
 
-    std::vector<std::pair<rgb, series>> more(options.more_systems.size());
+    std::vector<std::pair<rgb, log_series>> more(options.more_systems.size());
     for (size_t i = 0; i < more.size(); i++) {
         more[i].first = options.more_systems[i].ink;
         fill(more[i].second, options.more_systems[i].system, span, d.fclass);
@@ -172,7 +172,7 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
     line(cr, f.left, mag.y(0), f.clip_x2, mag.y(0));
     cairo_stroke(cr);
-    auto draw_series = [&](const series &s) {
+    auto draw_series = [&](const log_series &s) {
         curve(cr, f, mag, s.db);
         curve(cr, f, phase, s.degrees);
         curve(cr, f, delay, s.delay);

@@ -5,12 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "Output_file.h"
 
 namespace {
 
@@ -34,31 +30,6 @@ cairo_status_t append(void *closure, const unsigned char *data, unsigned int len
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Temporary file beside the target, every write checked, renamed over it.
-std::string write_whole_file(const std::string &path, const std::string &bytes) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return std::strerror(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            close(fd);
-            unlink(temporary.c_str());
-            return std::strerror(e);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (fchmod(fd, 0644) != 0 || close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        unlink(temporary.c_str());
-        return std::strerror(e);
-    }
-    return "";
-}
-
 }  // namespace
 
 std::string export_plot(view v, plot_size size, const TFilter &f, cursor_position cursor, const std::string &path) {
@@ -78,5 +49,5 @@ std::string export_plot(view v, plot_size size, const TFilter &f, cursor_positio
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(status);
-    return write_whole_file(path, bytes);
+    return write_whole(path, bytes);
 }

@@ -1,55 +1,8 @@
-#include "Calcs.h"
-
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <limits>
 
-// One decade of each series, closed by the first value of the next decade so
-// that the last member has an upper neighbour. Declared extern first: a
-// namespace-scope const would otherwise be local to this file.
-extern const double e24[], e12[], e6[];
-const double e24[25] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0, 3.3,
-                        3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1, 10.0};
-const double e12[13] = {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2, 10.0};
-const double e6[7] = {1.0, 1.5, 2.2, 3.3, 4.7, 6.8, 10.0};
-
-// The member of the series nearest in ratio to v, at v's decade: with
-// v = x 10^(p-1), x in (1, 10], pick between the neighbours of x by ratio.
-double nearest(double v, ee e1) {
-    const double *table;
-    int n;
-    switch (e1) {
-    case _e6: table = e6; n = 6; break;
-    case _e12: table = e12; n = 12; break;
-    case _e24: table = e24; n = 24; break;
-    default:
-        std::cout << "Don't understand!";
-        std::cout.flush();
-        std::exit(-1);
-    }
-    if (!(v > 0.0) && !std::isnan(v)) {
-        std::cout << "Value below 1.0\n";
-        return 1.0;
-    }
-    if (!std::isfinite(v)) return v;
-    // ceil equals truncation toward zero for every v <= 1 and keeps x in
-    // (1, 10] above it as well.
-    double l = std::log10(v);
-    double p = std::ceil(l);
-    double x = std::pow(10.0, l - p + 1.0);
-    int i = 0;
-    while (i < n && !(table[i] > x)) i++;
-    if (i == 0) {
-        std::cout << "Value below 1.0\n";
-        return 1.0;
-    }
-    double lower = table[i - 1];
-    double upper = table[i];
-    double result = upper / x > x / lower ? lower : upper;
-    return result * std::pow(10.0, p - 1.0);
-}
+#include "Calcs.h"
 
 // Low-pass, R1 = R2 (gain -1): with R1 = R2 = R r and R3 = R/r,
 // C2 R r^2 - (T/q) r + 2 C2 R = 0; widen C1/C2 until the rounded pair has a
@@ -120,43 +73,16 @@ void stage::synthesise_R_band() {
     R3 = std::numeric_limits<double>::infinity();
 }
 
+namespace {
+bool rauch_R3(filter_class c) { return c != Highpass; }
+bool rauch_C3(filter_class c) { return c == Highpass; }
+// The high-pass synthesis prints its ideal values: the heading goes first.
+const topology rauch = {"Rauch", -1.0, true, false,
+                        {&stage::synthesise_R_low, &stage::synthesise_R_high, &stage::synthesise_R_band},
+                        rauch_R3, rauch_C3};
+}  // namespace
+
 std::string TFilter::Synth_Rauch() {
-    std::ofstream report("./Circuit.txt");
-    report << "Order = " << poles << "\n";
-    for (std::uint32_t i = 0; i < poles / 2; i++) {
-        stage &s = st[i];
-        s.fclass = fclass;
-        s.gain = -1.0;
-        std::cout << "\n*************************************\nSecond order stage: Rauch\n"
-                  << "Stage " << i + 1 << "\n";
-        switch (s.fclass) {
-        case Lowpass: s.synthesise_R_low(); report << "Lowpass\n"; break;
-        case Highpass: s.synthesise_R_high(); report << "Highpass\n"; break;
-        case Bandpass: s.synthesise_R_band(); report << "Bandpass\n"; break;
-        default: unknown_stage_fclass(report);
-        }
-        bool has_R3 = s.fclass != Highpass;
-        bool has_C3 = s.fclass == Highpass;
-        report << "Stage = " << i << "\n" << "Rauch\n";
-
-        std::cout << "R1: " << s.R1 << ", R2: " << s.R2;
-        if (has_R3) std::cout << ", R3: " << s.R3;
-        std::cout << "\nC1: " << s.C1 << ", C2: " << s.C2;
-        if (has_C3) std::cout << ", C3: " << s.C3;
-        std::cout << "\n";
-
-        report << "R1 = " << s.R1 << "\nR2 = " << s.R2;
-        if (has_R3) report << "\nR3 = " << s.R3;
-        report << "\nC1 = " << s.C1 << "\nC2 = " << s.C2;
-        if (has_C3) report << "\nC3 = " << s.C3;
-        report << "\n";
-    }
-    if (poles % 2 == 1) {
-        stage &lag = st[poles / 2];
-        lag.T = std::fabs(lag.T);
-        std::string refusal = first_order_stage(report);
-        if (!refusal.empty()) return refusal;
-    }
-    std::cout << "*************************************\n";
-    return "";
+    if (poles % 2 == 1) st[poles / 2].T = std::fabs(st[poles / 2].T);
+    return report_stages(*this, rauch);
 }

@@ -2,7 +2,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "Drawing.h"
 #include "Plot_export.h"
 #include "Step_exact_file.h"
+#include "Trace_log.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ const command freq_command{"F-d\n", view::bode, "Bode diagram", 750, 750};
 const command synth_command{"Syn\n", view::none, nullptr, 0, 0};
 
 constexpr const char *banner = "'tarnwick' version \n2.2\nWritten by the tarnwick developers.\n\n";
-constexpr const char *log_header = "tarnwick log file.\n******************\n";
 constexpr const char *no_display_named = "tarnwick: cannot open display '%s'\n";
 constexpr const char *no_display_set = "tarnwick: cannot open display (DISPLAY is not set)\n";
 constexpr const char *files_not_written = "The design went ahead, but these files could not be written:";
@@ -451,11 +450,6 @@ void build_ui() {
 
 void print_banner() { std::cout << banner << std::flush; }
 
-void start_log() {
-    std::ofstream log("./tarnwick.log", std::ios::trunc);
-    log << log_header;
-}
-
 bool start_toolkit(int *argc, char ***argv) {
     if (!gtk_init_check(argc, argv)) {
         const char *name = gdk_get_display_arg_name();
@@ -473,7 +467,7 @@ bool start_toolkit(int *argc, char ***argv) {
 int tarnwick_main(int argc, char **argv) {
     print_banner();
     if (!start_toolkit(&argc, &argv)) return 1;
-    start_log();
+    start_trace_log();
     build_ui();
     gtk_main();
     return 0;

@@ -15,8 +15,7 @@
 
 #include "Calcs.h"
 #include "Calcs/engine_support.h"
-
-extern const double e6[];
+#include "support/circuits.h"
 
 namespace realisation {
 
@@ -33,13 +32,10 @@ inline std::string g(double v) {
     return s.str();
 }
 
-inline bool is_e6(double c) {
-    double decade = std::floor(std::log10(c));
-    for (int k = -1; k <= 1; k++)
-        for (int i = 0; i < 6; i++)
-            if (std::fabs(c / (e6[i] * std::pow(10.0, decade + k)) - 1) < 1e-6) return true;
-    return false;
-}
+using test_support::is_e6;
+using test_support::meets;
+using test_support::rauch_relations;
+using test_support::sallen_key_relations;
 
 inline bool close(double a, double b) { return std::fabs(a / b - 1) < 1e-6; }
 

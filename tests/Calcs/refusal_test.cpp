@@ -14,7 +14,7 @@ using namespace engine_test;
 
 namespace {
 
-const std::vector<std::string> design_files = {"pfile.z", "bode.csv", "step.csv", "Circuit.txt", "out.c"};
+using test_support::design_files;
 
 const char *const order_message = "Prototype order must be from 1 to 10: the design holds at most 10 poles.\n";
 const char *const bandpass_order_message =

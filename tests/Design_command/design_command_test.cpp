@@ -7,45 +7,13 @@
 #include <string>
 
 #include "Design_command.h"
+#include "support/files.h"
+#include "support/record.h"
 
 namespace {
 
-const char *const design_files[] = {"pfile.z", "./bode.csv", "./step.csv", "./Circuit.txt", "./out.c"};
-
-std::string contents(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<absent>";
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <typename T> bool same_bits(const T &a, const T &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-bool same_iir(const iir &a, const iir &b) {
-    return a.i == b.i && same_bits(a.a0, b.a0) && same_bits(a.a1, b.a1) && same_bits(a.a2, b.a2) &&
-           same_bits(a.b0, b.b0) && same_bits(a.b1, b.b1) && same_bits(a.b2, b.b2) && same_bits(a.k, b.k) &&
-           same_bits(a.y, b.y) && same_bits(a.x, b.x);
-}
-
-bool same_stage(const stage &a, const stage &b) {
-    return a.fclass == b.fclass && a.cclass == b.cclass && same_bits(a.T, b.T) && same_bits(a.q, b.q) &&
-           same_bits(a.pole, b.pole) && same_bits(a.zero, b.zero) && same_bits(a.R1, b.R1) &&
-           same_bits(a.R2, b.R2) && same_bits(a.R3, b.R3) && same_bits(a.C1, b.C1) && same_bits(a.C2, b.C2) &&
-           same_bits(a.C3, b.C3) && same_bits(a.gain, b.gain) && same_bits(a.z, b.z) && same_iir(a.iir1, b.iir1);
-}
-
-// Every field, bit for bit (padding aside).
-bool same_record(const TFilter &a, const TFilter &b) {
-    bool same = a.fclass == b.fclass && a.cclass == b.cclass && a.sclass == b.sclass &&
-                same_bits(a.frequency, b.frequency) && same_bits(a.gain, b.gain) && a.poles == b.poles &&
-                a.zeroes == b.zeroes && same_bits(a.tau, b.tau) && a.type == b.type && same_bits(a.fmax, b.fmax) &&
-                same_bits(a.tmax, b.tmax) && same_bits(a.ripple, b.ripple) && same_bits(a.bandwidth, b.bandwidth) &&
-                same_bits(a.samplingfreq, b.samplingfreq) && same_bits(a.freq_resp, b.freq_resp) &&
-                same_bits(a.step_resp, b.step_resp) && same_bits(a.a0, b.a0);
-    for (int i = 0; i < max_poles; i++) same = same && same_stage(a.st[i], b.st[i]);
-    return same;
-}
+using test_support::contents;
+using test_support::design_files;
 
 struct refusal_case {
     const char *what;
@@ -79,7 +47,7 @@ TEST(DesignCommand, RefusalLeavesRecordAndFilesAsTheyWere) {
         ASSERT_NE(out.refusal, "");
         EXPECT_NE(printed.find(out.refusal), std::string::npos) << out.refusal;
         EXPECT_EQ(out.picture, "");
-        EXPECT_TRUE(same_record(filter, before));
+        EXPECT_EQ(test_support::first_difference(before, filter), "");
         for (int i = 0; i < 5; i++) EXPECT_EQ(contents(design_files[i]), before_files[i]) << design_files[i];
     }
 }

@@ -13,14 +13,10 @@
 #include <iterator>
 #include <sstream>
 
-const std::vector<std::string> design_files = {"pfile.z", "./bode.csv", "./step.csv",
-                                               "./Circuit.txt", "./out.c"};
-
 static const char *const trace_log = "./tarnwick.log";
 constexpr double two_pi = 6.283185307179586;
 constexpr unsigned bode_lines = 1001;   // header and 1000 points
 constexpr unsigned step_lines = 1000;
-constexpr double relation_tolerance = 1e-6;
 
 stdout_capture::stdout_capture(std::string path) : path_(std::move(path)) {
     std::cout.flush();
@@ -45,54 +41,6 @@ std::string stdout_capture::finish() {
     std::string out;
     read_whole_file(path_, out);
     return out;
-}
-
-bool read_whole_file(const std::string &path, std::string &bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-template <class V>
-static std::string raw(const V &v) {
-    return std::string(reinterpret_cast<const char *>(&v), sizeof v);
-}
-
-std::vector<std::pair<std::string, std::string>> record_fields(const TFilter &f) {
-    std::vector<std::pair<std::string, std::string>> r = {
-        {"fclass", raw(f.fclass)},       {"cclass", raw(f.cclass)},
-        {"sclass", raw(f.sclass)},       {"frequency", raw(f.frequency)},
-        {"gain", raw(f.gain)},           {"poles", raw(f.poles)},
-        {"zeroes", raw(f.zeroes)},       {"tau", raw(f.tau)},
-        {"type", raw(f.type)},           {"fmax", raw(f.fmax)},
-        {"tmax", raw(f.tmax)},           {"ripple", raw(f.ripple)},
-        {"bandwidth", raw(f.bandwidth)}, {"samplingfreq", raw(f.samplingfreq)},
-        {"freq_resp", raw(f.freq_resp)}, {"step_resp", raw(f.step_resp)},
-        {"a0", raw(f.a0)}};
-    for (int i = 0; i < max_poles; i++) {
-        const stage &s = f.st[i];
-        const iir &b = s.iir1;
-        const std::string n = "st[" + std::to_string(i) + "].";
-        const std::pair<const char *, std::string> fields[] = {
-            {"fclass", raw(s.fclass)}, {"cclass", raw(s.cclass)}, {"T", raw(s.T)},
-            {"q", raw(s.q)},           {"pole", raw(s.pole)},     {"zero", raw(s.zero)},
-            {"R1", raw(s.R1)},         {"R2", raw(s.R2)},         {"R3", raw(s.R3)},
-            {"C1", raw(s.C1)},         {"C2", raw(s.C2)},         {"C3", raw(s.C3)},
-            {"gain", raw(s.gain)},     {"z", raw(s.z)},           {"iir1.i", raw(b.i)},
-            {"iir1.a0", raw(b.a0)},    {"iir1.a1", raw(b.a1)},    {"iir1.a2", raw(b.a2)},
-            {"iir1.b0", raw(b.b0)},    {"iir1.b1", raw(b.b1)},    {"iir1.b2", raw(b.b2)},
-            {"iir1.k", raw(b.k)},      {"iir1.y", raw(b.y)},      {"iir1.x", raw(b.x)}};
-        for (const auto &field : fields) r.emplace_back(n + field.first, field.second);
-    }
-    return r;
-}
-
-std::string first_difference(const TFilter &before, const TFilter &after) {
-    auto a = record_fields(before), b = record_fields(after);
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i].second != b[i].second) return a[i].first;
-    return "";
 }
 
 files_state read_design_files() {
@@ -149,20 +97,11 @@ static unsigned count_substr(const std::string &s, const std::string &sub) {
     return n;
 }
 
-static bool near(double a, double b, double tol = relation_tolerance) {
-    return std::abs(a - b) <= tol * std::max(std::abs(a), std::abs(b));
-}
-
 static bool positive(double v) { return std::isfinite(v) && v > 0; }
 
-static bool is_e6(double c) {
-    static const double mantissas[] = {1.0, 1.5, 2.2, 3.3, 4.7, 6.8, 10.0};
-    if (!positive(c)) return false;
-    double m = c / std::pow(10.0, std::floor(std::log10(c)));
-    for (double e : mantissas)
-        if (near(m, e)) return true;
-    return false;
-}
+using test_support::is_e6;
+using test_support::near;
+using test_support::relation_tolerance;
 
 static std::string fmt(double v) {
     std::ostringstream s;
@@ -198,60 +137,28 @@ struct stage_checker {
 
 // T and q recomputed from the components through the circuit's own relations.
 static void check_sallen_key(const stage &s, filter_class fc, stage_checker &c) {
-    const double T = s.T, q = s.q;
-    switch (fc) {
-    case Lowpass:
-        c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}});
-        c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(T * T, s.R1 * s.R2 * s.C1 * s.C2, "T^2 = R1 R2 C1 C2");
-        c.relation(T / q, s.C1 * (s.R1 + s.R2) + (1 - s.gain) * s.R1 * s.C2,
-                   "T/q = C1 (R1 + R2) + (1 - K) R1 C2");
-        break;
-    case Highpass:
-        c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}});
-        c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(s.C1, s.C2, "C1 = C2");
-        c.relation(T * T, s.R1 * s.R2 * s.C1 * s.C2, "T^2 = R1 R2 C1 C2");
-        c.relation(T / q, 2 * s.R2 * s.C1, "T/q = 2 R2 C1");
-        break;
-    default:
-        c.parts({{"R1", s.R1}, {"R2", s.R2}, {"R3", s.R3}, {"C1", s.C1}, {"C2", s.C2}});
-        c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(s.R3, s.R1, "R3 = R1");
-        c.relation(s.R2, 2 * s.R1, "R2 = 2 R1");
-        c.relation(s.C2, s.C1, "C2 = C1");
-        c.relation(T, s.R1 * s.C1, "T = R C");
-        c.relation(q, 1 / (3 - s.gain), "q = 1/(3 - gain)");
-        break;
-    }
+    if (fc == Bandpass) c.parts({{"R1", s.R1}, {"R2", s.R2}, {"R3", s.R3}, {"C1", s.C1}, {"C2", s.C2}});
+    else c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}});
+    c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
+    for (const auto &r : test_support::sallen_key_relations(s, fc)) c.relation(r.lhs, r.rhs, r.what);
 }
 
 static void check_rauch(const stage &s, filter_class fc, stage_checker &c) {
-    const double T = s.T, q = s.q;
     switch (fc) {
     case Lowpass:
         c.parts({{"R1", s.R1}, {"R2", s.R2}, {"R3", s.R3}, {"C1", s.C1}, {"C2", s.C2}});
         c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(s.R1, s.R2, "R1 = R2");
-        c.relation(T * T, s.R2 * s.R3 * s.C1 * s.C2, "T^2 = R2 R3 C1 C2");
-        c.relation(T / q, s.C2 * (s.R2 + s.R3 + s.R2 * s.R3 / s.R1),
-                   "T/q = C2 (R2 + R3 + R2 R3/R1)");
         break;
     case Highpass:
         c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}, {"C3", s.C3}});
         c.capacitors({{"C1", s.C1}, {"C2", s.C2}, {"C3", s.C3}});
-        c.relation(s.C1, s.C2, "C1 = C2");
-        c.relation(s.C3, s.C2, "C3 = C2");
-        c.relation(T * T, s.R1 * s.R2 * s.C2 * s.C3, "T^2 = R1 R2 C2 C3");
-        c.relation(T / q, s.R1 * (s.C1 + s.C2 + s.C3), "T/q = R1 (C1 + C2 + C3)");
         break;
     default:
         c.parts({{"R1", s.R1}, {"R2", s.R2}, {"C1", s.C1}, {"C2", s.C2}});
         c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
-        c.relation(T * T, s.R1 * s.R2 * s.C1 * s.C2, "T^2 = R1 R2 C1 C2");
-        c.relation(T / q, s.R1 * (s.C1 + s.C2), "T/q = R1 (C1 + C2)");
         break;
     }
+    for (const auto &r : test_support::rauch_relations(s, fc)) c.relation(r.lhs, r.rhs, r.what);
 }
 
 // The biquad's poles, mapped back through s = (z - 1)/(z + 1), must be the

@@ -10,9 +10,14 @@
 
 #include "Calcs.h"
 #include "Design_command.h"
+#include "support/circuits.h"
+#include "support/files.h"
+#include "support/record.h"
 
-// The files a design writes into the working directory.
-extern const std::vector<std::string> design_files;
+using test_support::design_files;
+using test_support::first_difference;
+using test_support::read_whole_file;
+using test_support::record_fields;
 
 // Sends file descriptor 1 (printf and std::cout alike) to a file until
 // finish(), which returns what was written.
@@ -27,13 +32,6 @@ private:
     int saved_fd_;
 };
 
-bool read_whole_file(const std::string &path, std::string &bytes);
-
-// Every field of the record with its name, as raw bytes (padding left out),
-// so that two records compare exactly, NaN payloads included.
-std::vector<std::pair<std::string, std::string>> record_fields(const TFilter &f);
-// The name of the first field that differs, or "" when the records are equal.
-std::string first_difference(const TFilter &before, const TFilter &after);
 
 // Each design file's presence and bytes.
 struct files_state {

@@ -9,13 +9,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Calcs.h"
 #include "../realisation_support.h"
 
-extern const double e24[];
-extern const double e12[];
-extern const double e6[];
 
 namespace {
 
@@ -49,19 +47,29 @@ TEST(Nearest, PicksTheNeighbourNearestInRatio) {
     for (const auto &c : cases) EXPECT_DOUBLE_EQ(nearest(c.v, c.series), c.expected) << c.v;
 }
 
+// The series as IEC 60063 lists them, each closed by the next decade's 10.
+TEST(PreferredValues, SeriesAsPublished) {
+    const std::vector<double> published[] = {
+        {1.0, 1.5, 2.2, 3.3, 4.7, 6.8, 10},
+        {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2, 10},
+        {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0, 3.3,
+         3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1, 10}};
+    for (ee e : {_e6, _e12, _e24}) {
+        const series s = preferred_series(e);
+        EXPECT_EQ(std::vector<double>(s.values, s.values + s.count + 1), published[e]) << e;
+    }
+}
+
 // Every member of every series, in several decades, comes back as itself.
 TEST(Nearest, SeriesMembersAreFixedPoints) {
-    struct {
-        ee series;
-        const double *table;
-        int n;
-    } series[] = {{_e6, e6, 6}, {_e12, e12, 12}, {_e24, e24, 24}};
-    for (const auto &s : series)
-        for (int i = 0; i < s.n; i++)
+    for (ee e : {_e6, _e12, _e24}) {
+        const series s = preferred_series(e);
+        for (int i = 0; i < s.count; i++)
             for (double decade : {1e-12, 1e-9, 1e-6, 1e-3}) {
-                double v = s.table[i] * decade;
-                EXPECT_DOUBLE_EQ(nearest(v, s.series), v) << s.series << " " << v;
+                double v = s.values[i] * decade;
+                EXPECT_DOUBLE_EQ(nearest(v, e), v) << e << " " << v;
             }
+    }
 }
 
 TEST(Nearest, OutsideTheDomain) {
@@ -206,36 +214,30 @@ TEST(RauchStage, EveryStageMeetsItsTAndQ) {
                 s.q = q;
                 s.gain = -1.0;
                 s.C3 = 1.0;
-                double T_rc = 0, q_rc = 0, gain = -1.0;
+                double gain = -1.0;
                 bool e6_caps = true, finite = true;
                 switch (fc) {
                 case Lowpass:
                     s.synthesise_R_low();
                     gain = -s.R2 / s.R1;
-                    T_rc = std::sqrt(s.R2 * s.R3 * s.C1 * s.C2);
-                    q_rc = T_rc / (s.C2 * (s.R2 + s.R3 + s.R2 * s.R3 / s.R1));
                     e6_caps = is_e6(s.C1) && is_e6(s.C2);
                     finite = std::isfinite(s.R3) && s.R3 > 0;
                     break;
                 case Highpass:
                     s.synthesise_R_high();
                     gain = -s.C1 / s.C2;
-                    T_rc = std::sqrt(s.R1 * s.R2 * s.C2 * s.C3);
-                    q_rc = T_rc / (s.R1 * (s.C1 + s.C2 + s.C3));
                     e6_caps = is_e6(s.C1) && is_e6(s.C2) && is_e6(s.C3);
                     finite = std::isfinite(s.C3) && s.C3 > 0;
                     break;
                 case Bandpass:
                     s.synthesise_R_band();
-                    T_rc = std::sqrt(s.R1 * s.R2 * s.C1 * s.C2);
-                    q_rc = T_rc / (s.R1 * (s.C1 + s.C2));
                     e6_caps = is_e6(s.C1) && is_e6(s.C2);
                     finite = s.R3 == inf;
                     break;
                 }
                 for (double v : {s.R1, s.R2, s.C1, s.C2})
                     finite = finite && std::isfinite(v) && v > 0;
-                bool ok = finite && e6_caps && close(gain, -1.0) && close(T_rc, T) && close(q_rc, q);
+                bool ok = finite && e6_caps && close(gain, -1.0) && meets(rauch_relations(s, fc));
                 if (!ok && failures.tellp() < 2000)
                     failures << fc << " T=" << T << " q=" << q << ": R1=" << s.R1 << " R2=" << s.R2
                              << " R3=" << s.R3 << " C1=" << s.C1 << " C2=" << s.C2

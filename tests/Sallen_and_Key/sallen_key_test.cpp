@@ -238,28 +238,21 @@ TEST(SallenKeyStage, EveryStageMeetsItsTAndQ) {
                 s.q = q;
                 s.gain = 1.0;
                 s.R3 = 1.0;
-                double T_rc = 0, q_rc = 0;
                 bool shape = true;
                 switch (fc) {
                 case Lowpass:
                     s.synthesise_SK_low();
-                    T_rc = std::sqrt(s.R1 * s.R2 * s.C1 * s.C2);
-                    q_rc = T_rc / (s.C1 * (s.R1 + s.R2) + (1 - s.gain) * s.R1 * s.C2);
                     break;
                 case Highpass:
                     s.synthesise_SK_high();
                     shape = s.C1 == s.C2;
-                    T_rc = std::sqrt(s.R1 * s.R2 * s.C1 * s.C2);
-                    q_rc = T_rc / (2 * s.R2 * s.C1);
                     break;
                 case Bandpass:
                     s.synthesise_SK_band();
                     shape = s.C1 == s.C2 && s.R1 == s.R3 && s.R2 == 2 * s.R1;
-                    T_rc = s.R1 * s.C1;
-                    q_rc = 1 / (3 - s.gain);
                     break;
                 }
-                bool ok = shape && close(T_rc, T) && close(q_rc, q) && is_e6(s.C1) && is_e6(s.C2);
+                bool ok = shape && meets(sallen_key_relations(s, fc)) && is_e6(s.C1) && is_e6(s.C2);
                 for (double v : {s.R1, s.R2, s.R3, s.C1, s.C2})
                     ok = ok && std::isfinite(v) && v > 0;
                 if (!ok && failures.tellp() < 2000)

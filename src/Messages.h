@@ -1,0 +1,56 @@
+#ifndef TARNWICK_MESSAGES_H
+#define TARNWICK_MESSAGES_H
+
+// Every message the engine prints, each once. Refusals leave the design as
+// it was; the others report and carry on, or end the process.
+namespace messages {
+
+// Refusals
+constexpr const char *unknown_shape = "Unknown filter!\n";
+constexpr const char *unknown_class = "Unknown filter class\n";
+constexpr const char *unknown_circuit = "Unknown cclass!\n";
+constexpr const char *bandpass_order =
+    "Band-pass prototype order must be from 1 to 5: a band-pass design doubles it, "
+    "and the design holds at most 10 poles.\n";
+constexpr const char *order = "Prototype order must be from 1 to 10: the design holds at most 10 poles.\n";
+constexpr const char *frequency = "Frequency must be a number from 1e-30 to 1e30 Hz.\n";
+constexpr const char *bandwidth =
+    "Bandwidth must be a number from 1e-30 to 1e30 Hz, and from 1e-12 to 1e6 "
+    "times the centre frequency.\n";
+constexpr const char *ripple = "Chebyshev ripple must be a number from 1e-5 to 100 dB.\n";
+// followed by the widest bandwidth and bandwidth_too_wide_end
+constexpr const char *bandwidth_too_wide =
+    "The bandwidth is too wide for this odd-order band-pass design: at most ";
+constexpr const char *bandwidth_too_wide_end = " Hz works here.\n";
+constexpr const char *unstable_stages = "This design does not give finite, stable stages: nothing changed.\n";
+constexpr const char *bessel_order = "Unreasonable order.\n";
+constexpr const char *already_transformed = "\nFile has already been transformed.\n";
+constexpr const char *no_fall_below =
+    "The prototype cannot be normalised: its gain does not fall below -3 dB "
+    "by 10 Hz; use more ripple.\n";
+constexpr const char *already_below =
+    "The prototype cannot be normalised: its gain is below -3 dB already "
+    "at 0.1 Hz; use less ripple.\n";
+constexpr const char *odd_bandpass_stage = "Impossible! order of bandpass filter cannot be odd.\n";
+// each followed by "Here fc = <fc> and fs = <fs>\n"
+constexpr const char *above_half_sampling =
+    "That doesn't make sense! Cut-off must be less than sampling freq / 2.\n";
+constexpr const char *sampling_too_high =
+    "The sampling frequency is too high for this design: the coefficients would overflow.\n";
+
+// Reported, and the operation carries on
+constexpr const char *unable_pfile = "\nUnable to open 'pfile.z'\n";
+constexpr const char *value_below_one = "Value below 1.0\n";
+constexpr const char *no_e6_threshold = "i Error!\n";
+constexpr const char *unknown_section_class = "\nUnknown filter type.\n";
+constexpr const char *odd_bandpass_lag = "How do we have a bandpass filter with an odd pole?\n";
+constexpr const char *odd_bandpass_step = "Impossible! Bandpass can't have odd order!\n";
+
+// The end of the process with status -1
+constexpr const char *unknown_series = "Don't understand!";
+constexpr const char *unknown_stage_class = "Unknown fclass\n";
+constexpr const char *unknown_kernel_class = "\nUnknown 'fclass'!\n";
+
+}  // namespace messages
+
+#endif
