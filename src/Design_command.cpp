@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "Messages.h"
+#include "Number_format.h"
 #include "Output_file.h"
 #include "Refusal.h"
 #include "Trace_log.h"
@@ -33,26 +34,29 @@ const char *skip_blanks(const char *s) {
     return s;
 }
 
-conversion read_double(const std::string &text, double &value) {
+// `rest`, when given, receives what follows the number but blanks.
+conversion read_double(const std::string &text, double &value, std::string *rest = nullptr) {
     const char *start = skip_blanks(text.c_str());
     if (*start == '\0') return conversion::blank;
     char *end = nullptr;
     errno = 0;
     double v = ::strtod_l(start, &end, c_locale());
     if (end == start) return conversion::failed;
+    if (rest != nullptr) *rest = skip_blanks(end);
     // ERANGE with a finite result is an underflow to a tiny value: keep it.
     if (!std::isfinite(v) || (errno == ERANGE && std::fabs(v) == HUGE_VAL)) return conversion::failed;
     value = v;
     return conversion::converted;
 }
 
-conversion read_int(const std::string &text, int &value) {
+conversion read_int(const std::string &text, int &value, std::string *rest = nullptr) {
     const char *start = skip_blanks(text.c_str());
     if (*start == '\0') return conversion::blank;
     char *end = nullptr;
     errno = 0;
     long v = ::strtol_l(start, &end, 10, c_locale());
     if (end == start) return conversion::failed;
+    if (rest != nullptr) *rest = skip_blanks(end);
     if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return conversion::failed;
     value = static_cast<int>(v);
     return conversion::converted;
@@ -76,32 +80,95 @@ void read_selectors(TFilter &f, const controls &c) {
     else if (starts_with(c.circuit, "D")) f.cclass = ZDomain;
 }
 
-void read_frequency(TFilter &f, const std::string &text) {
-    if (read_double(text, f.frequency) == conversion::failed || f.frequency <= 0) f.frequency = 1.0;
+// What one entry's reading did, for its note: the conversion, whatever
+// followed the number, and the value before the range check replaced it.
+struct reading {
+    conversion got = conversion::blank;
+    std::string rest;
+    double read = 0;
+    bool replaced = false;
+};
+
+std::string trimmed(const std::string &s) {
+    size_t a = s.find_first_not_of(" \t\n"), b = s.find_last_not_of(" \t\n");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+std::string with_unit(double v, const char *unit) { return *unit ? general(v) + " " + unit : general(v); }
+
+// The note of an entry the table did not take as typed, or nothing:
+// "Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used.",
+// "Freq: only 1 of 1k is a number: 1 Hz used.".
+void note(std::vector<entry_note> *notes, entry_field field, const char *name, const char *unit,
+          const std::string &text, const reading &r, const char *range, double used) {
+    if (notes == nullptr) return;
+    std::string why;
+    if (r.got == conversion::failed) why = std::string(name) + ": " + trimmed(text) + " is not a number";
+    else if (r.got == conversion::blank) why = std::string(name) + " is empty";
+    else if (!r.rest.empty()) why = std::string(name) + ": only " + general(r.read) + " of " + trimmed(text) + " is a number";
+    if (r.replaced && r.got == conversion::converted)
+        why += (why.empty() ? std::string(name) + " " : std::string("; ")) + with_unit(r.read, unit) + " " + range;
+    if (why.empty()) return;
+    notes->push_back({field, general(used), why + ": " + with_unit(used, unit) + " used."});
+}
+
+void read_frequency(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
+    reading r;
+    r.got = read_double(text, f.frequency, &r.rest);
+    r.read = f.frequency;
+    r.replaced = r.got == conversion::failed || f.frequency <= 0;
+    if (r.replaced) f.frequency = 1.0;
+    note(notes, entry_field::freq, "Freq", "Hz", text, r, "is not above 0 Hz", f.frequency);
 }
 
 // An order as "%d" reads it, stored in the unsigned count: a negative order
 // becomes a huge count, which the design's own check refuses by its limit.
-void read_order(TFilter &f, const std::string &text) {
+void read_order(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
     int order = static_cast<int>(f.poles);
-    conversion got = read_int(text, order);
+    reading r;
+    r.got = read_int(text, order, &r.rest);
+    r.read = order;
     f.poles = static_cast<std::uint32_t>(order);
-    if (got == conversion::failed || f.poles == 0 || f.poles == 1 ||
-        (f.poles == 2 && f.fclass != Bandpass))
-        f.poles = 3;
+    r.replaced = r.got == conversion::failed || f.poles == 0 || f.poles == 1 ||
+                 (f.poles == 2 && f.fclass != Bandpass);
+    if (r.replaced) f.poles = 3;
+    const char *range = order == 2 ? "is below 3 for low-pass and high-pass" : "is below 2";
+    if (f.poles <= static_cast<std::uint32_t>(INT_MAX))
+        note(notes, entry_field::order, "Prototype order", "", text, r, range, f.poles);
 }
 
-void read_ripple(TFilter &f, const std::string &text) {
-    if (read_double(text, f.ripple) == conversion::failed || f.ripple < 0) f.ripple = 1.0;
+void read_ripple(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
+    reading r;
+    r.got = read_double(text, f.ripple, &r.rest);
+    r.read = f.ripple;
+    r.replaced = r.got == conversion::failed || f.ripple < 0;
+    if (r.replaced) f.ripple = 1.0;
+    note(notes, entry_field::ripple, "Ripple", "dB", text, r, "is below 0 dB", f.ripple);
 }
 
-void read_bandwidth(TFilter &f, const std::string &text) {
-    if (read_double(text, f.bandwidth) == conversion::failed || f.bandwidth <= 2.0)
-        f.bandwidth = f.frequency / 2;
+void read_bandwidth(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
+    reading r;
+    r.got = read_double(text, f.bandwidth, &r.rest);
+    r.read = f.bandwidth;
+    r.replaced = r.got == conversion::failed || f.bandwidth <= 2.0;
+    if (r.replaced) f.bandwidth = f.frequency / 2;
+    note(notes, entry_field::bandwidth, "Bandwidth", "Hz", text, r, "is at or below 2 Hz", f.bandwidth);
 }
 
-void read_samplingfreq(TFilter &f, const std::string &text) {
-    read_double(text, f.samplingfreq);   // no default: a failed conversion keeps the value
+void read_samplingfreq(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
+    reading r;
+    r.got = read_double(text, f.samplingfreq, &r.rest);   // no default: a failed conversion keeps the value
+    r.read = f.samplingfreq;
+    note(notes, entry_field::samplingfreq, "Sampling Freq", "Hz", text, r, "", f.samplingfreq);
+}
+
+void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
+    read_selectors(f, c);
+    read_frequency(f, c.freq, notes);
+    read_order(f, c.order, notes);
+    read_ripple(f, c.ripple, notes);
+    read_bandwidth(f, c.bandwidth, notes);
+    read_samplingfreq(f, c.samplingfreq, notes);
 }
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
@@ -145,8 +212,9 @@ void print_stage_list(const TFilter &f) {
 }
 
 // The design proper; returns the first refusal, or "".
-std::string run_design(TFilter &f, const char *dstring, const controls &c, std::string &picture) {
-    read_controls(f, c);
+std::string run_design(TFilter &f, const char *dstring, const controls &c, std::string &picture,
+                       std::vector<entry_note> &notes) {
+    read_controls(f, c, notes);
     std::string refusal = f.check_design();
     if (refusal.empty()) refusal = f.Calculate();
     if (!refusal.empty()) return refusal;
@@ -160,13 +228,11 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, std::
 
 }  // namespace
 
-void read_controls(TFilter &f, const controls &c) {
-    read_selectors(f, c);
-    read_frequency(f, c.freq);
-    read_order(f, c.order);
-    read_ripple(f, c.ripple);
-    read_bandwidth(f, c.bandwidth);
-    read_samplingfreq(f, c.samplingfreq);
+void read_controls(TFilter &f, const controls &c) { read_all(f, c, nullptr); }
+
+void read_controls(TFilter &f, const controls &c, std::vector<entry_note> &notes) {
+    notes.clear();
+    read_all(f, c, &notes);
 }
 
 // The files are written once the whole design is through, so a refusal
@@ -177,12 +243,13 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     trace_log_new_command();
     command_outcome out;
     output_batch files;
-    out.refusal = run_design(f, dstring, c, out.picture);
+    out.refusal = run_design(f, dstring, c, out.picture, out.notes);
     if (out.refusal.empty()) {
         files.commit();
     } else {
         f = before;
         out.picture.clear();
+        out.notes.clear();
     }
     out.warning = take_warnings();
     return out;

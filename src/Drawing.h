@@ -20,6 +20,7 @@ struct ui_widgets {
     GtkWidget *save_button;
     GtkWidget *save_dialog;       // the open file chooser of "Save as", or null
     GtkWidget *save_error_dialog; // the open message that a plot could not be saved, or null
+    GtkWidget *info_bar, *info_label;    // what the last command replaced or cut
     GtkWidget *refusal_dialog;    // the open refusal, or null
     GtkWidget *warning_dialog;    // the open warning about files, or null
     const char *Dstring;          // the data string of the command that went ahead last

@@ -305,6 +305,42 @@ void save_plot(GtkWidget *, gpointer) {
     gtk_widget_show(ui.save_dialog);
 }
 
+// ---------------------------------------------------------------- replaced entries
+
+// The entries the design read: the others are hidden and their notes would
+// only confuse.
+bool in_use(entry_field e, const TFilter &f) {
+    switch (e) {
+    case entry_field::ripple: return f.sclass == Chebyshev;
+    case entry_field::bandwidth: return f.fclass == Bandpass;
+    case entry_field::samplingfreq: return f.cclass == ZDomain;
+    default: return true;
+    }
+}
+
+GtkWidget *entry_of(entry_field e) {
+    switch (e) {
+    case entry_field::freq: return ui.Freq;
+    case entry_field::samplingfreq: return ui.SamplingFreq;
+    case entry_field::order: return ui.Order;
+    case entry_field::ripple: return ui.Ripple;
+    default: return ui.Bandwidth;
+    }
+}
+
+// Each entry the table did not take as typed shows the value used, and the
+// info bar says why; a command that replaced nothing closes it.
+void show_notes(const std::vector<entry_note> &notes) {
+    std::string text;
+    for (const entry_note &n : notes) {
+        if (!in_use(n.entry, filter)) continue;
+        gtk_entry_set_text(GTK_ENTRY(entry_of(n.entry)), n.used.c_str());
+        text += (text.empty() ? "" : "\n") + n.message;
+    }
+    if (!text.empty()) gtk_label_set_text(GTK_LABEL(ui.info_label), text.c_str());
+    set_shown(ui.info_bar, !text.empty());
+}
+
 struct callback {
     static void clicked(GtkWidget *, gpointer data) {
         const command &c = *static_cast<const command *>(data);
@@ -314,6 +350,7 @@ struct callback {
             return;
         }
         ui.Dstring = c.dstring;
+        show_notes(out.notes);
         std::string warning = out.warning;
         set_shown(ui.LabelS, filter.cclass == ZDomain);
         set_shown(ui.Area1, true);
@@ -403,9 +440,24 @@ GtkWidget *command_button(const char *label, const command &c, const char *tip) 
     return button;
 }
 
+void hide_info(GtkInfoBar *bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
+
 void fill_control_window() {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_container_add(GTK_CONTAINER(ui.window1), box);
+    ui.info_bar = gtk_info_bar_new();
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(ui.info_bar), GTK_MESSAGE_INFO);
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(ui.info_bar), TRUE);
+    g_signal_connect(ui.info_bar, "response", G_CALLBACK(hide_info), NULL);
+    ui.info_label = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(ui.info_label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(ui.info_label), 0);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(ui.info_bar))), ui.info_label);
+    gtk_box_pack_start(GTK_BOX(box), ui.info_bar, FALSE, FALSE, 0);
+    // Hidden from the start, so that the first focus is the class selector's.
+    gtk_widget_show_all(ui.info_bar);
+    gtk_widget_hide(ui.info_bar);
+    gtk_widget_set_no_show_all(ui.info_bar, TRUE);
     GtkWidget *columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 1);
     gtk_box_pack_start(GTK_BOX(box), columns, TRUE, TRUE, 0);
     ui.vbox1 = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);

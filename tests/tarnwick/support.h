@@ -19,6 +19,12 @@ void pump(int quiet_ms = 80);
 std::string read_file(const std::string &path);
 int count_lines(const std::string &path);
 
+// A third-order Butterworth low-pass at 1 kHz, Sallen and Key.
+controls lowpass_1k();
+
+// Clicks a command button as a user would, its standard output dropped.
+void press(GtkWidget *button);
+
 // Puts the selectors and entries to the given texts, as a user would.
 void set_controls(const controls &c);
 void set_selector(GtkWidget *selector, const char *text);

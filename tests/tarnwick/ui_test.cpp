@@ -7,10 +7,6 @@
 
 namespace {
 
-controls lowpass_1k() {
-    return {"Low-pass", "Butterworth", "Sallen and Key", "1000", "100000", "3", "0.5", "300"};
-}
-
 std::string title_of(GtkWidget *w) { return gtk_window_get_title(GTK_WINDOW(w)); }
 
 double slider() { return gtk_adjustment_get_value(ui.scale_adj1); }

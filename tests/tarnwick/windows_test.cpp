@@ -14,17 +14,6 @@
 
 namespace {
 
-controls lowpass_1k() {
-    return {"Low-pass", "Butterworth", "Sallen and Key", "1000", "100000", "3", "0.5", "300"};
-}
-
-void click(GtkWidget *button) {
-    testing::internal::CaptureStdout();
-    gtk_button_clicked(GTK_BUTTON(button));
-    pump();
-    testing::internal::GetCapturedStdout();
-}
-
 void choose(GtkWidget *toggle) {
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(toggle), TRUE);
     pump(20);
@@ -40,7 +29,7 @@ struct switch_case {
 // Parts' views come first and are the default.
 TEST(Switchers, ChooseTheViewOfThePlotShown) {
     set_controls(lowpass_1k());
-    click(ui.f_button);
+    press(ui.f_button);
     EXPECT_EQ(ui.shown, view::bode);
     const switch_case cases[] = {
         {&ui.f_button, &ui.log_button, view::bode_log, true, false},
@@ -50,7 +39,7 @@ TEST(Switchers, ChooseTheViewOfThePlotShown) {
         {&ui.sp_button, nullptr, view::poles, false, false},
     };
     for (const switch_case &k : cases) {
-        click(*k.command);
+        press(*k.command);
         if (k.toggle != nullptr) choose(*k.toggle);
         EXPECT_EQ(ui.shown, k.shows);
         EXPECT_EQ(shown(ui.frequency_switcher), k.frequency_switcher);
@@ -59,10 +48,10 @@ TEST(Switchers, ChooseTheViewOfThePlotShown) {
     }
     // The choice stays for the next command of the kind.
     choose(ui.linear_button);
-    click(ui.f_button);
+    press(ui.f_button);
     choose(ui.log_button);
-    click(ui.t_button);
-    click(ui.f_button);
+    press(ui.t_button);
+    press(ui.f_button);
     EXPECT_EQ(ui.shown, view::bode_log);
     choose(ui.linear_button);
 }
@@ -70,12 +59,12 @@ TEST(Switchers, ChooseTheViewOfThePlotShown) {
 // The exact step response is written when it comes into view.
 TEST(Switchers, ExactStepWritesItsFile) {
     set_controls(lowpass_1k());
-    click(ui.t_button);
+    press(ui.t_button);
     std::remove("step_exact.csv");
     choose(ui.exact_button);
     EXPECT_EQ(count_lines("step_exact.csv"), grid_points);
     std::remove("step_exact.csv");
-    click(ui.t_button);
+    press(ui.t_button);
     EXPECT_EQ(count_lines("step_exact.csv"), grid_points);
     choose(ui.simulated_button);
 }
@@ -84,31 +73,31 @@ TEST(Switchers, ExactStepWritesItsFile) {
 // shows it again, with the design as it was.
 TEST(Windows, CloseHidesAndTheNextCommandReopens) {
     set_controls(lowpass_1k());
-    click(ui.f_button);
+    press(ui.f_button);
     ASSERT_TRUE(shown(ui.window2));
     gtk_window_close(GTK_WINDOW(ui.window2));
     pump();
     EXPECT_FALSE(shown(ui.window2));
     EXPECT_TRUE(GTK_IS_WINDOW(ui.window2));
     EXPECT_TRUE(shown(ui.window1));
-    click(ui.f_button);
+    press(ui.f_button);
     EXPECT_TRUE(shown(ui.window2));
     EXPECT_TRUE(gtk_widget_get_mapped(ui.Area1));
 
-    click(ui.s_button);
+    press(ui.s_button);
     ASSERT_TRUE(shown(ui.cct_diagram));
     gtk_window_close(GTK_WINDOW(ui.cct_diagram));
     pump();
     EXPECT_FALSE(shown(ui.cct_diagram));
     EXPECT_TRUE(GTK_IS_WINDOW(ui.cct_diagram));
-    click(ui.s_button);
+    press(ui.s_button);
     EXPECT_TRUE(shown(ui.cct_diagram));
 }
 
 // The plot fills the drawing area, which follows the window's size.
 TEST(Windows, ResizingTheGraphicsWindowResizesThePlot) {
     set_controls(lowpass_1k());
-    click(ui.f_button);
+    press(ui.f_button);
     int w0 = gtk_widget_get_allocated_width(ui.Area1), h0 = gtk_widget_get_allocated_height(ui.Area1);
     int ww, wh;
     gtk_window_get_size(GTK_WINDOW(ui.window2), &ww, &wh);
@@ -166,7 +155,7 @@ void save_as(const std::string &path, bool fails = false) {
 // the file and the reason, and leaves nothing behind.
 TEST(SaveAs, WritesThePlotOrSaysWhyNot) {
     set_controls(lowpass_1k());
-    click(ui.f_button);
+    press(ui.f_button);
     std::string dir = scratch_dir();
     ASSERT_FALSE(dir.empty());
     save_as(dir + "/bode.png");
@@ -213,7 +202,7 @@ TEST(SaveAs, ExportToAnUnwritableNameChangesNothing) {
 
 TEST(SaveAs, CtrlSOpensTheChooser) {
     set_controls(lowpass_1k());
-    click(ui.sp_button);
+    press(ui.sp_button);
     EXPECT_TRUE(gtk_accel_groups_activate(G_OBJECT(ui.window2), GDK_KEY_s, GDK_CONTROL_MASK));
     ASSERT_NE(ui.save_dialog, nullptr);
     gtk_dialog_response(GTK_DIALOG(ui.save_dialog), GTK_RESPONSE_CANCEL);
