@@ -161,7 +161,7 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
             place_centred(l, plot_mark::tick_label, tick_label(decades[k], "Hz"), xs[k], f.clip_y2 - bottom_label_lift);
         panel_scale(cr, l, f, mag, "dB", true, 5);
         panel_scale(cr, l, f, phase, "\u00b0", false, 3);
-        panel_scale(cr, l, f, delay, "s", true, 2);
+        panel_scale(cr, l, f, delay, "s", true, 3);
         cairo_save(cr);
         set_ink(cr, label_ink);
         draw_labels(cr, l, plot_mark::tick_label);

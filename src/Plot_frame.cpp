@@ -30,6 +30,7 @@ bool overlap(const plot_box &a, const plot_box &b) {
 constexpr double grid_width = 0.01;
 constexpr double tick_length = 0.08;
 constexpr double label_margin = 0.04;    // between a label and the area's edge
+constexpr double text_gap = 2;           // device units around a text
 
 }  // namespace
 
@@ -114,9 +115,11 @@ bool layout::inside(const plot_box &b) const {
     return b.x0 >= area.x0 && b.y0 >= area.y0 && b.x1 <= area.x1 && b.y1 <= area.y1;
 }
 
+// Texts keep a little air between them.
 bool layout::clear(const plot_box &b) const {
+    plot_box padded{b.x0 - text_gap, b.y0 - text_gap, b.x1 + text_gap, b.y1 + text_gap};
     return inside(b) && std::none_of(items_.begin(), items_.end(),
-                                     [&b](const plot_item &i) { return overlap(i.box, b); });
+                                     [&padded](const plot_item &i) { return overlap(i.box, padded); });
 }
 
 void layout::add(plot_mark kind, const plot_box &b, const std::string &text, double x, double y) {

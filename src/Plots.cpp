@@ -100,13 +100,17 @@ std::complex<double> pole_position(const frame &f, const pole_geometry &g, std::
             0.5 * f.height + 0.5 * f.height * p.imag() / g.xyscale};
 }
 
-// Beside the cross: right, left, then above and below either side.
+// Beside the cross: right, left, then above and below either side, then
+// further up or down on the left, where a cluster of poles has room.
 void place_pole_label(layout &l, const frame &f, double xx, double yy, const std::string &text) {
     double w = l.text_width(text), cx = 0.025 * f.width + 0.06, cy = 0.025 * f.height;
     double mid = yy + 0.07, below = yy + cy + 0.2, above = yy - cy - 0.06;
-    l.place(plot_mark::pole_label, text,
-            {{xx + cx, mid}, {xx - cx - w, mid}, {xx + cx, below}, {xx + cx, above},
-             {xx - cx - w, below}, {xx - cx - w, above}, {xx - w / 2, below}, {xx - w / 2, above}});
+    std::vector<std::pair<double, double>> starts = {{xx + cx, mid}, {xx - cx - w, mid}, {xx + cx, below},
+                                                     {xx + cx, above}, {xx - cx - w, below}, {xx - cx - w, above},
+                                                     {xx - w / 2, below}, {xx - w / 2, above}};
+    for (int rows = 1; rows <= 4; rows++)
+        for (int side : {1, -1}) starts.push_back({xx - cx - w, mid + side * rows * 0.25});
+    l.place(plot_mark::pole_label, text, starts);
 }
 
 void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g) {

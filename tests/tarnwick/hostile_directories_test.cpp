@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <X11/Xlib.h>
 
 #include <cctype>
 #include <clocale>
@@ -452,4 +453,58 @@ TEST_F(Locales, DecimalCommaReadsWritesAndDrawsAsC) {
     EXPECT_EQ(differing_pixels(c.bode, comma.bode), 0);
     cairo_surface_destroy(c.bode);
     cairo_surface_destroy(comma.bode);
+}
+
+namespace {
+
+// Asks a window to close as a window manager does, with WM_DELETE_WINDOW.
+bool ask_to_close(const std::string &display, const std::string &id) {
+    Display *d = XOpenDisplay(display.c_str());
+    if (d == nullptr || id.empty()) return false;
+    Window w = std::stoul(id);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XCloseDisplay(d);
+    return true;
+}
+
+}  // namespace
+
+class ProgramWindows : public RealProgram {
+protected:
+    // Closes the window and waits for it to go; true if it went.
+    bool close_and_wait(const desktop &d, const std::string &title, program &p) {
+        if (!ask_to_close(server_.display(), d.visible_window(title))) return false;
+        for (int i = 0; i < 100 && !d.visible_window(title).empty(); i++) usleep(50000);
+        return d.visible_window(title).empty() && p.running();
+    }
+};
+
+// Closing a plot or the realisation hides it and the program goes on; only
+// closing the control window ends it, with status 0.
+TEST_F(ProgramWindows, OnlyTheControlWindowEndsTheProgram) {
+    std::string dir = with_pictures("windows");
+    program p(binary_, dir, server_.display(), root_ + "/windows.out", false);
+    desktop d(server_.display());
+    std::string controls = d.wait_for_window("tarnwick controls", p);
+    ASSERT_FALSE(controls.empty()) << desktop::missing("tarnwick controls", p);
+    d.press(controls, freq_plot);
+    ASSERT_FALSE(d.wait_for_window("Bode diagram", p).empty()) << desktop::missing("Bode diagram", p);
+    EXPECT_TRUE(close_and_wait(d, "Bode diagram", p)) << p.state();
+    d.press(controls, synth);
+    ASSERT_FALSE(d.wait_for_window("Realisation", p).empty()) << desktop::missing("Realisation", p);
+    EXPECT_TRUE(close_and_wait(d, "Realisation", p)) << p.state();
+    d.press(controls, splane);
+    EXPECT_FALSE(d.wait_for_window("S-plane", p).empty()) << "the graphics window did not come back: " << p.state();
+
+    ask_to_close(server_.display(), controls);
+    for (int i = 0; i < 100 && p.running(); i++) usleep(50000);
+    ASSERT_FALSE(p.running()) << "still running after the control window closed";
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0) << p.state();
 }
