@@ -61,24 +61,15 @@ std::string sh(const std::string &cmd, int *status = nullptr) {
 // through -displayfd.
 class x_server {
 public:
+    // A display number with neither a lock nor a socket: a socket left by a
+    // server that is gone, or one without a lock file, would take our
+    // connections elsewhere.
     x_server() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-ac", "-nolisten", "tcp", "-screen",
-                   "0", "1280x1024x24", static_cast<char *>(nullptr));
-            _exit(127);
+        for (int n = first_display; n < first_display + 200 && display_.empty(); n++) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock", socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
+            start(":" + std::to_string(n));
         }
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n > 0) display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
     }
     ~x_server() {
         if (pid_ > 0) {
@@ -89,6 +80,36 @@ public:
     const std::string &display() const { return display_; }
 
 private:
+    static constexpr int first_display = 300;
+
+    // Xvfb writes the display's number to the pipe once it takes connections.
+    void start(const std::string &display) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            std::string fd = std::to_string(fds[1]);
+            // -noreset: a reset, when the last client leaves, writes the
+            // number again to the pipe we have closed, and ends the server.
+            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-noreset", "-ac", "-nolisten", "tcp",
+                   "-screen", "0", "1280x1024x24", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n > 0) {
+            display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+        } else {
+            waitpid(pid_, nullptr, 0);    // it could not take this one
+            pid_ = -1;
+        }
+    }
+
     pid_t pid_ = -1;
     std::string display_;
 };
