@@ -82,14 +82,21 @@ layout::~layout() {
     cairo_surface_destroy(scratch_);
 }
 
-cairo_t *layout::measure() const {
+// The plot's matrix is the same for every text; the font size is the key.
+const cairo_text_extents_t &layout::extents(const std::string &text) const {
+    cairo_matrix_t font;
+    cairo_get_font_matrix(cr_, &font);
+    auto key = std::make_pair(font.xx, text);
+    auto found = measured_.find(key);
+    if (found != measured_.end()) return found->second;
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     cairo_set_matrix(measuring_, &m);
     cairo_set_font_face(measuring_, cairo_get_font_face(cr_));
-    cairo_get_font_matrix(cr_, &m);
-    cairo_set_font_matrix(measuring_, &m);
-    return measuring_;
+    cairo_set_font_matrix(measuring_, &font);
+    cairo_text_extents_t e;
+    cairo_text_extents(measuring_, text.c_str(), &e);
+    return measured_[key] = e;
 }
 
 plot_box layout::user_box(double x0, double y0, double x1, double y1) const {
@@ -99,15 +106,12 @@ plot_box layout::user_box(double x0, double y0, double x1, double y1) const {
 }
 
 plot_box layout::text_box(double x, double y, const std::string &text) const {
-    cairo_text_extents_t e;
-    cairo_text_extents(measure(), text.c_str(), &e);
+    const cairo_text_extents_t &e = extents(text);
     return user_box(x + e.x_bearing, y + e.y_bearing, x + e.x_bearing + e.width, y + e.y_bearing + e.height);
 }
 
 double layout::text_width(const std::string &text) const {
-    cairo_text_extents_t e;
-    cairo_text_extents(measure(), text.c_str(), &e);
-    return e.x_advance;
+    return extents(text).x_advance;
 }
 
 bool layout::inside(const plot_box &b) const {

@@ -7,6 +7,7 @@
 
 #include <locale.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,9 @@ public:
     std::pair<double, double> origin(size_t i) const { return origins_[i]; }
 
 private:
-    cairo_t *measure() const;    // a context like cr's: its matrix and font
+    // The extents of text in cr's font and matrix, measured on the image
+    // surface once per text and size.
+    const cairo_text_extents_t &extents(const std::string &text) const;
 
     cairo_t *cr_;
     cairo_surface_t *scratch_;
@@ -97,6 +100,7 @@ private:
     frame f_;
     plot_layout items_;
     std::vector<std::pair<double, double>> origins_;
+    mutable std::map<std::pair<double, std::string>, cairo_text_extents_t> measured_;
 };
 
 // Faint grid lines across the plot at user x (or y) coordinates, each with a

@@ -60,7 +60,8 @@ void draw_scale_labels(cairo_t *cr, const layout &l, const style &s) {
 }
 
 // The read-out lines go into the layout before the scales, which keep clear
-// of them; the first is drawn where and when the plot always drew it.
+// of them; the first is drawn where and when the plot always drew it, the
+// second with the scales, under what the plot always drew.
 void add_readouts(cairo_t *cr, layout &l, const frame &f, const std::string &first, const std::string &second) {
     cairo_save(cr);
     cairo_set_font_size(cr, readout_font_size);
@@ -176,6 +177,7 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
         step_scales(cr, l, f, s, d.tmax);
         cairo_restore(cr);
         draw_scale_labels(cr, l, step_style);
+        draw_second_readout(cr, f, white, second);
     }
 
     line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
@@ -203,7 +205,6 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
     set_ink(cr, white);
     show_text_at(cr, f.left, readout_y(f), text);
     cairo_stroke(cr);
-    if (options.scales) draw_second_readout(cr, f, white, second);
     return l.items();
 }
 
@@ -316,6 +317,7 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
         left_scale(cr, l, bode_style, labels, ys, f.left);
         cairo_restore(cr);
         draw_scale_labels(cr, l, bode_style);
+        draw_second_readout(cr, f, bode_cursor_ink, second);
     }
 
     line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
@@ -343,7 +345,6 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
 
     cursor_cross(cr, f, cursor_x(f, at), bode_y(gain), -0.05 * f.height);
     cairo_stroke(cr);
-    if (options.scales) draw_second_readout(cr, f, bode_cursor_ink, second);
     return l.items();
 }
 

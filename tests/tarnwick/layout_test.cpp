@@ -37,10 +37,14 @@ std::string describe(const plot_item &i) {
            std::to_string(i.box.x1) + ", " + std::to_string(i.box.y1) + ")";
 }
 
-plot_layout lay_out(view v, double cursor) {
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px);
+struct area {
+    int width, height;
+};
+
+plot_layout lay_out(view v, double cursor, area a = {area_px, area_px}) {
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
     cairo_t *cr = cairo_create(s);
-    plot_layout l = paint(v, cr, {area_px, area_px}, filter, cursor);
+    plot_layout l = paint(v, cr, {static_cast<double>(a.width), static_cast<double>(a.height)}, filter, cursor);
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     return l;
@@ -55,13 +59,17 @@ bool design(const design_case &d) {
 }
 
 TEST(PlotLayout, LabelsInsideApartAndClearOfReadOutsAndCrosses) {
+    // The drawing area's size at start-up, and a window made larger.
+    const area areas[] = {{area_px, area_px}, {1100, 900}};
     for (const design_case &d : designs) {
         ASSERT_TRUE(design(d)) << d.type << " " << d.freq;
         for (int k = 0; k < 5; k++)
-            for (double cursor : {0.0, 500.0, 990.0}) {
+            for (double cursor : {0.0, 500.0, 990.0})
+            for (const area &size : areas) {
                 SCOPED_TRACE(std::string(d.type) + " " + d.shape + " " + d.freq + " Hz, order " + d.order + ", " +
-                             view_names[k] + ", cursor " + std::to_string(cursor));
-                plot_layout l = lay_out(views[k], cursor);
+                             view_names[k] + ", cursor " + std::to_string(cursor) + ", " + std::to_string(size.width) +
+                             " x " + std::to_string(size.height));
+                plot_layout l = lay_out(views[k], cursor, size);
                 int ticks = 0;
                 for (size_t i = 0; i < l.size(); i++) {
                     const plot_item &a = l[i];
@@ -70,8 +78,8 @@ TEST(PlotLayout, LabelsInsideApartAndClearOfReadOutsAndCrosses) {
                     if (text) {
                         EXPECT_GE(a.box.x0, 0) << describe(a);
                         EXPECT_GE(a.box.y0, 0) << describe(a);
-                        EXPECT_LE(a.box.x1, area_px) << describe(a);
-                        EXPECT_LE(a.box.y1, area_px) << describe(a);
+                        EXPECT_LE(a.box.x1, size.width) << describe(a);
+                        EXPECT_LE(a.box.y1, size.height) << describe(a);
                     }
                     // Crosses may touch each other (poles close together);
                     // the Parts' own texts keep the places they always had.

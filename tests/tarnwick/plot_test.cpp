@@ -373,6 +373,36 @@ TEST(PolePlot, ScaleIsFourThirdsOfTheLargestExtent) {
     EXPECT_EQ(scale(f), 0.0);
 }
 
+// ---------------------------------------------------------------- scales
+
+// The scales lie under what the plots always drew: every pixel that is the
+// curve's, the cursor's or the read-out's own ink without the scales is the
+// same with them.
+TEST(Plots, ScalesLeaveTheCurvesCursorAndReadOutAsTheyWere) {
+    struct {
+        const char *type;
+        plot_fn plot;
+    } cases[] = {{"Low-pass", bode}, {"High-pass", bode}, {"Band-pass", step}, {"Low-pass", step}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.type);
+        design(k.type, "1000", "4");
+        set_slider(330);
+        surface without = render(k.plot), with = render(k.plot, nullptr, plot_options{});
+        int own = 0, changed = 0;
+        for (int y = 0; y < area_px; y++)
+            for (int x = 0; x < area_px; x++) {
+                pixel p = pixel_at(without.get(), x, y), q = pixel_at(with.get(), x, y);
+                bool ink = (p.r == 128 && p.g == 128 && p.b == 255) || (p.r == 230 && p.g == 230 && p.b == 255) ||
+                           (p.r == 255 && p.g == 255 && p.b == 255);
+                own += ink;
+                changed += ink && (p.r != q.r || p.g != q.g || p.b != q.b);
+            }
+        EXPECT_GT(own, 1000);
+        EXPECT_EQ(changed, 0);
+        EXPECT_GT(differences(without.get(), with.get(), 0, 0, area_px, area_px), 1000) << "no scales drawn";
+    }
+}
+
 // ---------------------------------------------------------------- locales
 
 // Read-outs and labels have decimal points under a decimal-comma locale,
@@ -382,9 +412,10 @@ TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
     design("Low-pass", "1000", "3");
     pole_fixture(3, 0, 0.0005, -0.0005);
     set_slider(333);
-    for (plot_fn plot : {poles, bode, step}) {
+    const plot_fn log = DrawBodeLog;
+    for (plot_fn plot : {poles, bode, step, log}) {
         ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-        surface c = render(plot);
+        surface c = render(plot, nullptr, plot_options{});
         if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
             std::setlocale(LC_ALL, before.c_str());
             GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated on this machine";
@@ -392,7 +423,7 @@ TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
         char probe[16];
         std::snprintf(probe, sizeof probe, "%0.1f", 0.5);
         ASSERT_STREQ(probe, "0,5") << "not a decimal-comma locale";
-        surface comma = render(plot);
+        surface comma = render(plot, nullptr, plot_options{});
         std::setlocale(LC_ALL, before.c_str());
         EXPECT_EQ(differences(c.get(), comma.get(), 0, 0, area_px, area_px), 0);
     }
@@ -407,13 +438,15 @@ TEST(Plots, PartialRedrawOnlyCutsThePicture) {
     pole_fixture(3, 3, 0.05, -0.05);
     set_slider(500);
     const double clip[] = {40, 30, 300, 250};
-    for (plot_fn plot : {poles, bode, step}) {
-        if (plot == bode) design("Low-pass", "1000", "3");
-        surface full = render(plot), part = render(plot, clip);
-        EXPECT_EQ(differences(full.get(), part.get(), 40, 30, 340, 280), 0);
-        surface untouched = blank();
-        EXPECT_EQ(differences(untouched.get(), part.get(), 400, 400, 750, 750), 0);
-    }
+    const plot_fn log = DrawBodeLog;
+    for (const plot_options &options : {plain(), plot_options{}})
+        for (plot_fn plot : {poles, bode, step, log}) {
+            if (plot == bode) design("Low-pass", "1000", "3");
+            surface full = render(plot, nullptr, options), part = render(plot, clip, options);
+            EXPECT_EQ(differences(full.get(), part.get(), 40, 30, 340, 280), 0);
+            surface untouched = blank();
+            EXPECT_EQ(differences(untouched.get(), part.get(), 400, 400, 750, 750), 0);
+        }
 }
 
 }  // namespace
