@@ -249,7 +249,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     std::snprintf(zeroes, sizeof zeroes, "%d zeroes", static_cast<int>(d.zeroes));
     double zx = f.left + 0.8 * f.width, zy = g.oy - 0.025 * f.width, r = 0.025 * f.width;
     if (d.zeroes != 0) {
-        l.add(plot_mark::caption, l.text_box(zx, zy, zeroes), zeroes);
+        l.add(plot_mark::zero_count, l.text_box(zx, zy, zeroes), zeroes, zx, zy);
         l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
     }
     cairo_set_font_size(cr, pole_label_font_size);

@@ -49,10 +49,6 @@ void show_contents(GtkWidget *window) {
     gtk_widget_realize(window);
 }
 
-bool starts_with(const std::string &s, const char *prefix) {
-    return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 std::string trimmed(std::string s) {
     s.erase(0, s.find_first_not_of(" \n"));
     s.erase(s.find_last_not_of(" \n") + 1);
@@ -366,13 +362,13 @@ struct callback {
 };
 
 gboolean combo_changed(GtkComboBox *, gpointer) {
-    bool discrete = starts_with(active_text(ui.Circuit), "D");
+    bool discrete = active_text(ui.Circuit).rfind("D", 0) == 0;
     set_shown(ui.LabelS, discrete);
     set_shown(ui.SamplingFreq, discrete);
-    bool bandpass = starts_with(active_text(ui.Type), "B");
+    bool bandpass = active_text(ui.Type).rfind("B", 0) == 0;
     set_shown(ui.LabelB, bandpass);
     set_shown(ui.Bandwidth, bandpass);
-    bool chebyshev = starts_with(active_text(ui.Type2), "C");
+    bool chebyshev = active_text(ui.Type2).rfind("C", 0) == 0;
     set_shown(ui.LabelR, chebyshev);
     set_shown(ui.Ripple, chebyshev);
     set_shown(ui.Area1, false);
