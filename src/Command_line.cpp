@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "Design_file.h"
 #include "Design_json.h"
 #include "Output_file.h"
-#include "Plot_file.h"
+#include "Plot_export.h"
+#include "Si_number.h"
+#include "Step_exact_file.h"
 #include "Plots.h"
 #include "Refusal.h"
 #include "Start_up.h"
@@ -29,8 +32,10 @@ namespace {
 constexpr const char *unexpected_argument = "unexpected argument ";
 constexpr const char *could_not_write = "could not write ";
 constexpr const char *cannot_use_directory = "cannot use the directory ";
-constexpr const char *which_plot = "which plot? bode, step or poles";
-constexpr const char *not_a_plot = "\" is not a plot: bode, step or poles";
+constexpr const char *which_plot = "which plot? bode, log, step, exact, poles or zplane";
+constexpr const char *not_a_plot = "\" is not a plot: bode, log, step, exact, poles or zplane";
+constexpr const char *no_digital_filter =
+    "the z-plane shows a digital filter: --circuit discrete --synth makes one";
 constexpr const char *out_needed = "--out FILE is needed";
 constexpr const char *not_a_plot_file = " is not a .png, .svg or .pdf file";
 constexpr const char *not_a_size = "\" is not WxH, each from 1 to ";
@@ -38,6 +43,7 @@ constexpr const char *not_a_size = "\" is not WxH, each from 1 to ";
 constexpr const char *freq_string = "F-d\n";
 constexpr const char *synth_string = "Syn\n";
 constexpr int default_plot_side = 750;    // the graphics window's drawing area
+constexpr int max_plot_side = 8192;
 
 // What one command line asks for.
 struct request {
@@ -171,27 +177,27 @@ private:
     int saved_;
 };
 
-// A plot to draw after the design: the view, its file and its size.
+// A plot to draw after the design: the view and its size.
 struct plot_job {
     view shows;
-    plot_format format;
     int width, height;
 };
 
 // The picture as the graphics window paints it after the command: the
-// cursor at 0, the step response recomputed (and its file and log lines
-// written) just before the step view is painted.
-bool draw_plot(const plot_job &p, const std::string &path) {
-    if (p.shows == view::step) filter.step_calc();
-    std::string bytes;
-    std::string why = plot_bytes(p.format, p.width, p.height,
-                                 [&](cairo_t *cr, double w, double h) { paint(p.shows, cr, {w, h}, filter, 0); },
-                                 bytes);
-    if (!why.empty()) {
-        std::cerr << "tarnwick: " << could_not_write << path << ": " << why << "\n";
+// cursor at 0; the step response recomputed (and its file and log lines
+// written) just before the step view is painted, the exact one written when
+// it comes into view. Returns the warnings of the files it wrote.
+bool draw_plot(const plot_job &p, const std::string &path, std::string &warning) {
+    if (p.shows == view::z_plane && filter.digital.count == 0) {
+        std::cerr << "tarnwick: " << no_digital_filter << "\n";
         return false;
     }
-    return write_or_say(path, bytes);
+    if (p.shows == view::step) filter.step_calc();
+    if (p.shows == view::step_exact) warning += write_exact_step(filter);
+    std::string why = export_plot(p.shows, {static_cast<double>(p.width), static_cast<double>(p.height)}, filter, 0, path);
+    if (why.empty()) return true;
+    std::cerr << "tarnwick: " << could_not_write << path << ": " << why << "\n";
+    return false;
 }
 
 int run_design(const request &r, const char *dstring, const plot_job *plot = nullptr) {
@@ -225,7 +231,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
         if (plot != nullptr && r.synth) out = design_command(filter, synth_string, c);
         if (out.refusal.empty()) out = design_command(filter, dstring, c);
         if (out.refusal.empty() && plot != nullptr) {
-            drawn = draw_plot(*plot, out_path);
+            drawn = draw_plot(*plot, out_path, out.warning);
             out.warning += take_warnings();   // the step response's file, rewritten for the redraw
         }
     }
@@ -287,8 +293,20 @@ struct plot_view {
     const char *dstring;
     view shows;
 };
-constexpr plot_view views[] = {
-    {"bode", "F-d\n", view::bode}, {"step", "T-d\n", view::step}, {"poles", "S-p\n", view::poles}};
+constexpr plot_view views[] = {{"bode", "F-d\n", view::bode},         {"log", "F-d\n", view::bode_log},
+                               {"step", "T-d\n", view::step},         {"exact", "T-d\n", view::step_exact},
+                               {"poles", "S-p\n", view::poles},       {"zplane", "S-p\n", view::z_plane}};
+
+// "WxH", each side from 1 to max_plot_side pixels.
+bool read_plot_size(const std::string &text, int &width, int &height) {
+    std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::optional<int> w = whole_number(text.substr(0, x)), h = whole_number(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > max_plot_side || *h > max_plot_side) return false;
+    width = *w;
+    height = *h;
+    return true;
+}
 
 // The view, the file and the size of a plot; returns "" or the usage error.
 std::string plot_request(const request &r, const std::vector<std::string> &rest, const plot_view *&chosen,
@@ -299,7 +317,7 @@ std::string plot_request(const request &r, const std::vector<std::string> &rest,
     if (chosen == nullptr) return "\"" + rest[0] + not_a_plot;
     if (rest.size() > 1) return unexpected_argument + rest[1];
     if (r.out == nullptr) return out_needed;
-    if (!plot_format_of(r.out)) return std::string("--out: ") + r.out + not_a_plot_file;
+    if (!is_plot_file_name(r.out)) return std::string("--out: ") + r.out + not_a_plot_file;
     if (r.size != nullptr && !read_plot_size(r.size, width, height))
         return std::string("--size: \"") + r.size + not_a_size +
                std::to_string(max_plot_side);
@@ -317,7 +335,7 @@ int plot_main(int argc, char **argv) {
                        "Press \"Synth\" before the plot's button: the plot then shows the circuit as built",
                        nullptr});
     GOptionContext *context = new_context(
-        "bode|step|poles --out FILE",
+        "bode|log|step|exact|poles|zplane --out FILE",
         "Draws one plot of a design into a file, without a display, as the graphics\n"
         "window draws it after the design command of its button.",
         r, entries);
@@ -325,11 +343,10 @@ int plot_main(int argc, char **argv) {
     std::string why = parse(context, argc, argv, rest);
     g_option_context_free(context);
     const plot_view *chosen = nullptr;
-    plot_job job{view::none, plot_format::png, default_plot_side, default_plot_side};
+    plot_job job{view::none, default_plot_side, default_plot_side};
     if (why.empty()) why = plot_request(r, rest, chosen, job.width, job.height);
     if (!why.empty()) return usage_error("tarnwick plot", why);
     job.shows = chosen->shows;
-    job.format = *plot_format_of(r.out);
     return run_design(r, chosen->dstring, &job);
 }
 
@@ -340,7 +357,7 @@ GOptionContext *top_context(request &r) {
         "with the settings of the design file FILE when one is given.\n\n"
         "Commands:\n"
         "  tarnwick design [OPTION…]                  one design, without a display\n"
-        "  tarnwick plot bode|step|poles --out FILE [OPTION…]\n"
+        "  tarnwick plot bode|log|step|exact|poles|zplane --out FILE [OPTION…]\n"
         "                                             one plot into a PNG, SVG or PDF file\n"
         "Each command has its own --help.",
         r, {{"version", 0, 0, G_OPTION_ARG_NONE, &r.version, "Show the program's version", nullptr}});

@@ -20,11 +20,17 @@ struct ui_widgets {
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
     GtkWidget *z_plane_button;    // the pole view's switch to the digital filter's z-plane
     GtkWidget *digital_notes;     // beside the Discrete picture: filter.h and its warnings
+    GtkWidget *frequency_switcher, *linear_button, *log_button;    // above the plot
+    GtkWidget *time_switcher, *simulated_button, *exact_button;
+    GtkWidget *save_button;
+    GtkWidget *save_dialog;       // the open file chooser of "Save as", or null
+    GtkWidget *save_error_dialog; // the open message that a plot could not be saved, or null
+    GtkWidget *info_bar, *info_label;    // what the last command replaced or cut
     GtkWidget *refusal_dialog;    // the open refusal, or null
     GtkWidget *warning_dialog;    // the open warning about files, or null
-    GtkWidget *open_button, *save_button;
-    GtkWidget *file_chooser;      // the open "Open…" or "Save…" chooser, or null
-    GtkWidget *file_message;      // the open message about a design file, or null
+    GtkWidget *open_design_button, *save_design_button;    // the control window's "Open…", "Save…"
+    GtkWidget *design_chooser;    // their open file chooser, or null
+    GtkWidget *design_message;    // the open message about a design file, or null
     const char *Dstring;          // the data string of the command that went ahead last
     view shown;                   // the plot the graphics window draws
     cursor_position slider_position;

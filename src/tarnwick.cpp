@@ -17,6 +17,8 @@
 #include "Output_file.h"
 #include "Refusal.h"
 #include "Start_up.h"
+#include "Plot_export.h"
+#include "Step_exact_file.h"
 #include "Trace_log.h"
 
 namespace {
@@ -57,10 +59,6 @@ void show_contents(GtkWidget *window) {
     gtk_widget_realize(window);
 }
 
-bool starts_with(const std::string &s, const char *prefix) {
-    return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 // ---------------------------------------------------------------- graphics window
 
 plot_size area_size() {
@@ -97,20 +95,97 @@ void z_plane_toggled(GtkToggleButton *button, gpointer) {
     gtk_widget_queue_draw(ui.window2);
 }
 
+// Which view each plot command shows, by the switcher above the plot.
+view frequency_view() {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.log_button)) ? view::bode_log : view::bode;
+}
+view time_view() {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.exact_button)) ? view::step_exact : view::step;
+}
+bool is_frequency(view v) { return v == view::bode || v == view::bode_log; }
+bool is_time(view v) { return v == view::step || v == view::step_exact; }
+
+void show_file_warning(const std::string &warning);
+
+// The switchers change the view of the plot shown, not the design; the exact
+// step response is written out when it comes into view.
+// Returns the files it could not write, one line each.
+std::string show_view(view v) {
+    ui.shown = v;
+    std::string warning;
+    if (v == view::step_exact) warning = write_exact_step(filter);
+    set_shown(ui.frequency_switcher, is_frequency(v));
+    set_shown(ui.time_switcher, is_time(v));
+    set_shown(ui.save_button, v != view::none);
+    gtk_widget_queue_draw(ui.Area1);
+    return warning;
+}
+
+void switcher_toggled(GtkToggleButton *button, gpointer) {
+    if (!gtk_toggle_button_get_active(button)) return;    // the other one of the pair reports
+    std::string warning;
+    if (is_frequency(ui.shown)) warning = show_view(frequency_view());
+    else if (is_time(ui.shown)) warning = show_view(time_view());
+    if (!warning.empty()) show_file_warning(warning);
+}
+
+// Two linked toggle buttons, the first active.
+GtkWidget *switcher(const char *first, const char *second, GtkWidget *&first_button, GtkWidget *&second_button,
+                    const char *first_tip, const char *second_tip) {
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(box), GTK_STYLE_CLASS_LINKED);
+    first_button = gtk_radio_button_new_with_label(nullptr, first);
+    second_button = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(first_button), second);
+    for (GtkWidget *b : {first_button, second_button}) {
+        gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(b), FALSE);
+        gtk_box_pack_start(GTK_BOX(box), b, FALSE, FALSE, 0);
+        g_signal_connect(b, "toggled", G_CALLBACK(switcher_toggled), NULL);
+    }
+    gtk_widget_set_tooltip_text(first_button, first_tip);
+    gtk_widget_set_tooltip_text(second_button, second_tip);
+    return box;
+}
+
+void save_plot(GtkWidget *, gpointer);
+
+GtkWidget *view_row() {
+    GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    ui.frequency_switcher = switcher("Linear", "Logarithmic", ui.linear_button, ui.log_button,
+                                     "Gain against frequency on linear axes, up to twice the design frequency",
+                                     "Gain in dB, phase and group delay on a logarithmic frequency axis");
+    ui.time_switcher = switcher("Simulated", "Exact", ui.simulated_button, ui.exact_button,
+                                "The step response by convolution of the stages' sampled impulse responses",
+                                "The step response of the cascade in closed form, also written to step_exact.csv");
+    gtk_box_pack_start(GTK_BOX(row), ui.frequency_switcher, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), ui.time_switcher, FALSE, FALSE, 0);
+    ui.save_button = gtk_button_new_with_mnemonic("_Save as\u2026");
+    gtk_widget_set_tooltip_text(ui.save_button, "Save the plot as PNG, SVG or PDF, chosen by the file name's extension (Ctrl+S)");
+    gtk_box_pack_end(GTK_BOX(row), ui.save_button, FALSE, FALSE, 0);
+    g_signal_connect(ui.save_button, "clicked", G_CALLBACK(save_plot), NULL);
+    return row;
+}
+
 void build_graphics_window() {
     ui.window2 = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     assert(ui.window2 != NULL);
-    g_signal_connect(ui.window2, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+    // Closing a plot hides it: the design and the other windows stay.
+    g_signal_connect(ui.window2, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), NULL);
     gtk_window_set_position(GTK_WINDOW(ui.window2), GTK_WIN_POS_CENTER);
     gtk_widget_set_size_request(ui.window2, 600, 650);
     gtk_window_set_title(GTK_WINDOW(ui.window2), "tarnwick graphics");
 
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_container_add(GTK_CONTAINER(ui.window2), box);
+    gtk_box_pack_start(GTK_BOX(box), view_row(), FALSE, FALSE, 0);
+
+    GtkAccelGroup *keys = gtk_accel_group_new();
+    gtk_window_add_accel_group(GTK_WINDOW(ui.window2), keys);
+    gtk_widget_add_accelerator(ui.save_button, "clicked", keys, GDK_KEY_s, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
 
     ui.scale_adj1 = gtk_adjustment_new(500, 0, 1000, 10, 10, 10);
     ui.scale1 = gtk_scale_new(GTK_ORIENTATION_HORIZONTAL, ui.scale_adj1);
     gtk_scale_set_draw_value(GTK_SCALE(ui.scale1), FALSE);
+    gtk_widget_set_tooltip_text(ui.scale1, "Moves the cursor along the frequency or time axis");
     gtk_box_pack_start(GTK_BOX(box), ui.scale1, FALSE, FALSE, 0);
     g_signal_connect(ui.scale1, "value-changed", G_CALLBACK(slider_changed), NULL);
 
@@ -121,6 +196,7 @@ void build_graphics_window() {
     ui.Area1 = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(box), ui.Area1);
     gtk_widget_set_size_request(ui.Area1, 750, 750);
+    gtk_widget_set_vexpand(ui.Area1, TRUE);    // the plot follows the window's size
     g_signal_connect(ui.Area1, "draw", G_CALLBACK(on_draw), NULL);
 }
 
@@ -145,7 +221,7 @@ void build_realisation_window() {
     gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 6);
     ui.as_built = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_container_add(GTK_CONTAINER(scrolled), ui.as_built);
-    gtk_window_set_deletable(GTK_WINDOW(ui.cct_diagram), FALSE);
+    g_signal_connect(ui.cct_diagram, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), NULL);
 }
 
 // ---------------------------------------------------------------- as built
@@ -277,6 +353,77 @@ void show_plot_window(const command &c) {
     set_shown(ui.window2, true);
 }
 
+// ---------------------------------------------------------------- saving a plot
+
+constexpr const char *save_title = "Save the plot";
+constexpr const char *default_plot_name = "plot.png";
+
+void save_chosen(GtkDialog *dialog, gint response, gpointer) {
+    if (response == GTK_RESPONSE_ACCEPT) {
+        gchar *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        std::string path = name != nullptr ? name : "";
+        g_free(name);
+        std::string reason = export_plot(ui.shown, area_size(), filter, ui.slider_position, path);
+        if (!reason.empty())
+            show_message(ui.save_error_dialog, "Could not save " + path + ": " + reason + ".", "");
+    }
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// The plot as it is shown, at the drawing area's size, to a file the user
+// names; the extension chooses the format.
+void save_plot(GtkWidget *, gpointer) {
+    if (ui.shown == view::none || !gtk_widget_get_visible(ui.window2)) return;
+    if (ui.save_dialog != nullptr) {
+        gtk_window_present(GTK_WINDOW(ui.save_dialog));
+        return;
+    }
+    ui.save_dialog = gtk_file_chooser_dialog_new(save_title, GTK_WINDOW(ui.window2), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                 "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, NULL);
+    gtk_window_set_modal(GTK_WINDOW(ui.save_dialog), TRUE);
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(ui.save_dialog), TRUE);
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(ui.save_dialog), default_plot_name);
+    g_signal_connect(ui.save_dialog, "response", G_CALLBACK(save_chosen), NULL);
+    g_signal_connect(ui.save_dialog, "destroy", G_CALLBACK(forget_dialog), &ui.save_dialog);
+    gtk_widget_show(ui.save_dialog);
+}
+
+// ---------------------------------------------------------------- replaced entries
+
+// The entries the design read: the others are hidden and their notes would
+// only confuse.
+bool in_use(entry_field e, const TFilter &f) {
+    switch (e) {
+    case entry_field::ripple: return f.sclass == Chebyshev;
+    case entry_field::bandwidth: return f.fclass == Bandpass;
+    case entry_field::samplingfreq: return f.cclass == ZDomain;
+    default: return true;
+    }
+}
+
+GtkWidget *entry_of(entry_field e) {
+    switch (e) {
+    case entry_field::freq: return ui.Freq;
+    case entry_field::samplingfreq: return ui.SamplingFreq;
+    case entry_field::order: return ui.Order;
+    case entry_field::ripple: return ui.Ripple;
+    default: return ui.Bandwidth;
+    }
+}
+
+// Each entry the table did not take as typed shows the value used, and the
+// info bar says why; a command that replaced nothing closes it.
+void show_notes(const std::vector<entry_note> &notes) {
+    std::string text;
+    for (const entry_note &n : notes) {
+        if (!in_use(n.entry, filter)) continue;
+        gtk_entry_set_text(GTK_ENTRY(entry_of(n.entry)), n.used.c_str());
+        text += (text.empty() ? "" : "\n") + n.message;
+    }
+    if (!text.empty()) gtk_label_set_text(GTK_LABEL(ui.info_label), text.c_str());
+    set_shown(ui.info_bar, !text.empty());
+}
+
 struct callback {
     static void clicked(GtkWidget *, gpointer data) {
         const command &c = *static_cast<const command *>(data);
@@ -287,10 +434,14 @@ struct callback {
         }
         ui.Dstring = c.dstring;
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.z_plane_button), FALSE);
-        ui.shown = c.shows;
-        show_file_warning(out.warning);
+        show_notes(out.notes);
+        std::string warning = out.warning;
         set_shown(ui.LabelS, filter.cclass == ZDomain);
         set_shown(ui.Area1, true);
+        view v = c.shows == view::bode ? frequency_view() : c.shows == view::step ? time_view() : c.shows;
+        if (c.shows != view::none) warning += show_view(v);
+        else ui.shown = view::none;
+        show_file_warning(warning);
         if (c.shows == view::none) show_realisation(out.picture, out.digital_notes);
         else show_plot_window(c);
         gtk_adjustment_set_value(ui.scale_adj1, 0.0);
@@ -299,13 +450,13 @@ struct callback {
 };
 
 gboolean combo_changed(GtkComboBox *, gpointer) {
-    bool discrete = starts_with(active_text(ui.Circuit), "D");
+    bool discrete = active_text(ui.Circuit).rfind("D", 0) == 0;
     set_shown(ui.LabelS, discrete);
     set_shown(ui.SamplingFreq, discrete);
-    bool bandpass = starts_with(active_text(ui.Type), "B");
+    bool bandpass = active_text(ui.Type).rfind("B", 0) == 0;
     set_shown(ui.LabelB, bandpass);
     set_shown(ui.Bandwidth, bandpass);
-    bool chebyshev = starts_with(active_text(ui.Type2), "C");
+    bool chebyshev = active_text(ui.Type2).rfind("C", 0) == 0;
     set_shown(ui.LabelR, chebyshev);
     set_shown(ui.Ripple, chebyshev);
     set_shown(ui.Area1, false);
@@ -320,8 +471,9 @@ GtkWidget *caption(const char *text, gboolean expand, guint padding) {
     return label;
 }
 
-GtkWidget *selector(std::initializer_list<const char *> texts) {
+GtkWidget *selector(std::initializer_list<const char *> texts, const char *tip) {
     GtkWidget *combo = gtk_combo_box_text_new();
+    gtk_widget_set_tooltip_text(combo, tip);
     for (const char *text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     gtk_container_add(GTK_CONTAINER(ui.vbox1), combo);
@@ -330,8 +482,9 @@ GtkWidget *selector(std::initializer_list<const char *> texts) {
 }
 
 // The entries are read only by the design command.
-GtkWidget *entry(const char *initial) {
+GtkWidget *entry(const char *initial, const char *tip) {
     GtkWidget *e = gtk_entry_new();
+    gtk_widget_set_tooltip_text(e, tip);
     gtk_entry_set_text(GTK_ENTRY(e), initial);
     gtk_box_pack_start(GTK_BOX(ui.vbox1), e, TRUE, FALSE, 0);
     return e;
@@ -339,26 +492,32 @@ GtkWidget *entry(const char *initial) {
 
 void fill_parameters() {
     caption("Class", FALSE, 1);
-    ui.Type = selector({"Low-pass", "High-pass", "Band-pass"});
+    ui.Type = selector({"Low-pass", "High-pass", "Band-pass"}, "The filter class: low-pass, high-pass or band-pass");
     caption("Response", FALSE, 1);
-    ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev"});
+    ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev"}, "The response: Bessel (flattest delay), Butterworth (flattest gain) or "
+                                   "Chebyshev (steepest, with ripple in the pass band)");
     caption("Circuit", FALSE, 1);
-    ui.Circuit = selector({"Sallen and Key", "Rauch", "Discrete"});
+    ui.Circuit = selector({"Sallen and Key", "Rauch", "Discrete"}, "The circuit: op-amp stages of Sallen and Key or multiple-feedback (Rauch) "
+                                    "form, or a discrete filter by the bilinear transform");
     caption("Resistors", FALSE, 1);
-    ui.Resistors = selector({"Exact", "E96", "E48", "E24", "E12"});
+    ui.Resistors = selector({"Exact", "E96", "E48", "E24", "E12"},
+                            "The series the resistors are taken from: Exact keeps the synthesis's own values");
     const controls start = initial_controls();
     caption("Freq", TRUE, 0);
-    ui.Freq = entry(start.freq.c_str());
+    ui.Freq = entry(start.freq.c_str(), "Frequency in Hz: the -3 dB point of a low-pass or high-pass filter; "
+                           "for band-pass, the centre of the band");
     ui.LabelS = caption("Sampling Freq", TRUE, 0);
-    ui.SamplingFreq = entry(start.samplingfreq.c_str());
+    ui.SamplingFreq = entry(start.samplingfreq.c_str(), "Sampling frequency in Hz of the discrete filter; above twice the frequency");
     caption("Prototype order", TRUE, 0);
-    ui.Order = entry(start.order.c_str());
+    ui.Order = entry(start.order.c_str(), "The prototype's order: 3 to 10 for low-pass and high-pass; 2 to 5 for band-pass "
+                          "(Bessel 3 to 5), which doubles the number of poles");
     ui.LabelR = caption("Ripple (dB)", TRUE, 0);
-    ui.Ripple = entry(start.ripple.c_str());
+    ui.Ripple = entry(start.ripple.c_str(), "Pass-band ripple of the Chebyshev response in dB");
     ui.LabelB = caption("Bandwidth", TRUE, 0);
-    ui.Bandwidth = entry(start.bandwidth.c_str());
+    ui.Bandwidth = entry(start.bandwidth.c_str(), "Bandwidth in Hz of the band-pass filter, between its -3 dB points; above 2 Hz");
     caption("Op-amp GBW (Hz)", TRUE, 0);
-    ui.Gbw = entry(start.gbw.c_str());
+    ui.Gbw = entry(start.gbw.c_str(), "The op-amp's gain-bandwidth product in Hz, for a one-pole op-amp model; "
+                       "empty for an ideal op-amp");
 }
 
 // ---------------------------------------------------------------- design files
@@ -399,14 +558,14 @@ std::string chosen_file(GtkDialog *chooser) {
     return path;
 }
 
-void open_chosen(GtkDialog *chooser, gint response, gpointer) {
+void open_design_chosen(GtkDialog *chooser, gint response, gpointer) {
     std::string path = response == GTK_RESPONSE_ACCEPT ? chosen_file(chooser) : "";
     gtk_widget_destroy(GTK_WIDGET(chooser));
     if (path.empty()) return;
     controls c;
     std::string why = load_design_file(path, c);
     if (why.empty()) fill_widgets(c);
-    else show_message(ui.file_message, design_not_opened, why);
+    else show_message(ui.design_message, design_not_opened, why);
 }
 
 // A name typed without an extension gets the design files' one.
@@ -417,7 +576,7 @@ std::string with_extension(std::string path) {
     return path;
 }
 
-void save_chosen(GtkDialog *chooser, gint response, gpointer) {
+void save_design_chosen(GtkDialog *chooser, gint response, gpointer) {
     std::string path = response == GTK_RESPONSE_ACCEPT ? chosen_file(chooser) : "";
     gtk_widget_destroy(GTK_WIDGET(chooser));
     if (path.empty()) return;
@@ -428,21 +587,21 @@ void save_chosen(GtkDialog *chooser, gint response, gpointer) {
         why = write_whole(path, text);
         if (!why.empty()) why = path + ": " + why;
     }
-    if (why.empty()) close_message(ui.file_message);
-    else show_message(ui.file_message, design_not_saved, why);
+    if (why.empty()) close_message(ui.design_message);
+    else show_message(ui.design_message, design_not_saved, why);
 }
 
 // One chooser at a time, not blocking the main loop.
-void choose_file(GtkFileChooserAction action) {
-    if (ui.file_chooser != nullptr) {
-        gtk_window_present(GTK_WINDOW(ui.file_chooser));
+void choose_design_file(GtkFileChooserAction action) {
+    if (ui.design_chooser != nullptr) {
+        gtk_window_present(GTK_WINDOW(ui.design_chooser));
         return;
     }
     const bool open = action == GTK_FILE_CHOOSER_ACTION_OPEN;
-    ui.file_chooser = gtk_file_chooser_dialog_new(open ? "Open design" : "Save design", GTK_WINDOW(ui.window1),
+    ui.design_chooser = gtk_file_chooser_dialog_new(open ? "Open design" : "Save design", GTK_WINDOW(ui.window1),
                                                   action, "_Cancel", GTK_RESPONSE_CANCEL,
                                                   open ? "_Open" : "_Save", GTK_RESPONSE_ACCEPT, NULL);
-    GtkFileChooser *chooser = GTK_FILE_CHOOSER(ui.file_chooser);
+    GtkFileChooser *chooser = GTK_FILE_CHOOSER(ui.design_chooser);
     GtkFileFilter *designs = gtk_file_filter_new();
     gtk_file_filter_set_name(designs, "Design files");
     gtk_file_filter_add_pattern(designs, (std::string("*") + design_file_extension).c_str());
@@ -455,42 +614,58 @@ void choose_file(GtkFileChooserAction action) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         gtk_file_chooser_set_current_name(chooser, (std::string("design") + design_file_extension).c_str());
     }
-    g_signal_connect(ui.file_chooser, "response", G_CALLBACK(open ? open_chosen : save_chosen), NULL);
-    g_signal_connect(ui.file_chooser, "destroy", G_CALLBACK(forget_dialog), &ui.file_chooser);
-    gtk_widget_show(ui.file_chooser);
+    g_signal_connect(ui.design_chooser, "response", G_CALLBACK(open ? open_design_chosen : save_design_chosen), NULL);
+    g_signal_connect(ui.design_chooser, "destroy", G_CALLBACK(forget_dialog), &ui.design_chooser);
+    gtk_widget_show(ui.design_chooser);
 }
 
-void open_clicked(GtkWidget *, gpointer) { choose_file(GTK_FILE_CHOOSER_ACTION_OPEN); }
-void save_clicked(GtkWidget *, gpointer) { choose_file(GTK_FILE_CHOOSER_ACTION_SAVE); }
+void open_design_clicked(GtkWidget *, gpointer) { choose_design_file(GTK_FILE_CHOOSER_ACTION_OPEN); }
+void save_design_clicked(GtkWidget *, gpointer) { choose_design_file(GTK_FILE_CHOOSER_ACTION_SAVE); }
 
 // "Open…" and "Save…" with Ctrl+O and Ctrl+S, below the entries: the
 // command buttons keep the whole height of their column.
-void add_file_buttons() {
+void add_design_file_buttons() {
     GtkAccelGroup *keys = gtk_accel_group_new();
     gtk_window_add_accel_group(GTK_WINDOW(ui.window1), keys);
     GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 1);
     gtk_box_pack_end(GTK_BOX(ui.vbox1), row, FALSE, FALSE, 0);
-    ui.open_button = gtk_button_new_with_label("Open\u2026");
-    ui.save_button = gtk_button_new_with_label("Save\u2026");
-    gtk_box_pack_start(GTK_BOX(row), ui.open_button, TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(row), ui.save_button, TRUE, TRUE, 0);
-    g_signal_connect(ui.open_button, "clicked", G_CALLBACK(open_clicked), NULL);
-    g_signal_connect(ui.save_button, "clicked", G_CALLBACK(save_clicked), NULL);
-    gtk_widget_add_accelerator(ui.open_button, "clicked", keys, GDK_KEY_o, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
-    gtk_widget_add_accelerator(ui.save_button, "clicked", keys, GDK_KEY_s, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+    ui.open_design_button = gtk_button_new_with_label("Open\u2026");
+    ui.save_design_button = gtk_button_new_with_label("Save\u2026");
+    gtk_box_pack_start(GTK_BOX(row), ui.open_design_button, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(row), ui.save_design_button, TRUE, TRUE, 0);
+    g_signal_connect(ui.open_design_button, "clicked", G_CALLBACK(open_design_clicked), NULL);
+    g_signal_connect(ui.save_design_button, "clicked", G_CALLBACK(save_design_clicked), NULL);
+    gtk_widget_add_accelerator(ui.open_design_button, "clicked", keys, GDK_KEY_o, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+    gtk_widget_add_accelerator(ui.save_design_button, "clicked", keys, GDK_KEY_s, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
     g_object_unref(keys);
 }
 
-GtkWidget *command_button(const char *label, const command &c) {
+GtkWidget *command_button(const char *label, const command &c, const char *tip) {
     GtkWidget *button = gtk_button_new_with_label(label);
+    gtk_widget_set_tooltip_text(button, tip);
     gtk_box_pack_start(GTK_BOX(ui.vbox2), button, TRUE, FALSE, 20);
     g_signal_connect(button, "clicked", G_CALLBACK(callback::clicked), const_cast<command *>(&c));
     return button;
 }
 
+void hide_info(GtkInfoBar *bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
+
 void fill_control_window() {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_container_add(GTK_CONTAINER(ui.window1), box);
+    ui.info_bar = gtk_info_bar_new();
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(ui.info_bar), GTK_MESSAGE_INFO);
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(ui.info_bar), TRUE);
+    g_signal_connect(ui.info_bar, "response", G_CALLBACK(hide_info), NULL);
+    ui.info_label = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(ui.info_label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(ui.info_label), 0);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(ui.info_bar))), ui.info_label);
+    gtk_box_pack_start(GTK_BOX(box), ui.info_bar, FALSE, FALSE, 0);
+    // Hidden from the start, so that the first focus is the class selector's.
+    gtk_widget_show_all(ui.info_bar);
+    gtk_widget_hide(ui.info_bar);
+    gtk_widget_set_no_show_all(ui.info_bar, TRUE);
     GtkWidget *columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 1);
     gtk_box_pack_start(GTK_BOX(box), columns, TRUE, TRUE, 0);
     ui.vbox1 = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
@@ -499,11 +674,12 @@ void fill_control_window() {
     gtk_box_pack_start(GTK_BOX(columns), ui.vbox2, TRUE, TRUE, 0);
 
     fill_parameters();
-    ui.sp_button = command_button("s-plane", splane_command);
-    ui.t_button = command_button("Time", time_command);
-    ui.f_button = command_button("Freq", freq_command);
-    ui.s_button = command_button("Synth", synth_command);
-    add_file_buttons();
+    ui.sp_button = command_button("s-plane", splane_command, "Design, and show the poles with each stage's T and q");
+    ui.t_button = command_button("Time", time_command, "Design, and show the step response");
+    ui.f_button = command_button("Freq", freq_command, "Design, and show the frequency response");
+    ui.s_button = command_button("Synth", synth_command, "Design, and compute the circuit: its components, "
+                                                         "its report and its diagram");
+    add_design_file_buttons();
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(CommandLine, UsageErrors) {
         {{"missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
         {{"one.tarnwick", "two.tarnwick"}, "tarnwick: unexpected argument two.tarnwick"},
         {{"plot", "--frobnicate"}, "tarnwick plot: Unknown option --frobnicate"},
-        {{"plot", "--out", "a.png"}, "tarnwick plot: which plot? bode, step or poles"},
+        {{"plot", "--out", "a.png"}, "tarnwick plot: which plot? bode, log, step, exact, poles or zplane"},
         {{"plot", "nyquist", "--out", "a.png"}, "\"nyquist\" is not a plot"},
         {{"plot", "bode"}, "--out FILE is needed"},
         {{"plot", "bode", "--out", "a.gif"}, "--out: a.gif is not a .png, .svg or .pdf file"},
@@ -154,6 +154,7 @@ TEST(CommandLine, UsageErrors) {
         {{"plot", "bode", "--out", "a.png", "--size", "0x750"}, "--size: \"0x750\" is not WxH"},
         {{"plot", "bode", "--out", "a.png", "--size", "9000x10"}, "--size: \"9000x10\" is not WxH"},
         {{"plot", "bode", "--out", "a.png", "--freq", "1kk"}, "--freq: \"1kk\" is not a number"},
+        {{"plot", "bode", "--out", "a.png.txt"}, "--out: a.png.txt is not a .png, .svg or .pdf file"},
         {{"design", "--dir", "/dev/null/sub"}, "cannot use the directory /dev/null/sub: Not a directory"},
     };
     for (const auto &k : cases) {

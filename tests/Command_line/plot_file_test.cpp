@@ -75,7 +75,7 @@ struct plot_case {
 };
 
 // The SVG and the PDF, rendered by librsvg and poppler, are the PNG's
-// picture: within a small share of samples (measured: 0.02 % to 0.3 %),
+// picture: within a small share of samples (measured: 0.08 % to 0.8 %, the most where text is densest),
 // well below what a change of the design's order or bandwidth moves.
 TEST(PlotFile, SvgAndPdfRenderAsThePng) {
     const plot_case cases[] = {
@@ -83,6 +83,8 @@ TEST(PlotFile, SvgAndPdfRenderAsThePng) {
          {"--response", "chebyshev", "--freq", "1k", "--order", "6", "--ripple", "0.5"}},
         {"step", {"--class", "band", "--freq", "1k", "--bandwidth", "300", "--order", "3"},
          {"--class", "band", "--freq", "1k", "--bandwidth", "330", "--order", "3"}},
+        {"log", {"--class", "band", "--response", "chebyshev", "--freq", "10k", "--bandwidth", "2k", "--order", "2"},
+         {"--class", "band", "--response", "chebyshev", "--freq", "10k", "--bandwidth", "2k", "--order", "3"}},
         {"poles", {"--class", "high", "--response", "butterworth", "--freq", "1M", "--order", "6"},
          {"--class", "high", "--response", "butterworth", "--freq", "1M", "--order", "5"}},
     };
@@ -108,8 +110,8 @@ TEST(PlotFile, SvgAndPdfRenderAsThePng) {
         double svg = distance(png.get(), load_png(dir + "/svg.png").get());
         double pdf = distance(png.get(), load_png(dir + "/pdf.png").get());
         double nudged = distance(png.get(), load_png(dir + "/nudged.png").get());
-        EXPECT_LT(svg, 0.005);
-        EXPECT_LT(pdf, 0.005);
+        EXPECT_LT(svg, 0.01);
+        EXPECT_LT(pdf, 0.01);
         EXPECT_GT(nudged, 3 * std::max(svg, pdf));
         clean_up(dir);
     }

@@ -67,6 +67,7 @@ struct plot_case {
     GtkWidget *const *button;
     const char *view;
     bool synth = false;   // "Synth" pressed first
+    GtkWidget *const *view_button = nullptr;   // the switcher's button above the plot, then
 };
 
 // `tarnwick plot` paints with the window's painter: the PNG is the drawing
@@ -86,6 +87,13 @@ TEST(CommandLineWindow, PlotIsTheWindowsPicture) {
          &ui.t_button, "step"},
         {{"Low-pass", "Bessel", "Discrete", "0.001", "100", "7", "0.99", "1.0"},
          {"--circuit", "discrete", "--freq", "1m", "--order", "7"}, &ui.sp_button, "poles"},
+        // The switchers' other views.
+        {{"Band-pass", "Chebyshev", "Rauch", "10000", "100", "2", "1", "2000"},
+         {"--class", "band", "--response", "chebyshev", "--circuit", "mfb", "--freq", "10k", "--bandwidth", "2k",
+          "--ripple", "1", "--order", "2"},
+         &ui.f_button, "log", false, &ui.log_button},
+        {{"High-pass", "Bessel", "Sallen and Key", "50", "100", "4", "0.99", "1.0"},
+         {"--class", "high", "--freq", "50", "--order", "4"}, &ui.t_button, "exact", false, &ui.exact_button},
         // After "Synth": the as-built curve, and the digital filter, over the design's.
         {{"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "1", "1.0", "E24", "1000000"},
          {"--response", "chebyshev", "--freq", "1k", "--order", "5", "--ripple", "1", "--resistors", "e24",
@@ -102,9 +110,16 @@ TEST(CommandLineWindow, PlotIsTheWindowsPicture) {
         testing::internal::CaptureStdout();
         if (k.synth) click(ui.s_button);
         click(*k.button);
+        if (k.view_button != nullptr) {
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(*k.view_button), TRUE);
+            pump();
+        }
         testing::internal::GetCapturedStdout();
         surface window = area_picture();
         EXPECT_GT(inked_pixels(window.get()), 1000);
+        // The window's default views again, for the cases and tests after.
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.linear_button), TRUE);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.simulated_button), TRUE);
         int w = cairo_image_surface_get_width(window.get()), h = cairo_image_surface_get_height(window.get());
 
         std::string dir = cli_test::scratch_directory();
@@ -166,8 +181,8 @@ std::string chosen(GtkFileChooser *chooser) {
 // Accepts the open chooser with this file: a name in a folder for "Save…",
 // the file itself for "Open…".
 void choose(const std::string &folder, const std::string &name) {
-    ASSERT_TRUE(run_until([] { return ui.file_chooser != nullptr; }));
-    GtkFileChooser *chooser = GTK_FILE_CHOOSER(ui.file_chooser);
+    ASSERT_TRUE(run_until([] { return ui.design_chooser != nullptr; }));
+    GtkFileChooser *chooser = GTK_FILE_CHOOSER(ui.design_chooser);
     if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_current_folder(chooser, folder.c_str());
         gtk_file_chooser_set_current_name(chooser, name.c_str());
@@ -178,8 +193,8 @@ void choose(const std::string &folder, const std::string &name) {
     EXPECT_TRUE(run_until([&] { return chosen(chooser) == path; })) << chosen(chooser);
     // Its own button, as a user presses it: the chooser checks the name
     // (asking before it replaces a file) before it answers.
-    gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(ui.file_chooser), GTK_RESPONSE_ACCEPT)));
-    EXPECT_TRUE(run_until([] { return ui.file_chooser == nullptr; }));
+    gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(ui.design_chooser), GTK_RESPONSE_ACCEPT)));
+    EXPECT_TRUE(run_until([] { return ui.design_chooser == nullptr; }));
     pump(20);
 }
 
@@ -211,14 +226,14 @@ TEST(DesignFileWindow, SaveThenOpenGivesBackEveryControl) {
         std::string name = "design" + std::to_string(n++);
         set_controls(c);
         if (keys) press(GDK_KEY_s);
-        else gtk_button_clicked(GTK_BUTTON(ui.save_button));
+        else gtk_button_clicked(GTK_BUTTON(ui.save_design_button));
         choose(dir, name);   // the extension is added
-        EXPECT_EQ(message_text(ui.file_message), "<none>");
+        EXPECT_EQ(message_text(ui.design_message), "<none>");
         ASSERT_TRUE(g_file_test((dir + "/" + name + ".tarnwick").c_str(), G_FILE_TEST_IS_REGULAR));
 
         set_controls(other);
         if (keys) press(GDK_KEY_o);
-        else gtk_button_clicked(GTK_BUTTON(ui.open_button));
+        else gtk_button_clicked(GTK_BUTTON(ui.open_design_button));
         choose(dir, name + ".tarnwick");
         EXPECT_TRUE(same(widgets(), c)) << widgets().freq;
         EXPECT_EQ(shown(ui.Bandwidth), c.type == "Band-pass");
@@ -235,28 +250,28 @@ TEST(DesignFileWindow, BadFilesAndEntriesChangeNothing) {
     g_file_set_contents((dir + "/bad.tarnwick").c_str(), "[design]\nclass=low\norder=three\n", -1, nullptr);
     const controls before{"High-pass", "Butterworth", "Rauch", "1000", "100", "4", "0.99", "1.0"};
     set_controls(before);
-    gtk_button_clicked(GTK_BUTTON(ui.open_button));
+    gtk_button_clicked(GTK_BUTTON(ui.open_design_button));
     choose(dir, "bad.tarnwick");
-    EXPECT_EQ(message_text(ui.file_message),
+    EXPECT_EQ(message_text(ui.design_message),
               "The design file was not opened:\n" + dir + "/bad.tarnwick:3: order: \"three\" is not a whole number");
     EXPECT_TRUE(same(widgets(), before));
 
     controls typed = before;
     typed.freq = "1k";   // the window reads 1 Hz from it
     set_controls(typed);
-    gtk_button_clicked(GTK_BUTTON(ui.save_button));
+    gtk_button_clicked(GTK_BUTTON(ui.save_design_button));
     choose(dir, "typed.tarnwick");
-    EXPECT_EQ(message_text(ui.file_message), "The design file was not saved:\nFreq: \"1k\" is not a plain number");
+    EXPECT_EQ(message_text(ui.design_message), "The design file was not saved:\nFreq: \"1k\" is not a plain number");
     EXPECT_FALSE(g_file_test((dir + "/typed.tarnwick").c_str(), G_FILE_TEST_EXISTS));
 
     set_controls(before);
-    gtk_button_clicked(GTK_BUTTON(ui.save_button));
+    gtk_button_clicked(GTK_BUTTON(ui.save_design_button));
     choose("/proc", "x.tarnwick");   // no file can be made there, not even by root
-    EXPECT_EQ(message_text(ui.file_message).find("The design file was not saved:\n/proc/x.tarnwick: "), 0u)
-        << message_text(ui.file_message);
-    gtk_button_clicked(GTK_BUTTON(ui.save_button));
+    EXPECT_EQ(message_text(ui.design_message).find("The design file was not saved:\n/proc/x.tarnwick: "), 0u)
+        << message_text(ui.design_message);
+    gtk_button_clicked(GTK_BUTTON(ui.save_design_button));
     choose(dir, "good.tarnwick");   // a save that goes ahead takes the message away
-    EXPECT_EQ(ui.file_message, nullptr);
+    EXPECT_EQ(ui.design_message, nullptr);
     cli_test::clean_up(dir);
 }
 

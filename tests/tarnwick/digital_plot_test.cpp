@@ -41,10 +41,13 @@ TFilter synthesised(const controls &c, const char *dstring = "F-d\n") {
     return f;
 }
 
-surface render(void (*plot)(cairo_t *, plot_size, const TFilter &, cursor_position), const TFilter &f) {
+// Without the scales, whose grid would cross the curves the tests look for.
+surface render(view v, const TFilter &f) {
     surface s{cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px), cairo_surface_destroy};
     cairo_t *cr = cairo_create(s.get());
-    plot(cr, {area_px, area_px}, f, 0);
+    plot_options plain;
+    plain.scales = false;
+    paint(v, cr, {area_px, area_px}, f, 0, plain);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     return s;
@@ -89,7 +92,7 @@ TEST(DigitalPlots, BodeDrawsTheMagnitudeTheCompiledFilterMeasures) {
         {{"filter.h", read_file("./filter.h")}, {"sweep.c", c_program::sweep_program(cycles, 4800, 9600)}});
     ASSERT_TRUE(r.built) << r.diagnostics;
     ASSERT_EQ(r.numbers.size(), cycles.size());
-    const surface s = render(DrawBode, f);
+    const surface s = render(view::bode, f);
     for (std::size_t i = 0; i < cycles.size(); i++) {
         const double freq = 10.0 * cycles[i];
         const double x = px(left + freq * bode_width / f.fmax);
@@ -98,7 +101,7 @@ TEST(DigitalPlots, BodeDrawsTheMagnitudeTheCompiledFilterMeasures) {
     }
     TFilter analog = f;
     analog.digital = {};
-    expect_only_an_overlay(s.get(), render(DrawBode, analog).get());
+    expect_only_an_overlay(s.get(), render(view::bode, analog).get());
 }
 
 // At 8 kHz the step response's 41 samples over 5 ms are dots, where the
@@ -111,7 +114,7 @@ TEST(DigitalPlots, StepDrawsTheSamplesWhereTheClosedFormPutsThem) {
     const std::vector<long double> step = ref.step(n);
     long double peak = 0;
     for (long double v : step) peak = std::fmax(peak, std::fabs(v));
-    const surface s = render(DrawStep, f);
+    const surface s = render(view::step, f);
     const double zero = 0.2 * c1 + 0.8 * c2;
     for (int i = 0; i < n; i++) {
         const double x = px(left + i / f.samplingfreq * step_width / f.tmax);
@@ -120,14 +123,14 @@ TEST(DigitalPlots, StepDrawsTheSamplesWhereTheClosedFormPutsThem) {
     }
     TFilter analog = f;
     analog.digital = {};
-    expect_only_an_overlay(s.get(), render(DrawStep, analog).get());
+    expect_only_an_overlay(s.get(), render(view::step, analog).get());
 }
 
 // The unit circle, every pole (a cross) where the mapped analog pole is, and
 // the five zeros of a low-pass at z = -1 (one ring).
 TEST(DigitalPlots, ZPlaneShowsTheCircleThePolesAndTheZeros) {
     const TFilter f = synthesised({"Low-pass", "Chebyshev", "Discrete", "1000", "6000", "5", "1", "3"}, "S-p\n");
-    const surface s = render(Draw_z_plane, f);
+    const surface s = render(view::z_plane, f);
     const double cx = area_px / 2.0, cy = area_px / 2.0, radius = 0.38 * area_px;
     for (double a = 0.3; a < 6.2; a += 0.7)
         EXPECT_TRUE(near(s.get(), cx + radius * std::cos(a), cy - radius * std::sin(a), 1, dark)) << a;

@@ -66,6 +66,15 @@ void set_controls(const controls &c) {
 
 bool shown(GtkWidget *w) { return gtk_widget_get_visible(w); }
 
+controls lowpass_1k() { return {"Low-pass", "Butterworth", "Sallen and Key", "1000", "100000", "3", "0.5", "300"}; }
+
+void press(GtkWidget *button) {
+    testing::internal::CaptureStdout();
+    gtk_button_clicked(GTK_BUTTON(button));
+    pump();
+    testing::internal::GetCapturedStdout();
+}
+
 pixel pixel_at(cairo_surface_t *s, int x, int y) {
     cairo_surface_flush(s);
     const unsigned char *row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
