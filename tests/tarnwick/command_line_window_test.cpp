@@ -158,16 +158,6 @@ bool same(const controls &a, const controls &b) {
            a.bandwidth == b.bandwidth && a.resistors == b.resistors && a.gbw == b.gbw;
 }
 
-// Runs the main loop until the condition holds or five seconds have gone:
-// an open file chooser keeps the loop busy, so it never goes quiet.
-template <typename F>
-bool run_until(F condition) {
-    const gint64 give_up = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-    while (!condition() && g_get_monotonic_time() < give_up)
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-    return condition();
-}
-
 // The key a user presses in the control window.
 void press(guint key) { gtk_accel_groups_activate(G_OBJECT(ui.window1), key, GDK_CONTROL_MASK); }
 
@@ -181,7 +171,7 @@ std::string chosen(GtkFileChooser *chooser) {
 // Accepts the open chooser with this file: a name in a folder for "Save…",
 // the file itself for "Open…".
 void choose(const std::string &folder, const std::string &name) {
-    ASSERT_TRUE(run_until([] { return ui.design_chooser != nullptr; }));
+    ASSERT_TRUE(pump_until([] { return ui.design_chooser != nullptr; }));
     GtkFileChooser *chooser = GTK_FILE_CHOOSER(ui.design_chooser);
     if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_current_folder(chooser, folder.c_str());
@@ -190,11 +180,11 @@ void choose(const std::string &folder, const std::string &name) {
         gtk_file_chooser_set_filename(chooser, (folder + "/" + name).c_str());
     }
     const std::string path = folder + "/" + name;
-    EXPECT_TRUE(run_until([&] { return chosen(chooser) == path; })) << chosen(chooser);
+    EXPECT_TRUE(pump_until([&] { return chosen(chooser) == path; })) << chosen(chooser);
     // Its own button, as a user presses it: the chooser checks the name
     // (asking before it replaces a file) before it answers.
     gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(ui.design_chooser), GTK_RESPONSE_ACCEPT)));
-    EXPECT_TRUE(run_until([] { return ui.design_chooser == nullptr; }));
+    EXPECT_TRUE(pump_until([] { return ui.design_chooser == nullptr; }));
     pump(20);
 }
 

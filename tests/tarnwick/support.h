@@ -16,6 +16,16 @@ extern const ui_widgets &ui;
 // redraws and X round trips have landed.
 void pump(int quiet_ms = 80);
 
+// Runs the main loop until `done` or five seconds have passed: while a file
+// chooser is open the loop never goes quiet.
+template <typename F>
+bool pump_until(F done) {
+    const gint64 give_up = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while (!done() && g_get_monotonic_time() < give_up)
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+    return done();
+}
+
 std::string read_file(const std::string &path);
 int count_lines(const std::string &path);
 

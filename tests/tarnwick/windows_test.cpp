@@ -122,16 +122,6 @@ std::string scratch_dir() {
     return mkdtemp(dir) != nullptr ? dir : "";
 }
 
-// Runs the main loop until `done` or five seconds have passed: while a file
-// chooser is open the loop never goes quiet.
-template <typename F>
-bool pump_until(F done) {
-    const gint64 give_up = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-    while (!done() && g_get_monotonic_time() < give_up)
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-    return done();
-}
-
 // The chooser checks the name it is given before it answers.
 void save_as(const std::string &path, bool fails = false) {
     gtk_button_clicked(GTK_BUTTON(ui.save_button));
