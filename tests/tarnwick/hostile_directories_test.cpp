@@ -67,7 +67,9 @@ public:
     // server that is gone, or one without a lock file, would take our
     // connections elsewhere.
     x_server() {
-        for (int n = first_display; n < first_display + 200 && display_.empty(); n++) {
+        // Test runs side by side start from different numbers.
+        const int first = first_display + static_cast<int>(getpid() % 1000) * 4;
+        for (int n = first; n < first + 200 && display_.empty(); n++) {
             std::string lock = "/tmp/.X" + std::to_string(n) + "-lock", socket = "/tmp/.X11-unix/X" + std::to_string(n);
             if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
             start(":" + std::to_string(n));
