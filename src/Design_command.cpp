@@ -176,13 +176,16 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     take_warnings();
     trace_log_new_command();
     command_outcome out;
-    output_batch files;
-    out.refusal = run_design(f, dstring, c, out.picture);
-    if (out.refusal.empty()) {
-        files.commit();
-    } else {
-        f = before;
-        out.picture.clear();
+    {
+        trace_log_command lines;
+        output_batch files;
+        out.refusal = run_design(f, dstring, c, out.picture);
+        if (out.refusal.empty()) {
+            files.commit();
+        } else {
+            f = before;
+            out.picture.clear();
+        }
     }
     out.warning = take_warnings();
     return out;

@@ -11,6 +11,7 @@
 #include "Number_format.h"
 #include "Output_file.h"
 #include "Refusal.h"
+#include "Trace_log.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void apply_lag(filter_class fclass, double tau, const double *f, double *gain) {
 }  // namespace
 
 void bode_calc(TFilter &filter) {
+    trace_log_command lines;
     filter.log("<bode_calc>");
     filter.fmax = filter.frequency * 2;
     double f[grid_points];
@@ -175,6 +177,7 @@ double step_span(const TFilter &f) {
 }  // namespace
 
 void TFilter::step_calc() {
+    trace_log_command lines;
     log("<step_calc>");
     tmax = step_span(*this);
     log("tmax = " + fixed(tmax) + " seconds");

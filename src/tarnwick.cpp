@@ -326,6 +326,10 @@ void build_ui() {
 void print_banner() { std::cout << banner << std::flush; }
 
 bool start_toolkit(int *argc, char ***argv) {
+    // Everything is drawn with cairo: without this GDK's choice of visual
+    // loads OpenGL and its software renderer, most of start-up and memory.
+    // A user's own setting stands.
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(argc, argv)) {
         const char *name = gdk_get_display_arg_name();
         if (name == nullptr || *name == '\0') name = g_getenv("DISPLAY");
