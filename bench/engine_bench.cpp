@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Calcs.h"
+#include "Design_command.h"
 #include "bench_support.h"
 #include "reference_kernel.h"
 
@@ -20,12 +21,16 @@ struct design {
     unsigned order;
     double ripple;
     double bandwidth;
+    controls entered;   // the same design as the control window gives it
 };
 
 const design designs[] = {
-    {"ButterworthLowpass10", Lowpass, Butterworth, 1000.0, 10, 1.0, 500.0},
-    {"ChebyshevBandpass5", Bandpass, Chebyshev, 1000.0, 5, 1.0, 200.0},
-    {"BesselHighpass10", Highpass, Bessel, 1000.0, 10, 1.0, 500.0},
+    {"ButterworthLowpass10", Lowpass, Butterworth, 1000.0, 10, 1.0, 500.0,
+     {"Low-pass", "Butterworth", "Sallen and Key", "1000", "8000", "10", "1", "500"}},
+    {"ChebyshevBandpass5", Bandpass, Chebyshev, 1000.0, 5, 1.0, 200.0,
+     {"Band-pass", "Chebyshev", "Sallen and Key", "1000", "8000", "5", "1", "200"}},
+    {"BesselHighpass10", Highpass, Bessel, 1000.0, 10, 1.0, 500.0,
+     {"High-pass", "Bessel", "Sallen and Key", "1000", "8000", "10", "1", "500"}},
 };
 
 // What the design command stores before Calculate; Calculate itself doubles
@@ -69,6 +74,21 @@ void BM_EnginePath(benchmark::State &state, const design &d) {
         bode_calc(filter);
         filter.step_calc();
         benchmark::DoNotOptimize(filter.step_resp[grid_points - 1]);
+    }
+}
+
+// The design command as the "Freq" button runs it: the entries read, the
+// design, both responses, every file written safely and one append to the
+// trace log.
+void BM_DesignCommand(benchmark::State &state, const design &d) {
+    if (!design_command(filter, "F-d\n", d.entered).refusal.empty()) {
+        state.SkipWithError("refused");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        truncate_log_now_and_then(state, ++n);
+        benchmark::DoNotOptimize(design_command(filter, "F-d\n", d.entered));
     }
 }
 
@@ -136,6 +156,8 @@ void register_benchmarks() {
         benchmark::RegisterBenchmark((std::string("Calculate/") + d.name).c_str(), BM_Calculate, d)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("EnginePath/") + d.name).c_str(), BM_EnginePath, d)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("DesignCommand/") + d.name).c_str(), BM_DesignCommand, d)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("EnginePathNewFiles/") + d.name).c_str(), BM_EnginePathNewFiles, d)
             ->Unit(benchmark::kMicrosecond);

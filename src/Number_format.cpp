@@ -6,14 +6,20 @@
 
 namespace {
 
-// %g's exponent form: d[.ddddd]e+XX.
-char *put_exponent_form(char *p, const char *digits, int kept, const char *exponent, const char *end) {
+// %g's exponent form: d[.ddddd]e+XX, at least two exponent digits.
+char *put_exponent_form(char *p, const char *digits, int kept, int x) {
     *p++ = digits[0];
     if (kept > 1) {
         *p++ = '.';
         p = std::copy(digits + 1, digits + kept, p);
     }
-    return std::copy(exponent, end, p);
+    *p++ = 'e';
+    *p++ = x < 0 ? '-' : '+';
+    const int e = x < 0 ? -x : x;
+    if (e >= 100) *p++ = static_cast<char>('0' + e / 100);
+    *p++ = static_cast<char>('0' + e / 10 % 10);
+    *p++ = static_cast<char>('0' + e % 10);
+    return p;
 }
 
 // %g's fixed form for a decimal exponent x from -4 to 5.
@@ -32,24 +38,65 @@ char *put_fixed_form(char *p, const char *digits, int kept, int x) {
     return p;
 }
 
+// 10^k for k = 0 .. 22, every one exact.
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double six_digit_low = 1e5, six_digit_high = 1e6;
+// The scaled value carries one rounding, below 2^-32 at six integer digits;
+// a fraction this close to a half could be a tie decided by it.
+constexpr double tie_margin = 1e-9;
+
+// a 10^k, correctly rounded (one operation with an exact power).
+double scaled(double a, int k) { return k >= 0 ? a * powers_of_ten[k] : a / powers_of_ten[-k]; }
+
+// The six significant digits of a > 0 rounded to nearest and the decimal
+// exponent of the rounded value, without a conversion of the exact binary
+// value, wherever the scaling's rounding cannot change them.
+bool six_digits_quickly(double a, char *digits, int &x) {
+    if (!(a >= 1e-15 && a < 1e26)) return false;   // 10^(5-e) stays in the table
+    int e = (std::ilogb(a) * 1233) >> 12;   // floor(log10 a), give or take one: log10 2 ~ 1233/4096
+    double m = scaled(a, 5 - e);
+    if (m >= six_digit_high) m = scaled(a, 5 - ++e);
+    else if (m < six_digit_low) m = scaled(a, 5 - --e);
+    if (!(m >= six_digit_low && m < six_digit_high)) return false;
+    double n = std::nearbyint(m);
+    if (0.5 - std::fabs(m - n) < tie_margin) return false;
+    if (n == six_digit_high) {
+        n = six_digit_low;
+        e++;
+    }
+    auto v = static_cast<unsigned>(n);
+    for (int i = 5; i >= 0; i--) {
+        digits[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    x = e;
+    return true;
+}
+
+// The same from the correctly rounded scientific form "d.ddddde+XX".
+void six_digits_exactly(double a, char *digits, int &x) {
+    char sci[24];
+    const char *end = std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific, 5).ptr;
+    std::copy(sci, sci + 1, digits);
+    std::copy(sci + 2, sci + 7, digits + 1);
+    x = 0;
+    for (const char *e = sci + 9; e < end; e++) x = 10 * x + (*e - '0');
+    if (sci[8] == '-') x = -x;
+}
+
 }  // namespace
 
-// Laid out from the correctly rounded scientific form "d.ddddde+XX" (one
-// conversion instead of general's two).
 char *put_general(char *p, double d) {
-    char sci[24];
-    const char *end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific, 5).ptr;
-    const char *s = sci;
-    if (!std::isfinite(d)) return std::copy(s, end, p);
-    if (*s == '-') *p++ = *s++;
-    const char digits[6] = {s[0], s[2], s[3], s[4], s[5], s[6]};
-    const char *exponent = s + 7;   // not terminated: read up to end
-    int x = 0;
-    for (const char *e = exponent + 2; e < end; e++) x = 10 * x + (*e - '0');
-    if (exponent[1] == '-') x = -x;
+    if (!std::isfinite(d)) return std::to_chars(p, p + 24, d).ptr;
+    if (std::signbit(d)) *p++ = '-';
+    const double a = std::fabs(d);
+    char digits[6];
+    int x;
+    if (!six_digits_quickly(a, digits, x)) six_digits_exactly(a, digits, x);
     int kept = 6;   // significant digits left once trailing zeros go
     while (kept > 1 && digits[kept - 1] == '0') kept--;
-    if (x < -4 || x >= 6) return put_exponent_form(p, digits, kept, exponent, end);
+    if (x < -4 || x >= 6) return put_exponent_form(p, digits, kept, x);
     return put_fixed_form(p, digits, kept, x);
 }
 
@@ -67,6 +114,59 @@ std::string complex_form(std::complex<double> c) {
 std::string fixed(double d) {
     char buf[400];
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6).ptr);
+}
+
+namespace {
+
+// 10^k for k = 0 .. 9, exact.
+constexpr double exact_powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr double fixed_scale = 1000;   // %0.3f
+constexpr double six_digits_low = 1e5, six_digits_high = 1e6;
+constexpr double largest_fixed = 1e9;   // far inside 2^53 / 1000
+
+// The nearest integer, unless m is a tie, where the scaling's own rounding
+// could have decided it.
+bool nearest(double m, double &n) {
+    n = std::nearbyint(m);
+    return std::fabs(m - n) != 0.5;
+}
+
+bool same_nearest(double ma, double mb) {
+    double na, nb;
+    return nearest(ma, na) && nearest(mb, nb) && na == nb;
+}
+
+bool same_general_text(double lo, double hi) {
+    char a[24], b[24];
+    const char *ea = put_general(a, lo), *eb = put_general(b, hi);
+    return ea - a == eb - b && std::equal(static_cast<const char *>(a), ea, static_cast<const char *>(b));
+}
+
+// Both ends scaled by the same exact power to six integer digits: %g's
+// digits are the nearest integers, its exponent fixed by their range.
+bool same_general_digits(double lo, double hi) {
+    const double a = std::fabs(lo), b = std::fabs(hi);
+    if (a >= 1e-4 && b < 1e5) {
+        // floor(log10 a) is x or x + 1: log10(2) < 1233 / 4096
+        int x = (std::ilogb(a) * 1233) >> 12;
+        if (x >= -4 && x <= 5 && a * exact_powers[5 - x] >= six_digits_high) x++;
+        if (x >= -4 && x <= 4) {
+            const double p = exact_powers[5 - x];
+            const double ma = a * p, mb = b * p;
+            if (ma >= six_digits_low && mb < six_digits_high - 0.5) return same_nearest(ma, mb);
+        }
+    }
+    return same_general_text(lo, hi);
+}
+
+}  // namespace
+
+bool prints_alike(double lo, double hi) {
+    if (!(lo <= hi) || std::signbit(lo) != std::signbit(hi)) return false;
+    if (!(std::fabs(lo) < largest_fixed && std::fabs(hi) < largest_fixed)) return false;
+    if (!same_nearest(lo * fixed_scale, hi * fixed_scale)) return false;
+    if (lo < 0) return same_general_digits(-hi, -lo);
+    return same_general_digits(lo, hi);
 }
 
 std::string csv_lines(const double *x, const double *y, int n) {
