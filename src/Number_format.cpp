@@ -3,8 +3,24 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+// The binary exponent of a normal a > 0 (ilogb, without the library call).
+int binary_exponent(double a) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    return static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+}
+
+// The nearest integer to m, |m| < 2^52, halves away from zero: m + 0.5 is
+// exact there, and the conversion truncates.
+double rounded(double m) {
+    return m >= 0 ? static_cast<double>(static_cast<std::int64_t>(m + 0.5))
+                  : -static_cast<double>(static_cast<std::int64_t>(0.5 - m));
+}
 
 // %g's exponent form: d[.ddddd]e+XX, at least two exponent digits.
 char *put_exponent_form(char *p, const char *digits, int kept, int x) {
@@ -54,12 +70,12 @@ double scaled(double a, int k) { return k >= 0 ? a * powers_of_ten[k] : a / powe
 // value, wherever the scaling's rounding cannot change them.
 bool six_digits_quickly(double a, char *digits, int &x) {
     if (!(a >= 1e-15 && a < 1e26)) return false;   // 10^(5-e) stays in the table
-    int e = (std::ilogb(a) * 1233) >> 12;   // floor(log10 a), give or take one: log10 2 ~ 1233/4096
+    int e = (binary_exponent(a) * 1233) >> 12;   // floor(log10 a), give or take one: log10 2 ~ 1233/4096
     double m = scaled(a, 5 - e);
     if (m >= six_digit_high) m = scaled(a, 5 - ++e);
     else if (m < six_digit_low) m = scaled(a, 5 - --e);
     if (!(m >= six_digit_low && m < six_digit_high)) return false;
-    double n = std::nearbyint(m);
+    double n = rounded(m);
     if (0.5 - std::fabs(m - n) < tie_margin) return false;
     if (n == six_digit_high) {
         n = six_digit_low;
@@ -127,7 +143,7 @@ constexpr double largest_fixed = 1e9;   // far inside 2^53 / 1000
 // The nearest integer, unless m is a tie, where the scaling's own rounding
 // could have decided it.
 bool nearest(double m, double &n) {
-    n = std::nearbyint(m);
+    n = rounded(m);
     return std::fabs(m - n) != 0.5;
 }
 
@@ -148,7 +164,7 @@ bool same_general_digits(double lo, double hi) {
     const double a = std::fabs(lo), b = std::fabs(hi);
     if (a >= 1e-4 && b < 1e5) {
         // floor(log10 a) is x or x + 1: log10(2) < 1233 / 4096
-        int x = (std::ilogb(a) * 1233) >> 12;
+        int x = (binary_exponent(a) * 1233) >> 12;
         if (x >= -4 && x <= 5 && a * exact_powers[5 - x] >= six_digits_high) x++;
         if (x >= -4 && x <= 4) {
             const double p = exact_powers[5 - x];

@@ -288,23 +288,21 @@ int last_uncertain(const double *y, int prefix, double absolute, double relative
     return last;
 }
 
-// The cascade with every stage after the first by its recursion, the first
-// prefix outputs of each by the plain convolution; normalised. False when a
-// printed digit is not certain, leaving output unspecified.
+// The cascade with every stage by its recursion, the first `prefix` outputs
+// of each by the plain convolution; normalised. False when a printed digit
+// is not certain, leaving output unspecified.
 bool certified_cascade(stage_kernel *kernels, int count, filter_class fclass, double tmax, double *output) {
-    if (count < 2) return false;
-    for (int k = 1; k < count; k++)
+    if (count < 1) return false;
+    for (int k = 0; k < count; k++)
         if (!(kernels[k].reach <= max_reach)) return false;
-    double first[grid_points];
-    std::fill(first, first + grid_points, 0.0);
-    kernels[0].sample(tmax, grid_points);
-    convolve_step(kernels[0].h, first, tmax);
+    double unit_step[grid_points];
+    std::fill(unit_step, unit_step + grid_points, 1.0);
     int prefix = 0;
     for (int attempt = 0; attempt < 2; attempt++) {
         double a[grid_points], b[grid_points];
-        const double *in = first;
+        const double *in = unit_step;
         double *out = a;
-        for (int k = 1; k < count; k++) {
+        for (int k = 0; k < count; k++) {
             kernels[k].sample(tmax, prefix);
             convolve_prefix(in, kernels[k].h, out, tmax, prefix);
             convolve_recursively(in, kernels[k], out, tmax, prefix);
