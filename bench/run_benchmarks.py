@@ -124,8 +124,12 @@ def startup_and_memory(build_dir, workdir, brief):
             memory[name].append(max(kib))
             if name == "tarnwick":
                 steps = {k: int(v) for k, v in values.items() if k.startswith("hwm_kib")}
-    drag = probe_run(programs["tarnwick"], probe, workdir, "drag")[1]
-    drag = {k: int(v) for k, v in drag.items() if k.startswith("drag_")}
+    # A shared machine's load moves a p99 of 200 frames: the median of three drags.
+    drags = []
+    for _ in range(1 if brief else 3):
+        values = probe_run(programs["tarnwick"], probe, workdir, "drag")[1]
+        drags.append({k: int(v) for k, v in values.items() if k.startswith("drag_")})
+    drag = {k: statistics.median(d[k] for d in drags) for k in drags[0]}
     return ({n: statistics.median(v) for n, v in starts.items()},
             {n: statistics.median(v) for n, v in memory.items()}, steps, opengl, drag)
 
@@ -236,7 +240,7 @@ def main():
         table.add("OpenGL libraries mapped", gl_count["tarnwick"], "", "empty window program",
                   gl_count["empty window"], None, "none", gl_count["tarnwick"] == 0 if judge else None)
         work, wall = drag["drag_work_p99_ns"] * 1e-9, drag["drag_wall_p99_ns"] * 1e-9
-        table.add("slider drag, step plot: frame work p99", work, "s", "budget", DRAG_FRAME_WORK_SECONDS,
+        table.add("slider drag, step plot: frame work p99 (median of 3)", work, "s", "budget", DRAG_FRAME_WORK_SECONDS,
                   None, "<= 1.00x", work <= DRAG_FRAME_WORK_SECONDS if judge else None)
         table.add("  the same frames' wall time p99", wall, "s", "(adds waits for Xvfb)")
     for name in NOT_YET_BUILT:

@@ -82,7 +82,7 @@ gboolean on_draw(GtkWidget *, cairo_t *cr, gpointer) {
 
 gdouble slider_changed(GtkAdjustment *) {
     ui.slider_position = gtk_adjustment_get_value(ui.scale_adj1);
-    gtk_widget_queue_draw(ui.window2);
+    gtk_widget_queue_draw(ui.Area1);   // the slider redraws itself
     return ui.slider_position;
 }
 
