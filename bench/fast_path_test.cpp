@@ -217,7 +217,7 @@ bool same_bits(const double *a, const std::vector<double> &b) {
 }
 
 // Designs drawn at random over what the controls accept: 1 Hz to 1 MHz,
-// ripple 0.01 to 3 dB, band-pass bandwidths from a sixtieth of the centre
+// ripple 0.01 to 20 dB, band-pass bandwidths from a sixtieth of the centre
 // frequency to all of it.
 std::vector<design> random_designs(int count) {
     std::mt19937_64 bits(20261222);
@@ -231,7 +231,7 @@ std::vector<design> random_designs(int count) {
         d.order = lowest + static_cast<unsigned>(bits() % (highest - lowest + 1));
         if (d.fclass != Bandpass && d.order < 3) d.order = 3;
         d.frequency = std::pow(10.0, 6 * unit(bits));
-        d.ripple = std::pow(10.0, -2 + std::log10(300.0) * unit(bits));
+        d.ripple = std::pow(10.0, -2 + std::log10(2000.0) * unit(bits));
         d.bandwidth = d.frequency * std::pow(10.0, -std::log10(60.0) * unit(bits));
         all.push_back(d);
     }
@@ -252,6 +252,9 @@ std::string read_out(double v) {
 // Every file and log byte for byte, the frequency response bit for bit, the
 // step response's read-out at every cursor position and its distance;
 // returns the largest distance as a share of the largest magnitude.
+// How far the tables reach, which bounds where the engine takes its fast path.
+double highest_q = 0, highest_reach = 0;
+
 double check_against_plain(const std::vector<design> &table) {
     auto f = std::make_unique<TFilter>();
     double worst = 0;
@@ -279,6 +282,11 @@ double check_against_plain(const std::vector<design> &table) {
             if (read_out(f->step_resp[j]) != read_out(step.resp[j])) ADD_FAILURE() << "read-out at " << j;
         }
         worst = std::max(worst, distance / largest);
+        for (unsigned k = 0; k < f->poles / 2; k++) {
+            const double T = f->st[k].T, q = f->st[k].q, a = -1 / (2 * q * T), b = std::sqrt(1 / (T * T) - a * a);
+            highest_q = std::max(highest_q, q);
+            highest_reach = std::max(highest_reach, (std::fabs(a) + std::fabs(b)) * f->tmax);
+        }
         EXPECT_LE(distance, largest * certified_share / kept_margin);
     }
     return worst;
@@ -295,7 +303,8 @@ TEST(FastPaths, RandomDesignsMatchThePlainAlgorithm) {
     const std::vector<design> table = random_designs(400);
     const double worst = check_against_plain(table);
     std::cerr << "step response, largest distance from the plain convolution over " << table.size()
-              << " random designs: " << worst << " of the largest magnitude\n";
+              << " random designs: " << worst << " of the largest magnitude; highest q " << highest_q
+              << ", reach " << highest_reach << "\n";
 }
 
 // The general format where it is easiest to get wrong: the switch to exponent

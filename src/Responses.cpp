@@ -263,12 +263,15 @@ double peak_of(filter_class fclass, const double *v) {
 }
 
 // The recursive evaluation's distance from the plain convolution, as a share
-// of the response's largest magnitude: 24 times the largest measured (4.1e-14)
-// over the fast-path tests' designs, which keep a margin of at least 8.
+// of the response's largest magnitude: 20 times the largest measured inside
+// the domain below (4.6e-14; 7.7e-14 at q = 1163 just outside it) over the
+// fast-path tests' designs, which keep a margin of at least 8.
 constexpr double recursion_bound = 1e-12;
-// Beyond this the samples' own rounding in their arguments grows past what
-// was measured: the plain convolution only.
-constexpr double max_reach = 2000;
+// The domain the bound was measured over (the fast-path tests' random table
+// reaches a reach of 1886 and q of 1163): beyond it, the plain
+// convolution only. The distance grows with both, the samples' own rounding
+// in their arguments with the reach, the ringing's length with q.
+constexpr double max_reach = 1800, max_q = 1000;
 // The start of a low-pass cascade is too small to be certified: its outputs
 // come from the plain convolution for the first indices up to this many.
 constexpr int max_plain_prefix = 300;
@@ -294,7 +297,7 @@ int last_uncertain(const double *y, int prefix, double absolute, double relative
 bool certified_cascade(stage_kernel *kernels, int count, filter_class fclass, double tmax, double *output) {
     if (count < 1) return false;
     for (int k = 0; k < count; k++)
-        if (!(kernels[k].reach <= max_reach)) return false;
+        if (!(kernels[k].reach <= max_reach && (kernels[k].lag || kernels[k].q <= max_q))) return false;
     double unit_step[grid_points];
     std::fill(unit_step, unit_step + grid_points, 1.0);
     int prefix = 0;
