@@ -243,9 +243,10 @@ std::vector<design> random_designs(int count) {
 // magnitude, which must stay at least 8 times what is measured here.
 constexpr double certified_share = 1e-12, kept_margin = 8;
 
+// The step plot's read-outs of a value: three decimals, four significant digits.
 std::string read_out(double v) {
     char text[64];
-    std::snprintf(text, sizeof text, "%0.3f", v);
+    std::snprintf(text, sizeof text, "%0.3f %.4g", v, v);
     return text;
 }
 

@@ -136,9 +136,12 @@ namespace {
 
 // 10^k for k = 0 .. 9, exact.
 constexpr double exact_powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr int largest_exact_power = 9;
 constexpr double fixed_scale = 1000;   // %0.3f
-constexpr double six_digits_low = 1e5, six_digits_high = 1e6;
 constexpr double largest_fixed = 1e9;   // far inside 2^53 / 1000
+// The significant digits of the general forms printed: the files' %g and
+// the plot read-out's four.
+constexpr int general_digits[] = {6, 4};
 
 // The nearest integer, unless m is a tie, where the scaling's own rounding
 // could have decided it.
@@ -152,27 +155,28 @@ bool same_nearest(double ma, double mb) {
     return nearest(ma, na) && nearest(mb, nb) && na == nb;
 }
 
-bool same_general_text(double lo, double hi) {
-    char a[24], b[24];
-    const char *ea = put_general(a, lo), *eb = put_general(b, hi);
+bool same_general_text(double lo, double hi, int digits) {
+    char a[32], b[32];
+    const char *ea = std::to_chars(a, a + sizeof a, lo, std::chars_format::general, digits).ptr;
+    const char *eb = std::to_chars(b, b + sizeof b, hi, std::chars_format::general, digits).ptr;
     return ea - a == eb - b && std::equal(static_cast<const char *>(a), ea, static_cast<const char *>(b));
 }
 
-// Both ends scaled by the same exact power to six integer digits: %g's
-// digits are the nearest integers, its exponent fixed by their range.
-bool same_general_digits(double lo, double hi) {
-    const double a = std::fabs(lo), b = std::fabs(hi);
-    if (a >= 1e-4 && b < 1e5) {
-        // floor(log10 a) is x or x + 1: log10(2) < 1233 / 4096
-        int x = (binary_exponent(a) * 1233) >> 12;
-        if (x >= -4 && x <= 5 && a * exact_powers[5 - x] >= six_digits_high) x++;
-        if (x >= -4 && x <= 4) {
-            const double p = exact_powers[5 - x];
-            const double ma = a * p, mb = b * p;
-            if (ma >= six_digits_low && mb < six_digits_high - 0.5) return same_nearest(ma, mb);
-        }
+// Both ends scaled by the same exact power to `digits` integer digits: the
+// general form's digits are the nearest integers, its exponent fixed by
+// their range. 0 < lo <= hi.
+bool same_general_digits(double lo, double hi, int digits) {
+    const double low = exact_powers[digits - 1], high = exact_powers[digits];
+    // floor(log10 lo) is x or x + 1: log10(2) < 1233 / 4096
+    int x = (binary_exponent(lo) * 1233) >> 12;
+    const int top = digits - 1;
+    if (top - x >= 0 && top - x <= largest_exact_power && lo * exact_powers[top - x] >= high) x++;
+    if (top - x >= 0 && top - x <= largest_exact_power) {
+        const double p = exact_powers[top - x];
+        const double ma = lo * p, mb = hi * p;
+        if (ma >= low && mb < high - 0.5) return same_nearest(ma, mb);
     }
-    return same_general_text(lo, hi);
+    return same_general_text(lo, hi, digits);
 }
 
 }  // namespace
@@ -181,8 +185,11 @@ bool prints_alike(double lo, double hi) {
     if (!(lo <= hi) || std::signbit(lo) != std::signbit(hi)) return false;
     if (!(std::fabs(lo) < largest_fixed && std::fabs(hi) < largest_fixed)) return false;
     if (!same_nearest(lo * fixed_scale, hi * fixed_scale)) return false;
-    if (lo < 0) return same_general_digits(-hi, -lo);
-    return same_general_digits(lo, hi);
+    const double a = std::fabs(lo < 0 ? hi : lo), b = std::fabs(lo < 0 ? lo : hi);
+    if (a == 0) return b == 0;
+    for (int digits : general_digits)
+        if (!same_general_digits(a, b, digits)) return false;
+    return true;
 }
 
 std::string csv_lines(const double *x, const double *y, int n) {
