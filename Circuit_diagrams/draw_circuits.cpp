@@ -368,6 +368,15 @@ void band_pass_MF(picture &p) {
     p.text_from("No R3: an open circuit, reported as R3 = inf.", 40, 464);
 }
 
+// With a series chosen: R3 from A to ground makes an input divider.
+void band_pass_MF_divider(picture &p) {
+    p.title("Multiple-feedback band-pass stage");
+    multiple_feedback(p, {true, true, false, true, false, "R1", "R3", "C1", "R2", "C2"});
+    p.text_from("C1 runs to the inverting input, C2 to the output.", 40, 440);
+    p.text_from("R1 || R3 sets f0 and q with R2, C1, C2;", 40, 464);
+    p.text_from("R1 sets the centre gain: -(R2/R1) C1/(C1 + C2) = -1.", 40, 488);
+}
+
 // A coefficient multiplier: a triangle pointing along the flow from a to b
 // (horizontal), with its name above.
 void multiplier(picture &p, point a, point b, const std::string &name) {
@@ -454,6 +463,7 @@ const drawing drawings[] = {
     {"low_pass_SK.png", low_pass_SK},   {"high_pass_SK.png", high_pass_SK},
     {"band_pass_SK.png", band_pass_SK}, {"low_pass_MF.png", low_pass_MF},
     {"high_pass_MF.png", high_pass_MF}, {"band_pass_MF.png", band_pass_MF},
+    {"band_pass_MF_divider.png", band_pass_MF_divider},
     {"DirectForm1.png", direct_form_1},
 };
 

@@ -144,9 +144,9 @@ GtkWidget *button_labelled(const char *label) {
 }
 
 // Class, response, circuit selectors; Freq, SamplingFreq, Order, Ripple,
-// Bandwidth entries, in packing order.
+// Bandwidth entries, in packing order (controls added later come after them).
 bool enter_design() {
-    if (found.combos.size() != 3 || found.entries.size() != 5) return false;
+    if (found.combos.size() < 3 || found.entries.size() < 5) return false;
     gtk_combo_box_set_active(GTK_COMBO_BOX(found.combos[1]), butterworth_entry);
     gtk_entry_set_text(GTK_ENTRY(found.entries[0]), design_frequency);
     gtk_entry_set_text(GTK_ENTRY(found.entries[2]), design_order);

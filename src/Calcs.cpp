@@ -16,7 +16,8 @@ stage::stage() : pole(0.0, 0.0), zero(0.0, 0.0), z(0.0, 0.0) {}
 TFilter::TFilter()
     : fclass(Lowpass), cclass(SallKey), sclass(Bessel), frequency(1.0), gain(1.0),
       poles(3), zeroes(0), type('0'), fmax(2.0), tmax(2.0), ripple(0.1), bandwidth(0.25),
-      a0(0.70794578) {}
+      a0(0.70794578), digital(), series(resistor_series::exact), gbw(0), built{}, built_count(0),
+      built_series(resistor_series::exact), built_gbw(0), built_resp{} {}
 
 namespace {
 

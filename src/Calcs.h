@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "Built_stage.h"
+#include "Digital_cascade.h"
 #include "Discrete.h"
 #include "Enums.h"
 #include "Preferred_values.h"
@@ -26,6 +28,7 @@ struct stage {
     double R1, R2, R3;
     double C1, C2, C3;
     double gain;
+    double Ra, Rb;                 // the Sallen and Key band-pass amplifier's gain pair, as built
     std::complex<double> z;        // reserved
     iir iir1;
 
@@ -68,6 +71,22 @@ struct TFilter {
     double step_resp[grid_points];
     stage st[max_poles];
     double a0;
+    // The digital filter of the last Discrete synthesis, what "./filter.h"
+    // holds; count 0 when there is none or the design has changed since.
+    digital_cascade digital;
+
+    // The circuit as built: the resistor series and the op-amp GBW (Hz, 0
+    // for an ideal op-amp) of the controls; the last synthesis's stages as
+    // built for them, the lag last, and its magnitude on the Bode grid
+    // (a band-pass divided by its peak, as the design's). built_count is 0
+    // when the design has changed since.
+    resistor_series series;
+    double gbw;
+    built_stage built[max_poles / 2 + 1];
+    std::uint32_t built_count;
+    resistor_series built_series;
+    double built_gbw;
+    double built_resp[grid_points];
 
     TFilter();
 

@@ -10,7 +10,10 @@
 
 #include <locale.h>
 
+#include "As_built_design.h"
+#include "Digital_realisation.h"
 #include "Messages.h"
+#include "Number_format.h"
 #include "Output_file.h"
 #include "Refusal.h"
 #include "Trace_log.h"
@@ -33,26 +36,29 @@ const char *skip_blanks(const char *s) {
     return s;
 }
 
-conversion read_double(const std::string &text, double &value) {
+// `rest`, when given, receives what follows the number but blanks.
+conversion read_double(const std::string &text, double &value, std::string *rest = nullptr) {
     const char *start = skip_blanks(text.c_str());
     if (*start == '\0') return conversion::blank;
     char *end = nullptr;
     errno = 0;
     double v = ::strtod_l(start, &end, c_locale());
     if (end == start) return conversion::failed;
+    if (rest != nullptr) *rest = skip_blanks(end);
     // ERANGE with a finite result is an underflow to a tiny value: keep it.
     if (!std::isfinite(v) || (errno == ERANGE && std::fabs(v) == HUGE_VAL)) return conversion::failed;
     value = v;
     return conversion::converted;
 }
 
-conversion read_int(const std::string &text, int &value) {
+conversion read_int(const std::string &text, int &value, std::string *rest = nullptr) {
     const char *start = skip_blanks(text.c_str());
     if (*start == '\0') return conversion::blank;
     char *end = nullptr;
     errno = 0;
     long v = ::strtol_l(start, &end, 10, c_locale());
     if (end == start) return conversion::failed;
+    if (rest != nullptr) *rest = skip_blanks(end);
     if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return conversion::failed;
     value = static_cast<int>(v);
     return conversion::converted;
@@ -76,38 +82,111 @@ void read_selectors(TFilter &f, const controls &c) {
     else if (starts_with(c.circuit, "D")) f.cclass = ZDomain;
 }
 
-void read_frequency(TFilter &f, const std::string &text) {
-    if (read_double(text, f.frequency) == conversion::failed || f.frequency <= 0) f.frequency = 1.0;
+// What one entry's reading did, for its note: the conversion, whatever
+// followed the number, and the value before the range check replaced it.
+struct reading {
+    conversion got = conversion::blank;
+    std::string rest;
+    double read = 0;
+    bool replaced = false;
+};
+
+std::string without_blanks(const std::string &s) {
+    size_t a = s.find_first_not_of(" \t\n"), b = s.find_last_not_of(" \t\n");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+std::string with_unit(double v, const char *unit) { return *unit ? general(v) + " " + unit : general(v); }
+
+// The note of an entry the table did not take as typed, or nothing:
+// "Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used.",
+// "Freq: only 1 of 1k is a number: 1 Hz used.".
+void note(std::vector<entry_note> *notes, entry_field field, const char *name, const char *unit,
+          const std::string &text, const reading &r, const char *range, double used) {
+    if (notes == nullptr) return;
+    std::string why;
+    if (r.got == conversion::failed) why = std::string(name) + ": " + without_blanks(text) + " is not a number";
+    else if (r.got == conversion::blank) why = std::string(name) + " is empty";
+    else if (!r.rest.empty()) why = std::string(name) + ": only " + general(r.read) + " of " + without_blanks(text) + " is a number";
+    if (r.replaced && r.got == conversion::converted)
+        why += (why.empty() ? std::string(name) + " " : std::string("; ")) + with_unit(r.read, unit) + " " + range;
+    if (why.empty()) return;
+    notes->push_back({field, general(used), why + ": " + with_unit(used, unit) + " used."});
+}
+
+void read_frequency(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
+    reading r;
+    r.got = read_double(text, f.frequency, &r.rest);
+    r.read = f.frequency;
+    r.replaced = r.got == conversion::failed || f.frequency <= 0;
+    if (r.replaced) f.frequency = 1.0;
+    note(notes, entry_field::freq, "Freq", "Hz", text, r, "is not above 0 Hz", f.frequency);
 }
 
 // An order as "%d" reads it, stored in the unsigned count: a negative order
 // becomes a huge count, which the design's own check refuses by its limit.
-void read_order(TFilter &f, const std::string &text) {
+void read_order(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
     int order = static_cast<int>(f.poles);
-    conversion got = read_int(text, order);
+    reading r;
+    r.got = read_int(text, order, &r.rest);
+    r.read = order;
     f.poles = static_cast<std::uint32_t>(order);
-    if (got == conversion::failed || f.poles == 0 || f.poles == 1 ||
-        (f.poles == 2 && f.fclass != Bandpass))
-        f.poles = 3;
+    r.replaced = r.got == conversion::failed || f.poles == 0 || f.poles == 1 ||
+                 (f.poles == 2 && f.fclass != Bandpass);
+    if (r.replaced) f.poles = 3;
+    const char *range = order == 2 ? "is below 3 for low-pass and high-pass" : "is below 2";
+    if (f.poles <= static_cast<std::uint32_t>(INT_MAX))
+        note(notes, entry_field::order, "Prototype order", "", text, r, range, f.poles);
 }
 
-void read_ripple(TFilter &f, const std::string &text) {
-    if (read_double(text, f.ripple) == conversion::failed || f.ripple < 0) f.ripple = 1.0;
+void read_ripple(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
+    reading r;
+    r.got = read_double(text, f.ripple, &r.rest);
+    r.read = f.ripple;
+    r.replaced = r.got == conversion::failed || f.ripple < 0;
+    if (r.replaced) f.ripple = 1.0;
+    note(notes, entry_field::ripple, "Ripple", "dB", text, r, "is below 0 dB", f.ripple);
 }
 
-void read_bandwidth(TFilter &f, const std::string &text) {
-    if (read_double(text, f.bandwidth) == conversion::failed || f.bandwidth <= 2.0)
-        f.bandwidth = f.frequency / 2;
+void read_bandwidth(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
+    reading r;
+    r.got = read_double(text, f.bandwidth, &r.rest);
+    r.read = f.bandwidth;
+    r.replaced = r.got == conversion::failed || f.bandwidth <= 2.0;
+    if (r.replaced) f.bandwidth = f.frequency / 2;
+    note(notes, entry_field::bandwidth, "Bandwidth", "Hz", text, r, "is at or below 2 Hz", f.bandwidth);
 }
 
-void read_samplingfreq(TFilter &f, const std::string &text) {
-    read_double(text, f.samplingfreq);   // no default: a failed conversion keeps the value
+void read_samplingfreq(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
+    reading r;
+    r.got = read_double(text, f.samplingfreq, &r.rest);   // no default: a failed conversion keeps the value
+    r.read = f.samplingfreq;
+    note(notes, entry_field::samplingfreq, "Sampling Freq", "Hz", text, r, "", f.samplingfreq);
+}
+
+void read_series(TFilter &f, const std::string &text) {
+    f.series = resistor_series::exact;
+    for (resistor_series s : {resistor_series::e96, resistor_series::e48, resistor_series::e24,
+                              resistor_series::e12})
+        if (text == series_name(s)) f.series = s;
+}
+
+void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
+    read_selectors(f, c);
+    read_frequency(f, c.freq, notes);
+    read_order(f, c.order, notes);
+    read_ripple(f, c.ripple, notes);
+    read_bandwidth(f, c.bandwidth, notes);
+    read_samplingfreq(f, c.samplingfreq, notes);
+    read_series(f, c.resistors);
+    read_gbw(c.gbw, f.gbw);
 }
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
 
-// Runs the circuit's synthesis; returns its refusal, or "" with the picture set.
-std::string synthesise(TFilter &f, std::string &picture) {
+// Runs the circuit's synthesis; returns its refusal, or "" with the picture
+// (and for the Discrete circuit, the digital filter's notes) set.
+std::string synthesise(TFilter &f, command_outcome &out) {
     static const char *const rauch[] = {"./Circuit_diagrams/low_pass_MF.png",
                                         "./Circuit_diagrams/high_pass_MF.png",
                                         "./Circuit_diagrams/band_pass_MF.png"};
@@ -119,17 +198,21 @@ std::string synthesise(TFilter &f, std::string &picture) {
     case Rauch:
         f.gain = -1.0;
         refusal = f.Synth_Rauch();
-        picture = rauch[f.fclass];
+        out.picture = rauch[f.fclass];
+        // With a series the band-pass gets its input divider R3.
+        if (f.fclass == Bandpass && f.series != resistor_series::exact)
+            out.picture = "./Circuit_diagrams/band_pass_MF_divider.png";
         break;
     case SallKey:
         f.gain = 1.0;
         refusal = f.Synth_SallKey();
-        picture = sallkey[f.fclass];
+        out.picture = sallkey[f.fclass];
         break;
     case ZDomain:
         f.gain = 1.0;
         refusal = f.bilinear();
-        picture = "./Circuit_diagrams/DirectForm1.png";
+        out.picture = "./Circuit_diagrams/DirectForm1.png";
+        if (refusal.empty()) out.digital_notes = realise_digital_filter(f);
         break;
     default: exit_unknown_class(messages::unknown_circuit);
     }
@@ -145,28 +228,49 @@ void print_stage_list(const TFilter &f) {
 }
 
 // The design proper; returns the first refusal, or "".
-std::string run_design(TFilter &f, const char *dstring, const controls &c, std::string &picture) {
-    read_controls(f, c);
+std::string run_design(TFilter &f, const char *dstring, const controls &c, command_outcome &out) {
+    double gbw;
+    if (!read_gbw(c.gbw, gbw)) return say(refusal{messages::gbw});
+    read_controls(f, c, out.notes);
     std::string refusal = f.check_design();
     if (refusal.empty()) refusal = f.Calculate();
     if (!refusal.empty()) return refusal;
     bode_calc(f);
     f.step_calc();
-    if (!is_synthesis(dstring)) return "";
-    refusal = synthesise(f, picture);
-    if (refusal.empty()) print_stage_list(f);
+    keep_digital_filter_if_current(f);
+    if (!is_synthesis(dstring)) {
+        keep_or_drop_as_built(f);
+        return "";
+    }
+    refusal = synthesise(f, out);
+    if (refusal.empty()) {
+        print_stage_list(f);
+        realise_as_built(f);
+    }
     return refusal;
 }
 
 }  // namespace
 
-void read_controls(TFilter &f, const controls &c) {
-    read_selectors(f, c);
-    read_frequency(f, c.freq);
-    read_order(f, c.order);
-    read_ripple(f, c.ripple);
-    read_bandwidth(f, c.bandwidth);
-    read_samplingfreq(f, c.samplingfreq);
+void read_controls(TFilter &f, const controls &c) { read_all(f, c, nullptr); }
+
+void read_controls(TFilter &f, const controls &c, std::vector<entry_note> &notes) {
+    notes.clear();
+    read_all(f, c, &notes);
+}
+
+bool read_gbw(const std::string &text, double &gbw) {
+    double v = 0;
+    std::string rest;
+    const conversion got = read_double(text, v, &rest);
+    if (got == conversion::blank) {
+        gbw = 0;
+        return true;
+    }
+    // A whole number, nothing after it but blanks.
+    if (got == conversion::failed || !rest.empty() || !(v >= 1e-30 && v <= 1e30)) return false;
+    gbw = v;
+    return true;
 }
 
 // The files are written once the whole design is through, so a refusal
@@ -179,12 +283,14 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     {
         trace_log_command lines;
         output_batch files;
-        out.refusal = run_design(f, dstring, c, out.picture);
+        out.refusal = run_design(f, dstring, c, out);
         if (out.refusal.empty()) {
             files.commit();
         } else {
             f = before;
             out.picture.clear();
+            out.digital_notes.clear();
+            out.notes.clear();
         }
     }
     out.warning = take_warnings();

@@ -2,6 +2,7 @@
 #define TARNWICK_DESIGN_COMMAND_H
 
 #include <string>
+#include <vector>
 
 #include "Calcs.h"
 
@@ -16,18 +17,41 @@ struct controls {
     std::string order;
     std::string ripple;
     std::string bandwidth;
+    std::string resistors = "Exact";  // "Exact", "E96", "E48", "E24", "E12"
+    std::string gbw = "";   // the op-amp's GBW in Hz; empty for an ideal op-amp
 };
+
+// The op-amp GBW entry: empty (0, an ideal op-amp) or a number from 1e-30
+// to 1e30 Hz and nothing else; false for anything other.
+bool read_gbw(const std::string &text, double &gbw);
 
 // The validation table: the selectors and entries into the record's parameters.
 void read_controls(TFilter &f, const controls &c);
 
+// An entry the table did not take as typed: empty (the field kept its
+// value), no leading number, only a leading number, or out of range (a
+// default replaced it). The design goes ahead with the value used.
+enum class entry_field { freq, samplingfreq, order, ripple, bandwidth };
+struct entry_note {
+    entry_field entry;
+    std::string used;       // the value used, as the entry can show it
+    std::string message;    // "Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used."
+};
+
+// The same, with a note for each such entry, every entry included (hidden or not).
+void read_controls(TFilter &f, const controls &c, std::vector<entry_note> &notes);
+
 struct command_outcome {
     std::string refusal;    // empty when the design went ahead
     std::string picture;    // the realisation window's picture after Synth, else empty
+    // After a Discrete synthesis, the digital filter's file and warnings, or
+    // why there is none, one line each; else empty.
+    std::string digital_notes;
     // The files that could not be written, one line each naming the file and
     // the reason ("Could not write ./bode.csv: Is a directory\n"); empty
     // when every file was written.
     std::string warning;
+    std::vector<entry_note> notes;    // as read_controls gives them; empty after a refusal
 };
 
 // Everything a command button runs, without the widgets: read the controls,

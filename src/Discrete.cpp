@@ -19,30 +19,20 @@ iir::iir() : k(1.0) {
     }
 }
 
-double normalise(double fc, double fs) { return two_pi * fc / fs; }
-
-// Bilinear substitution s = (1 - z^-1)/(1 + z^-1) into the section
-// normalised to the prewarped Omega: denominator (s/Omega)^2 + s/(Omega q) + 1
-// over 1 (low-pass), (s/Omega)^2 (high-pass) or s (band-pass).
 void iir::transform(filter_class fclass, double Omega_ac, double q) {
-    double ro2 = 1 / (Omega_ac * Omega_ac);
-    double roq = 1 / (Omega_ac * q);
-    b0 = 1;
-    switch (fclass) {
-    case Lowpass: b1 = 2; b2 = 1; break;
-    case Highpass: b0 = ro2; b1 = -2 * ro2; b2 = ro2; break;
-    case Bandpass: b0 = 1; b1 = 0; b2 = -1; break;
-    default: std::cout << messages::unknown_section_class; return;
+    digital_section s;
+    if (!bilinear_pair(fclass, Omega_ac, q, s)) {
+        b0 = s.b0;
+        std::cout << messages::unknown_section_class;
+        return;
     }
-    a0 = ro2 + roq + 1;
+    a0 = s.a0;
+    a1 = s.a1;
+    a2 = s.a2;
+    b0 = s.b0;
+    b1 = s.b1;
+    b2 = s.b2;
     std::cout << "a0 =" << a0 << "\n";
-    a1 = 2 - 2 * ro2;
-    a2 = ro2 - roq + 1;
-    a1 /= a0;
-    a2 /= a0;
-    b0 /= a0;
-    b1 /= a0;
-    b2 /= a0;
     std::cout << "(" << b0 << "+(z^-1)*" << b1 << "+(z^-2)*" << b2 << ")/(" << 1.0
               << "+(z^-1)*" << a1 << "+(z^-2)*" << a2 << ")\n";
     // Zero-frequency gain. At z = 1 the denominator 1 + a1 + a2 is exactly

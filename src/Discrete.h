@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Bilinear_sections.h"
 #include "Enums.h"
 
 // One bilinear-transform biquad:
@@ -22,7 +23,5 @@ struct iir {
     void write(int stage, std::string &out_c) const;
 };
 
-// 2 pi fc / fs
-double normalise(double fc, double fs);
 
 #endif

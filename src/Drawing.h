@@ -11,10 +11,20 @@
 struct ui_widgets {
     GtkWidget *window1, *window2, *cct_diagram, *image, *Area1, *scale1;
     GtkAdjustment *scale_adj1;
-    GtkWidget *Type, *Type2, *Circuit;
-    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth;
+    GtkWidget *Type, *Type2, *Circuit, *Resistors;
+    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth, *Gbw;
+    GtkWidget *as_built;          // the realisation window's tables beside the picture
+    GtkWidget *as_built_view;     // their scrolled window, shown when there are tables
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
+    GtkWidget *z_plane_button;    // the pole view's switch to the digital filter's z-plane
+    GtkWidget *digital_notes;     // beside the Discrete picture: filter.h and its warnings
+    GtkWidget *frequency_switcher, *linear_button, *log_button;    // above the plot
+    GtkWidget *time_switcher, *simulated_button, *exact_button;
+    GtkWidget *save_button;
+    GtkWidget *save_dialog;       // the open file chooser of "Save as", or null
+    GtkWidget *save_error_dialog; // the open message that a plot could not be saved, or null
+    GtkWidget *info_bar, *info_label;    // what the last command replaced or cut
     GtkWidget *refusal_dialog;    // the open refusal, or null
     GtkWidget *warning_dialog;    // the open warning about files, or null
     const char *Dstring;          // the data string of the command that went ahead last

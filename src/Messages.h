@@ -35,8 +35,24 @@ constexpr const char *odd_bandpass_stage = "Impossible! order of bandpass filter
 // each followed by "Here fc = <fc> and fs = <fs>\n"
 constexpr const char *above_half_sampling =
     "That doesn't make sense! Cut-off must be less than sampling freq / 2.\n";
+constexpr const char *gbw =
+    "Op-amp GBW must be empty, for an ideal op-amp, or a number from 1e-30 to 1e30 Hz.\n";
+constexpr const char *series_unreachable =
+    "No values of the chosen resistor series realise every stage of this circuit "
+    "(a Sallen and Key band-pass stage needs q of at least 0.5): nothing changed.\n";
 constexpr const char *sampling_too_high =
     "The sampling frequency is too high for this design: the coefficients would overflow.\n";
+
+// No digital filter beside a Discrete synthesis that went ahead; each of the
+// first two followed by "Here fc = <fc> and fs = <fs>\n", all by filter_kept
+constexpr const char *digital_above_half_sampling =
+    "No digital filter: a section is not below half the sampling frequency.\n";
+constexpr const char *digital_overflow =
+    "No digital filter: the coefficients would overflow at this sampling frequency.\n";
+constexpr const char *digital_unknown_class = "No digital filter: unknown filter class.\n";
+constexpr const char *filter_kept = "\"./filter.h\" is left as it was.\n";
+// followed by the warnings on the digital filter, one line each
+constexpr const char *filter_written = "The digital filter is in \"./filter.h\".\n";
 
 // Reported, and the operation carries on
 constexpr const char *unable_pfile = "\nUnable to open 'pfile.z'\n";

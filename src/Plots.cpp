@@ -1,163 +1,241 @@
 #include "Plots.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <locale.h>
+#include <vector>
+
+#include "Digital_plots.h"
+#include "Engineering_format.h"
+#include "Plot_frame.h"
+
+using namespace plot;
 
 namespace {
 
-struct rgb {
-    double r, g, b;
-};
+constexpr rgb dark_grid{0.2, 0.2, 0.3}, dark_labels{0.7, 0.7, 0.85};
+constexpr rgb pole_grid{0.44, 0.44, 0.72}, pole_labels{0.1, 0.1, 0.25};
 
-void set_ink(cairo_t *cr, rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+constexpr style pole_style{{0.5, 0.5, 0.8}, black, false, false, 0.25, pole_grid, pole_labels};
+constexpr style step_style{black, curve_ink, true, false, 0.2, dark_grid, dark_labels};
+constexpr style bode_style{black, curve_ink, false, true, 0.2, dark_grid, dark_labels};
 
-constexpr double line_width = 0.02;
-constexpr double pixels_per_unit = 75;
-constexpr double origin_offset = 1;    // pixels, in each direction
-constexpr const char *plot_font = "NimbusSans-Regular";
-constexpr double readout_font_size = 0.2;
-constexpr rgb black{0, 0, 0};
-constexpr rgb white{1, 1, 1};
-constexpr rgb curve_ink{0.5, 0.5, 1.0};
-constexpr rgb bode_cursor_ink{0.9, 0.9, 1.0};
+constexpr double pole_label_font_size = 0.2;
+constexpr double bottom_label_lift = 0.14;    // baseline above the bottom edge
+constexpr double side_label_gap = 0.14;       // from the axis to a label beside it
+constexpr double label_drop = 0.05;           // baseline below the line it labels
+constexpr int linear_tick_count = 5;
+constexpr rgb built_ink{0.3, 0.9, 0.3};     // the circuit as built, over the design
 
-// Numbers on a plot read the same under every locale: the painters format
-// them in the "C" locale, whatever the program or its caller has set.
-class c_numbers {
-public:
-    c_numbers() : previous_(uselocale(c_locale())) {}
-    ~c_numbers() { uselocale(previous_); }
-    c_numbers(const c_numbers &) = delete;
-    c_numbers &operator=(const c_numbers &) = delete;
-
-private:
-    static locale_t c_locale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-        return c;
-    }
-    locale_t previous_;
-};
-
-struct plot_style {
-    rgb background, ink;
-    bool full_clip_width;    // width from clip_x1 rather than from left
-    bool negative_height;
-    double font_size;
-};
-
-constexpr plot_style pole_style{{0.5, 0.5, 0.8}, black, false, false, 0.25};
-constexpr plot_style step_style{black, curve_ink, true, false, 0.2};
-constexpr plot_style bode_style{black, curve_ink, false, true, 0.2};
-
-struct plot_frame {
-    double clip_x1, clip_y1, clip_x2, clip_y2;
-    double left, width, height, yy;
-};
-
-// The corners of the whole area in the plot's user units: the layout follows
-// them, not the clip, so that a partial redraw only cuts the same picture.
-void area_extents(cairo_t *cr, plot_size area, double x0, double y0, plot_frame &f) {
-    double x1 = x0 + area.width, y1 = y0 + area.height;
-    cairo_device_to_user(cr, &x0, &y0);
-    cairo_device_to_user(cr, &x1, &y1);
-    f.clip_x1 = x0;
-    f.clip_y1 = y0;
-    f.clip_x2 = x1;
-    f.clip_y2 = y1;
-}
-
-plot_frame set_up(cairo_t *cr, const plot_style &s, plot_size area) {
-    cairo_set_line_width(cr, line_width);
-    set_ink(cr, s.background);
-    cairo_paint(cr);
-
-    double x0 = 0, y0 = 0;
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_translate(cr, origin_offset, origin_offset);
-    cairo_scale(cr, pixels_per_unit, pixels_per_unit);
-
-    plot_frame f;
-    area_extents(cr, area, x0, y0, f);
-    set_ink(cr, s.ink);
-    cairo_select_font_face(cr, plot_font, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, s.font_size);
-
-    f.left = f.clip_x1 + (f.clip_x2 - f.clip_x1) / 100;
-    f.width = s.full_clip_width ? f.clip_x2 - f.clip_x1 : f.clip_x2 - f.left;
-    f.height = s.negative_height ? f.clip_y1 - f.clip_y2 : f.clip_y2 - f.clip_y1;
-    f.yy = (2 * f.clip_y1 + f.clip_y2) / 3;
-    return f;
-}
-
-void line(cairo_t *cr, double x1, double y1, double x2, double y2) {
-    cairo_move_to(cr, x1, y1);
-    cairo_line_to(cr, x2, y2);
-}
+// y of a gain on the Bode plot: half a decade per 0.3 of the height; a gain
+// of 0 has no logarithm and sits on the bottom edge.
+double bode_y(const frame &f, double g) { return g > 0 ? f.yy + 0.5 * std::log10(g) * 0.6 * f.height : f.clip_y2; }
 
 // The slider's cursor; vertical bar from yc - half to yc + half.
-void cursor_cross(cairo_t *cr, const plot_frame &f, double xc, double yc, double half) {
+void cursor_cross(cairo_t *cr, const frame &f, double xc, double yc, double half) {
     line(cr, xc - 0.04 * f.width, yc, xc + 0.04 * f.width, yc);
     line(cr, xc, yc - half, xc, yc + half);
 }
 
-void show_text_at(cairo_t *cr, double x, double y, const char *text) {
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text);
-}
-
-double readout_y(const plot_frame &f) { return 0.9 * f.clip_y1 + 0.1 * f.clip_y2; }
-
 int cursor_index(cursor_position at) { return static_cast<int>(at); }
 
-double cursor_x(const plot_frame &f, cursor_position at) { return f.left + at * f.width / 1000; }
+double cursor_x(const frame &f, cursor_position at) { return f.left + at * f.width / 1000; }
 
-// T < 0.001 with 6 decimals, below 0.01 with 5, else 4.
-int decimals_for(double t) { return t < 0.001 ? 6 : t < 0.01 ? 5 : 4; }
+// ---------------------------------------------------------------- scales
 
-void draw_pole(cairo_t *cr, const plot_frame &f, double xyscale, std::complex<double> p) {
-    double xx = f.left + 0.9 * f.width + 0.5 * f.width * p.real() / xyscale;
-    double yy = 0.5 * f.height + 0.5 * f.height * p.imag() / xyscale;
-    line(cr, xx - 0.025 * f.width, yy, xx + 0.025 * f.width, yy);
-    line(cr, xx, yy - 0.025 * f.height, xx, yy + 0.025 * f.height);
-    char text[96];
-    std::snprintf(text, sizeof text, "%0.2f + i*%0.2f ", p.real(), p.imag());
-    show_text_at(cr, xx - 0.25 * f.width, yy, text);
+// Grid, ticks and labels along the bottom edge for values at user x.
+void bottom_scale(cairo_t *cr, layout &l, const style &s, const std::vector<double> &values,
+                  const std::vector<double> &xs, const char *unit) {
+    vertical_grid(cr, s, l.area(), xs);
+    for (size_t i = 0; i < xs.size(); i++)
+        place_centred(l, plot_mark::tick_label, tick_label(values[i], unit), xs[i], l.area().clip_y2 - bottom_label_lift);
 }
 
-void draw_stage_row(cairo_t *cr, const plot_frame &f, unsigned row, const char *text) {
-    show_text_at(cr, f.left + 0.025 * f.width, (row + 1) * f.height / 20, text);
+void left_scale(cairo_t *cr, layout &l, const style &s, const std::vector<std::string> &labels,
+                const std::vector<double> &ys, double axis_x) {
+    horizontal_grid(cr, s, l.area(), ys, axis_x);
+    for (size_t i = 0; i < ys.size(); i++)
+        l.place(plot_mark::tick_label, labels[i], {{axis_x + side_label_gap, ys[i] + label_drop}});
 }
 
-void draw_zeroes(cairo_t *cr, const plot_frame &f, unsigned zeroes) {
-    double cx = f.left + 0.9 * f.width, cy = f.clip_y1 + 0.5 * f.height;
+void draw_scale_labels(cairo_t *cr, const layout &l, const style &s) {
+    cairo_save(cr);
+    set_ink(cr, s.labels);
+    cairo_set_font_size(cr, label_font_size);
+    draw_labels(cr, l, plot_mark::tick_label);
+    draw_labels(cr, l, plot_mark::caption);
+    cairo_restore(cr);
+}
+
+// The read-out lines go into the layout before the scales, which keep clear
+// of them; the first is drawn where and when the plot always drew it, the
+// second with the scales, under what the plot always drew.
+void add_readouts(cairo_t *cr, layout &l, const frame &f, const std::string &first, const std::string &second) {
+    cairo_save(cr);
+    cairo_set_font_size(cr, readout_font_size);
+    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
+    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + second_line_gap, second), second);
+    cairo_restore(cr);
+}
+
+void draw_second_readout(cairo_t *cr, const frame &f, rgb ink, const std::string &text) {
+    cairo_save(cr);
+    cairo_set_font_size(cr, readout_font_size);
+    set_ink(cr, ink);
+    show_text_at(cr, f.left, readout_y(f) + second_line_gap, text.c_str());
+    cairo_restore(cr);
+}
+
+std::string decibels(double gain) {
     char text[32];
-    std::snprintf(text, sizeof text, "%d zeroes", static_cast<int>(zeroes));
-    show_text_at(cr, f.left + 0.8 * f.width, cy - 0.025 * f.width, text);
-    set_ink(cr, white);
-    double r = 0.025 * f.width;
-    cairo_move_to(cr, cx + r, cy);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    std::snprintf(text, sizeof text, "%.2f dB", 20 * std::log10(gain));
+    return text;
 }
 
-// y of a gain on the Bode plot: half a decade per 0.3 of the height; a gain
-// of 0 has no logarithm and sits on the bottom edge.
-double bode_y(const plot_frame &f, double gain) {
-    if (!(gain > 0)) return f.clip_y2;
-    return f.yy + 0.5 * std::log10(gain) * 0.6 * f.height;
+// ---------------------------------------------------------------- pole plot
+
+std::string pole_text(std::complex<double> p) {
+    std::string im = engineering(std::fabs(p.imag()), "");
+    return engineering(p.real(), "") + (p.imag() < 0 ? " - i*" : " + i*") + im;
 }
+
+struct pole_geometry {
+    double ox, oy;        // the origin
+    double xyscale;
+};
+
+std::complex<double> pole_position(const frame &f, const pole_geometry &g, std::complex<double> p) {
+    return {f.left + 0.9 * f.width + 0.5 * f.width * p.real() / g.xyscale,
+            0.5 * f.height + 0.5 * f.height * p.imag() / g.xyscale};
+}
+
+// Beside the cross: right, left, then above and below either side, then
+// further up or down on the left, where a cluster of poles has room.
+void place_pole_label(layout &l, const frame &f, double xx, double yy, const std::string &text) {
+    double w = l.text_width(text), cx = 0.025 * f.width + 0.06, cy = 0.025 * f.height;
+    double mid = yy + 0.07, below = yy + cy + 0.2, above = yy - cy - 0.06;
+    std::vector<std::pair<double, double>> starts = {{xx + cx, mid}, {xx - cx - w, mid}, {xx + cx, below},
+                                                     {xx + cx, above}, {xx - cx - w, below}, {xx - cx - w, above},
+                                                     {xx - w / 2, below}, {xx - w / 2, above}};
+    for (int rows = 1; rows <= 4; rows++)
+        for (int side : {1, -1}) starts.push_back({xx - cx - w, mid + side * rows * 0.25});
+    l.place(plot_mark::pole_label, text, starts);
+}
+
+void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g) {
+    if (!(g.xyscale > 0)) return;
+    double per_unit = 0.5 * f.width / g.xyscale;    // user units per rad/s
+    std::vector<double> re = linear_ticks((f.clip_x1 - g.ox) / per_unit, (f.clip_x2 - g.ox) / per_unit, linear_tick_count), xs;
+    for (double v : re) xs.push_back(g.ox + v * per_unit);
+    bottom_scale(cr, l, pole_style, re, xs, "rad/s");
+
+    double per_unit_y = 0.5 * f.height / g.xyscale;
+    std::vector<double> im = linear_ticks((f.clip_y1 - 0.5 * f.height) / per_unit_y,
+                                          (f.clip_y2 - 0.5 * f.height) / per_unit_y, linear_tick_count), ys;
+    for (double v : im) ys.push_back(0.5 * f.height + v * per_unit_y);
+    horizontal_grid(cr, pole_style, f, ys, g.ox);
+    double right = f.clip_x2 - 0.04;
+    l.place(plot_mark::caption, "rad/s", {{right - l.text_width("rad/s"), f.clip_y1 + 0.2}});
+    for (size_t i = 0; i < im.size(); i++)
+        if (im[i] != 0) place_right_aligned(l, plot_mark::tick_label, tick_label(im[i], ""), right, ys[i] + label_drop);
+}
+
+// ---------------------------------------------------------------- step plot
 
 struct step_layout {
     double yy, g;    // zero line, fraction of the height per unit of response
 };
 
-step_layout step_layout_for(const plot_frame &f, filter_class fclass) {
+step_layout step_layout_for(const frame &f, filter_class fclass) {
     switch (fclass) {
     case Highpass: return {0.4 * f.clip_y1 + 0.6 * f.clip_y2, 0.5};
     case Bandpass: return {0.5 * f.clip_y1 + 0.5 * f.clip_y2, 0.4};
     default: return {0.2 * f.clip_y1 + 0.8 * f.clip_y2, 0.6};
     }
+}
+
+// The digital filter's magnitude over the analog curve, from 0 to fs/2 or
+// the axis' end, and a mark at fs/2 when it falls inside the axis.
+void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d) {
+    std::vector<plot_point> points;
+    for (const frequency_point &p : digital_magnitude_curve(d.digital, d.fmax, grid_points))
+        points.push_back({f.left + p.f * f.width / d.fmax, bode_y(f, p.gain)});
+    paint_digital_curve(cr, points, line_width);
+    const double nyquist = d.digital.samplingfreq / 2;
+    if (nyquist < d.fmax) {
+        const double x = f.left + nyquist * f.width / d.fmax;
+        paint_digital_curve(cr, {{x, f.yy - 0.05 * f.height}, {x, f.yy + 0.05 * f.height}}, line_width);
+    }
+}
+
+// The digital step response at the sampling instants, scaled as the analog one.
+void draw_digital_step(cairo_t *cr, const frame &f, const step_layout &s, const TFilter &d) {
+    std::vector<plot_point> points;
+    for (const time_point &p : digital_step_samples(d.digital, d.tmax))
+        points.push_back({f.left + p.t * f.width / d.tmax, s.yy - s.g * p.value * f.height});
+    paint_digital_samples(cr, points, 2 * line_width);
+}
+
+void step_scales(cairo_t *cr, layout &l, const frame &f, const step_layout &s, double tmax) {
+    std::vector<double> ts = linear_ticks(0, (f.clip_x2 - f.left) / f.width * tmax, linear_tick_count), xs;
+    for (double t : ts) xs.push_back(f.left + t / tmax * f.width);
+    bottom_scale(cr, l, step_style, ts, xs, "s");
+
+    std::vector<double> vs = linear_ticks((s.yy - f.clip_y2) / (s.g * f.height), (s.yy - f.clip_y1) / (s.g * f.height), 6), ys;
+    std::vector<std::string> labels;
+    for (double v : vs) {
+        ys.push_back(s.yy - s.g * v * f.height);
+        labels.push_back(significant(v, 3));
+    }
+    left_scale(cr, l, step_style, labels, ys, f.left);
+}
+
+plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at,
+                             const double *values, const plot_options &options) {
+    c_numbers numbers;
+    frame f = set_up(cr, step_style, area);
+    step_layout s = step_layout_for(f, d.fclass);
+    layout l(cr, f);
+    double v = values[cursor_index(at)], t = at * d.tmax / 1000;
+    char text[96];
+    std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", t, v);
+    std::string second = "t = " + engineering(t, "s") + ", f(t) = " + significant(v, 4);
+    if (options.scales) {
+        add_readouts(cr, l, f, text, second);
+        cairo_save(cr);
+        cairo_set_font_size(cr, label_font_size);
+        step_scales(cr, l, f, s, d.tmax);
+        cairo_restore(cr);
+        draw_scale_labels(cr, l, step_style);
+        draw_second_readout(cr, f, white, second);
+    }
+
+    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
+    line(cr, f.left, s.yy, f.clip_x2, s.yy);
+    cairo_stroke(cr);
+
+    auto curve = [&](const double *y) {
+        cairo_move_to(cr, f.left, s.yy - s.g * y[0] * f.height);
+        for (int i = 1; i < grid_points; i++)
+            cairo_line_to(cr, f.left + i * f.width / 1000, s.yy - s.g * y[i] * f.height);
+        cairo_stroke(cr);
+    };
+    curve(values);
+    if (d.digital.count > 0) draw_digital_step(cr, f, s, d);
+    for (const sampled_curve &c : options.more_steps) {
+        cairo_save(cr);
+        set_ink(cr, c.ink);
+        curve(c.values.data());
+        cairo_restore(cr);
+    }
+
+    cursor_cross(cr, f, cursor_x(f, at), s.yy - s.g * v * f.height, 0.05 * f.height);
+    cairo_stroke(cr);
+
+    cairo_set_font_size(cr, readout_font_size);
+    set_ink(cr, white);
+    show_text_at(cr, f.left, readout_y(f), text);
+    cairo_stroke(cr);
+    return l.items();
 }
 
 }  // namespace
@@ -171,89 +249,164 @@ double scale(const TFilter &f) {
     return extent * 4.0 / 3.0;
 }
 
-void Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_position) {
+plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_position, const plot_options &options) {
     c_numbers numbers;
-    plot_frame f = set_up(cr, pole_style, area);
+    frame f = set_up(cr, pole_style, area);
+    layout l(cr, f);
+    pole_geometry g{f.left + 0.9 * f.width, f.clip_y1 + 0.5 * f.height, scale(d)};
+
+    // The stage list down the left side, then the crosses, the zero count,
+    // the pole labels beside their crosses and last the scales: each keeps
+    // clear of what came before it.
+    std::vector<std::string> rows;
+    for (unsigned i = 0; i < d.poles / 2; i++) {
+        char q[32];
+        std::snprintf(q, sizeof q, "%0.2f", d.st[i].q);
+        rows.push_back("T = " + engineering(d.st[i].T, "s") + " q = " + q + " ");
+    }
+    if (d.poles % 2 == 1) rows.push_back("Tau = " + engineering(-d.tau, "s") + " ");
+    for (unsigned row = 0; row < rows.size(); row++) {
+        double x = f.left + 0.025 * f.width, y = (row + 1) * f.height / 20;
+        l.add(plot_mark::stage_row, l.text_box(x, y, rows[row]), rows[row], x, y);
+    }
+    std::vector<std::complex<double>> at;
+    for (unsigned i = 0; i < d.poles; i++) {
+        at.push_back(pole_position(f, g, d.st[i].pole));
+        double xx = at.back().real(), yy = at.back().imag();
+        l.add(plot_mark::cross, l.user_box(xx - 0.025 * f.width, yy - 0.025 * f.height, xx + 0.025 * f.width, yy + 0.025 * f.height), "");
+    }
+    char zeroes[32];
+    std::snprintf(zeroes, sizeof zeroes, "%d zeroes", static_cast<int>(d.zeroes));
+    double zx = f.left + 0.8 * f.width, zy = g.oy - 0.025 * f.width, r = 0.025 * f.width;
+    if (d.zeroes != 0) {
+        l.add(plot_mark::zero_count, l.text_box(zx, zy, zeroes), zeroes, zx, zy);
+        l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
+    }
+    cairo_set_font_size(cr, pole_label_font_size);
+    for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), pole_text(d.st[i].pole));
+    if (options.scales) {
+        cairo_set_font_size(cr, label_font_size);
+        pole_scales(cr, l, f, g);
+        draw_scale_labels(cr, l, pole_style);
+    }
+    cairo_set_font_size(cr, pole_style.font_size);
+
     line(cr, f.left + 0.9 * f.width, f.clip_y1, f.left + 0.9 * f.width, f.clip_y2);
     line(cr, f.left, f.clip_y1 + 0.5 * f.height, f.left + f.width, f.clip_y1 + 0.5 * f.height);
     cairo_stroke(cr);
 
-    double xyscale = scale(d);
-    char text[96];
     for (unsigned i = 0; i < d.poles; i++) {
-        draw_pole(cr, f, xyscale, d.st[i].pole);
-        if (i < d.poles / 2) {
-            double T = d.st[i].T;
-            std::snprintf(text, sizeof text, "T = %0.*f q = %0.2f ", decimals_for(T), T, d.st[i].q);
-            draw_stage_row(cr, f, i, text);
-        }
+        double xx = at[i].real(), yy = at[i].imag();
+        line(cr, xx - 0.025 * f.width, yy, xx + 0.025 * f.width, yy);
+        line(cr, xx, yy - 0.025 * f.height, xx, yy + 0.025 * f.height);
     }
-    if (d.poles % 2 == 1) {
-        double tau = -d.tau;
-        std::snprintf(text, sizeof text, "Tau = %0.*f ", decimals_for(tau), tau);
-        draw_stage_row(cr, f, d.poles / 2, text);
+    draw_labels(cr, l, plot_mark::stage_row);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_set_font_size(cr, pole_label_font_size);
+    draw_labels(cr, l, plot_mark::pole_label);
+    cairo_restore(cr);
+    if (d.zeroes != 0) {
+        show_text_at(cr, zx, zy, zeroes);
+        set_ink(cr, white);
+        cairo_move_to(cr, g.ox + r, g.oy);
+        cairo_arc(cr, g.ox, g.oy, r, 0, 2 * M_PI);
     }
     cairo_stroke(cr);
-    if (d.zeroes != 0) draw_zeroes(cr, f, d.zeroes);
-    cairo_stroke(cr);
+    return l.items();
 }
 
-void DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at) {
+plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
     c_numbers numbers;
-    plot_frame f = set_up(cr, bode_style, area);
-    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
-    line(cr, f.left, f.yy, f.clip_x2, f.yy);
-    cairo_stroke(cr);
-
-    cairo_move_to(cr, f.left, bode_y(f, d.freq_resp[0]));
-    for (int i = 1; i < grid_points; i++)
-        cairo_line_to(cr, f.left + i * f.width / 1000, bode_y(f, d.freq_resp[i]));
-    cairo_stroke(cr);
-
-    cairo_set_font_size(cr, readout_font_size);
-    cairo_move_to(cr, f.left, readout_y(f));
+    frame f = set_up(cr, bode_style, area);
+    layout l(cr, f);
     double ftest = at * d.fmax / 1000;
     double gain = d.freq_resp[cursor_index(at)];
     char text[96];
     std::snprintf(text, sizeof text, "%0.3f Hz: gain = %0.3f", ftest, gain);
+    std::string second = "f = " + engineering(ftest, "Hz") + ", gain = " + significant(gain, 4) +
+                         (gain > 0 ? " = " + decibels(gain) : "");
+    if (options.scales) {
+        add_readouts(cr, l, f, text, second);
+        cairo_save(cr);
+        cairo_set_font_size(cr, label_font_size);
+        std::vector<double> fs = linear_ticks(0, 0.999 * d.fmax, linear_tick_count), xs;
+        for (double v : fs) xs.push_back(f.left + v / d.fmax * f.width);
+        bottom_scale(cr, l, bode_style, fs, xs, "Hz");
+        // dB from the bottom edge to the top: log10(g) = (y - yy) / (0.3 height).
+        double db_bottom = 20 * (f.clip_y2 - f.yy) / (0.3 * f.height), db_top = 20 * (f.clip_y1 - f.yy) / (0.3 * f.height);
+        std::vector<double> dbs = linear_ticks(db_bottom, db_top, 7), ys;
+        std::vector<std::string> labels;
+        for (double db : dbs) {
+            ys.push_back(bode_y(f, std::pow(10.0, db / 20)));
+            labels.push_back(tick_label(db, "dB"));
+        }
+        left_scale(cr, l, bode_style, labels, ys, f.left);
+        cairo_restore(cr);
+        draw_scale_labels(cr, l, bode_style);
+        draw_second_readout(cr, f, bode_cursor_ink, second);
+    }
+
+    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
+    line(cr, f.left, f.yy, f.clip_x2, f.yy);
+    cairo_stroke(cr);
+
+    auto curve = [&](const double *g) {
+        cairo_move_to(cr, f.left, bode_y(f, g[0]));
+        for (int i = 1; i < grid_points; i++) cairo_line_to(cr, f.left + i * f.width / 1000, bode_y(f, g[i]));
+        cairo_stroke(cr);
+    };
+    curve(d.freq_resp);
+    if (d.digital.count > 0) draw_digital_magnitude(cr, f, d);
+    if (d.built_count > 0) {
+        cairo_save(cr);
+        set_ink(cr, built_ink);
+        curve(d.built_resp);
+        cairo_restore(cr);
+    }
+    for (const sampled_curve &c : options.more_gains) {
+        cairo_save(cr);
+        set_ink(cr, c.ink);
+        curve(c.values.data());
+        cairo_restore(cr);
+    }
+
+    cairo_set_font_size(cr, readout_font_size);
+    cairo_move_to(cr, f.left, readout_y(f));
     set_ink(cr, bode_cursor_ink);
     cairo_show_text(cr, text);
     cairo_stroke(cr);
 
     cursor_cross(cr, f, cursor_x(f, at), bode_y(f, gain), -0.05 * f.height);
     cairo_stroke(cr);
+    return l.items();
 }
 
-void DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at) {
+plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
+    return draw_step_values(cr, area, d, at, d.step_resp, options);
+}
+
+plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
+    double values[grid_points];
+    exact_step(cascade_of(d), d.fclass, d.tmax, values);
+    return draw_step_values(cr, area, d, at, values, options);
+}
+
+void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position) {
     c_numbers numbers;
-    plot_frame f = set_up(cr, step_style, area);
-    step_layout s = step_layout_for(f, d.fclass);
-    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
-    line(cr, f.left, s.yy, f.clip_x2, s.yy);
-    cairo_stroke(cr);
-
-    cairo_move_to(cr, f.left, s.yy - s.g * d.step_resp[0] * f.height);
-    for (int i = 1; i < grid_points; i++)
-        cairo_line_to(cr, f.left + i * f.width / 1000, s.yy - s.g * d.step_resp[i] * f.height);
-    cairo_stroke(cr);
-
-    double v = d.step_resp[cursor_index(at)];
-    cursor_cross(cr, f, cursor_x(f, at), s.yy - s.g * v * f.height, 0.05 * f.height);
-    cairo_stroke(cr);
-
-    cairo_set_font_size(cr, readout_font_size);
-    set_ink(cr, white);
-    char text[96];
-    std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", at * d.tmax / 1000, v);
-    show_text_at(cr, f.left, readout_y(f), text);
-    cairo_stroke(cr);
+    paint_z_plane(cr, area.width, area.height, f.digital);
 }
 
-void paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor) {
+plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                  const plot_options &options) {
     switch (v) {
-    case view::poles: Draw_poles(cr, area, f, cursor); break;
-    case view::step: DrawStep(cr, area, f, cursor); break;
-    case view::bode: DrawBode(cr, area, f, cursor); break;
+    case view::poles: return Draw_poles(cr, area, f, cursor, options);
+    case view::step: return DrawStep(cr, area, f, cursor, options);
+    case view::step_exact: return DrawStepExact(cr, area, f, cursor, options);
+    case view::bode: return DrawBode(cr, area, f, cursor, options);
+    case view::bode_log: return DrawBodeLog(cr, area, f, cursor, options);
+    case view::z_plane: Draw_z_plane(cr, area, f, cursor); break;
     case view::none: break;
     }
+    return {};
 }

@@ -6,10 +6,14 @@
 
 #include <cairo.h>
 
+#include <string>
+#include <vector>
+
 #include "Calcs.h"
+#include "Transfer_function.h"
 
 // What the graphics window shows.
-enum class view { none, poles, step, bode };
+enum class view { none, poles, step, bode, bode_log, step_exact, z_plane };
 
 // The size of the area a plot is laid out for, in the context's units.
 struct plot_size {
@@ -20,15 +24,72 @@ struct plot_size {
 // and truncated, the index into the response arrays.
 using cursor_position = double;
 
+struct rgb {
+    double r, g, b;
+};
+
+// A further response drawn over the design's own, in its own ink: sampled on
+// the record's grids for the linear Bode and step plots, or as a rational
+// function for the log-frequency view.
+struct sampled_curve {
+    rgb ink;
+    std::vector<double> values;    // grid_points values
+};
+struct system_curve {
+    rgb ink;
+    pole_zero_set system;
+};
+
+struct plot_options {
+    bool scales = true;    // ticks, labels, grid and the second read-out line
+    std::vector<sampled_curve> more_gains, more_steps;
+    std::vector<system_curve> more_systems;
+};
+
+// Where a painter put what must stay readable, in the context's device units.
+enum class plot_mark { tick_label, readout, pole_label, cross, stage_row, zero_count, caption };
+struct plot_box {
+    double x0, y0, x1, y1;
+};
+struct plot_item {
+    plot_mark kind;
+    plot_box box;
+    std::string text;
+};
+using plot_layout = std::vector<plot_item>;
+
 // One signature for every painter; the pole plot has no cursor.
-void Draw_poles(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
-void DrawStep(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
-void DrawBode(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
+plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                       const plot_options &options = {});
+plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                     const plot_options &options = {});
+plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                     const plot_options &options = {});
+// Magnitude in dB, unwrapped phase and group delay on a logarithmic frequency
+// axis, from the cascade in closed form.
+plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                        const plot_options &options = {});
+// The step plot of the closed-form step response.
+plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                          const plot_options &options = {});
+
+// The digital filter's poles and zeros (a design the Discrete circuit has
+// synthesised; nothing else has them).
+void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
 
 // The painter of a view; view::none paints nothing.
-void paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
+plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                  const plot_options &options = {});
 
 // The pole plot's scale: 4/3 of the largest of 0, every -Re(pole) and every Im(pole).
 double scale(const TFilter &f);
+
+// The log view's frequencies (Hz): two decades below the design frequency
+// to two above (band-pass: below the lower band edge, above the upper one).
+struct log_span {
+    double low, high;
+};
+log_span log_span_of(const TFilter &f);
+double log_frequency(const log_span &span, cursor_position at);    // Hz at a cursor position
 
 #endif

@@ -11,6 +11,20 @@ const double e24[25] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3
                         3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1, 10.0};
 const double e12[13] = {1.0, 1.2, 1.5, 1.8, 2.2, 2.7, 3.3, 3.9, 4.7, 5.6, 6.8, 8.2, 10.0};
 const double e6[7] = {1.0, 1.5, 2.2, 3.3, 4.7, 6.8, 10.0};
+// IEC 60063 to three digits; E48 is every other member of E96.
+const double e48[49] = {1.00, 1.05, 1.10, 1.15, 1.21, 1.27, 1.33, 1.40, 1.47, 1.54,
+                        1.62, 1.69, 1.78, 1.87, 1.96, 2.05, 2.15, 2.26, 2.37, 2.49,
+                        2.61, 2.74, 2.87, 3.01, 3.16, 3.32, 3.48, 3.65, 3.83, 4.02,
+                        4.22, 4.42, 4.64, 4.87, 5.11, 5.36, 5.62, 5.90, 6.19, 6.49,
+                        6.81, 7.15, 7.50, 7.87, 8.25, 8.66, 9.09, 9.53, 10.0};
+const double e96[97] = {
+    1.00, 1.02, 1.05, 1.07, 1.10, 1.13, 1.15, 1.18, 1.21, 1.24, 1.27, 1.30, 1.33, 1.37,
+    1.40, 1.43, 1.47, 1.50, 1.54, 1.58, 1.62, 1.65, 1.69, 1.74, 1.78, 1.82, 1.87, 1.91,
+    1.96, 2.00, 2.05, 2.10, 2.15, 2.21, 2.26, 2.32, 2.37, 2.43, 2.49, 2.55, 2.61, 2.67,
+    2.74, 2.80, 2.87, 2.94, 3.01, 3.09, 3.16, 3.24, 3.32, 3.40, 3.48, 3.57, 3.65, 3.74,
+    3.83, 3.92, 4.02, 4.12, 4.22, 4.32, 4.42, 4.53, 4.64, 4.75, 4.87, 4.99, 5.11, 5.23,
+    5.36, 5.49, 5.62, 5.76, 5.90, 6.04, 6.19, 6.34, 6.49, 6.65, 6.81, 6.98, 7.15, 7.32,
+    7.50, 7.68, 7.87, 8.06, 8.25, 8.45, 8.66, 8.87, 9.09, 9.31, 9.53, 9.76, 10.0};
 }  // namespace
 
 series preferred_series(ee e) {
@@ -63,4 +77,52 @@ double Fn_e6(double c) {
     }
     std::cout << messages::no_e6_threshold;
     return 0;
+}
+
+series resistor_table(resistor_series s) {
+    switch (s) {
+    case resistor_series::e96: return {e96, 96};
+    case resistor_series::e48: return {e48, 48};
+    case resistor_series::e24: return {e24, 24};
+    case resistor_series::e12: return {e12, 12};
+    case resistor_series::exact: break;
+    }
+    return {nullptr, 0};
+}
+
+const char *series_name(resistor_series s) {
+    switch (s) {
+    case resistor_series::e96: return "E96";
+    case resistor_series::e48: return "E48";
+    case resistor_series::e24: return "E24";
+    case resistor_series::e12: return "E12";
+    case resistor_series::exact: break;
+    }
+    return "Exact";
+}
+
+neighbours neighbours_of(double v, const series &t) {
+    // v = x 10^p with x in [1, 10); a member within rounding of x counts as x.
+    const double p = std::floor(std::log10(v));
+    const double decade = std::pow(10.0, p);
+    const double x = v / decade;
+    const double tolerance = 1e-9;
+    // Members have at most three digits: m 100 decade is exact for decades
+    // from 1 up, so 16.2 kOhm prints as 16200.
+    auto scaled = [decade](double m) { return std::round(m * 100) * decade / 100; };
+    // Below the decade's first member: the last of the decade below.
+    double lower = t.values[t.count - 1] / 10, upper = 10;
+    for (int i = 0; i < t.count; i++) {
+        const double m = t.values[i];
+        if (std::fabs(m / x - 1) < tolerance) return {scaled(m), scaled(m)};
+        if (m < x) lower = m;
+        else if (m < upper) upper = m;
+    }
+    const double low = lower < 1 ? scaled(lower * 10) / 10 : scaled(lower);
+    return {low, scaled(upper)};
+}
+
+double nearest_member(double v, const series &t) {
+    const neighbours n = neighbours_of(v, t);
+    return v / n.lower <= n.upper / v ? n.lower : n.upper;
 }

@@ -18,4 +18,19 @@ double nearest(double v, ee e1);
 // E6 by thresholds at the geometric means of neighbours.
 double Fn_e6(double c);
 
+// The resistor series a circuit can be built from (IEC 60063); exact is the
+// synthesis's own values.
+enum class resistor_series { exact, e96, e48, e24, e12 };
+series resistor_table(resistor_series s);   // exact: an empty table
+const char *series_name(resistor_series s); // "Exact", "E96", ...
+
+// The members at or just below and at or just above v, in any decade; both
+// are v itself when v is a member.
+struct neighbours {
+    double lower, upper;
+};
+neighbours neighbours_of(double v, const series &t);
+// The member nearest to v in ratio, in any decade.
+double nearest_member(double v, const series &t);
+
 #endif

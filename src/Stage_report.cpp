@@ -5,6 +5,7 @@
 #include <locale>
 #include <sstream>
 
+#include "As_built_design.h"
 #include "Calcs.h"
 #include "Messages.h"
 #include "Output_file.h"
@@ -57,6 +58,7 @@ std::string TFilter::first_order_stage(std::ostringstream &report) {
     case Highpass: break;
     default: unknown_stage_fclass(report.str());
     }
+    if (!take_series_values(lag, stage_kind::rc_lag, series)) return say(refusal{messages::series_unreachable});
     std::cout << "\n" << separator << "First order stage:\n"
               << "R1: " << lag.R1 << "\nC1: " << lag.C1 << "\n";
     report << "First order stage:\n" << "R1 = " << lag.R1 << "\nC1 = " << lag.C1;
@@ -75,6 +77,8 @@ std::string report_stages(TFilter &f, const topology &t) {
         if (t.heading_before_synthesis) heading(t, i);
         void (stage::*const synthesise)() = t.synthesise[s.fclass];
         (s.*synthesise)();
+        if (!take_series_values(s, kind_of(f.cclass), f.series))
+            return say(refusal{messages::series_unreachable});
         report << class_names[s.fclass] << "\n";
         if (!t.heading_before_synthesis) heading(t, i);
         report << "Stage = " << i << "\n" << t.name << "\n";

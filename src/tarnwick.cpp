@@ -3,12 +3,17 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
+#include "As_built_design.h"
+#include "As_built_table.h"
 #include "Calcs.h"
 #include "Design_command.h"
 #include "Drawing.h"
+#include "Plot_export.h"
+#include "Step_exact_file.h"
 #include "Trace_log.h"
 
 namespace {
@@ -48,10 +53,6 @@ void show_contents(GtkWidget *window) {
     gtk_widget_realize(window);
 }
 
-bool starts_with(const std::string &s, const char *prefix) {
-    return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 std::string trimmed(std::string s) {
     s.erase(0, s.find_first_not_of(" \n"));
     s.erase(s.find_last_not_of(" \n") + 1);
@@ -72,7 +73,9 @@ plot_size area_size() {
 // rewrites its file and logs it.
 gboolean on_draw(GtkWidget *, cairo_t *cr, gpointer) {
     set_shown(ui.window2, true);
-    set_shown(ui.scale1, ui.shown != view::poles);
+    const bool pole_view = ui.shown == view::poles || ui.shown == view::z_plane;
+    set_shown(ui.scale1, !pole_view);
+    set_shown(ui.z_plane_button, pole_view && filter.digital.count > 0);
     if (ui.shown == view::none) return TRUE;
     plot_size area = area_size();
     if (ui.shown == view::step) filter.step_calc();
@@ -86,26 +89,114 @@ gdouble slider_changed(GtkAdjustment *) {
     return ui.slider_position;
 }
 
+void z_plane_toggled(GtkToggleButton *button, gpointer) {
+    if (ui.shown != view::poles && ui.shown != view::z_plane) return;
+    ui.shown = gtk_toggle_button_get_active(button) ? view::z_plane : view::poles;
+    gtk_widget_queue_draw(ui.window2);
+}
+
+// Which view each plot command shows, by the switcher above the plot.
+view frequency_view() {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.log_button)) ? view::bode_log : view::bode;
+}
+view time_view() {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.exact_button)) ? view::step_exact : view::step;
+}
+bool is_frequency(view v) { return v == view::bode || v == view::bode_log; }
+bool is_time(view v) { return v == view::step || v == view::step_exact; }
+
+void show_file_warning(const std::string &warning);
+
+// The switchers change the view of the plot shown, not the design; the exact
+// step response is written out when it comes into view.
+// Returns the files it could not write, one line each.
+std::string show_view(view v) {
+    ui.shown = v;
+    std::string warning;
+    if (v == view::step_exact) warning = write_exact_step(filter);
+    set_shown(ui.frequency_switcher, is_frequency(v));
+    set_shown(ui.time_switcher, is_time(v));
+    set_shown(ui.save_button, v != view::none);
+    gtk_widget_queue_draw(ui.Area1);
+    return warning;
+}
+
+void switcher_toggled(GtkToggleButton *button, gpointer) {
+    if (!gtk_toggle_button_get_active(button)) return;    // the other one of the pair reports
+    std::string warning;
+    if (is_frequency(ui.shown)) warning = show_view(frequency_view());
+    else if (is_time(ui.shown)) warning = show_view(time_view());
+    if (!warning.empty()) show_file_warning(warning);
+}
+
+// Two linked toggle buttons, the first active.
+GtkWidget *switcher(const char *first, const char *second, GtkWidget *&first_button, GtkWidget *&second_button,
+                    const char *first_tip, const char *second_tip) {
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(box), GTK_STYLE_CLASS_LINKED);
+    first_button = gtk_radio_button_new_with_label(nullptr, first);
+    second_button = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(first_button), second);
+    for (GtkWidget *b : {first_button, second_button}) {
+        gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(b), FALSE);
+        gtk_box_pack_start(GTK_BOX(box), b, FALSE, FALSE, 0);
+        g_signal_connect(b, "toggled", G_CALLBACK(switcher_toggled), NULL);
+    }
+    gtk_widget_set_tooltip_text(first_button, first_tip);
+    gtk_widget_set_tooltip_text(second_button, second_tip);
+    return box;
+}
+
+void save_plot(GtkWidget *, gpointer);
+
+GtkWidget *view_row() {
+    GtkWidget *row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    ui.frequency_switcher = switcher("Linear", "Logarithmic", ui.linear_button, ui.log_button,
+                                     "Gain against frequency on linear axes, up to twice the design frequency",
+                                     "Gain in dB, phase and group delay on a logarithmic frequency axis");
+    ui.time_switcher = switcher("Simulated", "Exact", ui.simulated_button, ui.exact_button,
+                                "The step response by convolution of the stages' sampled impulse responses",
+                                "The step response of the cascade in closed form, also written to step_exact.csv");
+    gtk_box_pack_start(GTK_BOX(row), ui.frequency_switcher, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), ui.time_switcher, FALSE, FALSE, 0);
+    ui.save_button = gtk_button_new_with_mnemonic("_Save as\u2026");
+    gtk_widget_set_tooltip_text(ui.save_button, "Save the plot as PNG, SVG or PDF, chosen by the file name's extension (Ctrl+S)");
+    gtk_box_pack_end(GTK_BOX(row), ui.save_button, FALSE, FALSE, 0);
+    g_signal_connect(ui.save_button, "clicked", G_CALLBACK(save_plot), NULL);
+    return row;
+}
+
 void build_graphics_window() {
     ui.window2 = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     assert(ui.window2 != NULL);
-    g_signal_connect(ui.window2, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+    // Closing a plot hides it: the design and the other windows stay.
+    g_signal_connect(ui.window2, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), NULL);
     gtk_window_set_position(GTK_WINDOW(ui.window2), GTK_WIN_POS_CENTER);
     gtk_widget_set_size_request(ui.window2, 600, 650);
     gtk_window_set_title(GTK_WINDOW(ui.window2), "tarnwick graphics");
 
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_container_add(GTK_CONTAINER(ui.window2), box);
+    gtk_box_pack_start(GTK_BOX(box), view_row(), FALSE, FALSE, 0);
+
+    GtkAccelGroup *keys = gtk_accel_group_new();
+    gtk_window_add_accel_group(GTK_WINDOW(ui.window2), keys);
+    gtk_widget_add_accelerator(ui.save_button, "clicked", keys, GDK_KEY_s, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
 
     ui.scale_adj1 = gtk_adjustment_new(500, 0, 1000, 10, 10, 10);
     ui.scale1 = gtk_scale_new(GTK_ORIENTATION_HORIZONTAL, ui.scale_adj1);
     gtk_scale_set_draw_value(GTK_SCALE(ui.scale1), FALSE);
+    gtk_widget_set_tooltip_text(ui.scale1, "Moves the cursor along the frequency or time axis");
     gtk_box_pack_start(GTK_BOX(box), ui.scale1, FALSE, FALSE, 0);
     g_signal_connect(ui.scale1, "value-changed", G_CALLBACK(slider_changed), NULL);
+
+    ui.z_plane_button = gtk_toggle_button_new_with_label("z-plane");
+    gtk_box_pack_start(GTK_BOX(box), ui.z_plane_button, FALSE, FALSE, 0);
+    g_signal_connect(ui.z_plane_button, "toggled", G_CALLBACK(z_plane_toggled), NULL);
 
     ui.Area1 = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(box), ui.Area1);
     gtk_widget_set_size_request(ui.Area1, 750, 750);
+    gtk_widget_set_vexpand(ui.Area1, TRUE);    // the plot follows the window's size
     g_signal_connect(ui.Area1, "draw", G_CALLBACK(on_draw), NULL);
 }
 
@@ -118,7 +209,73 @@ void build_realisation_window() {
     gtk_container_add(GTK_CONTAINER(ui.cct_diagram), box);
     ui.image = gtk_image_new();
     gtk_container_add(GTK_CONTAINER(box), ui.image);
-    gtk_window_set_deletable(GTK_WINDOW(ui.cct_diagram), FALSE);
+    ui.digital_notes = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(ui.digital_notes), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(ui.digital_notes), 40);
+    gtk_label_set_xalign(GTK_LABEL(ui.digital_notes), 0);
+    gtk_box_pack_start(GTK_BOX(box), ui.digital_notes, FALSE, FALSE, 8);
+    ui.as_built_view = gtk_scrolled_window_new(NULL, NULL);
+    GtkWidget *scrolled = ui.as_built_view;
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_widget_set_size_request(scrolled, 460, 620);
+    gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 6);
+    ui.as_built = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_add(GTK_CONTAINER(scrolled), ui.as_built);
+    g_signal_connect(ui.cct_diagram, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), NULL);
+}
+
+// ---------------------------------------------------------------- as built
+
+GtkWidget *cell(const std::string &text, const char *markup_format = nullptr) {
+    GtkWidget *label = gtk_label_new(nullptr);
+    if (markup_format != nullptr) {
+        gchar *markup = g_markup_printf_escaped(markup_format, text.c_str());
+        gtk_label_set_markup(GTK_LABEL(label), markup);
+        g_free(markup);
+    } else {
+        gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    }
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
+    return label;
+}
+
+constexpr const char *bold = "<b>%s</b>";
+constexpr const char *italic = "<i>%s</i>";
+
+// One grid per stage: the components with unit and series, then f0 and q
+// (design, as built, error), the gain and the least GBW.
+void show_as_built_tables() {
+    GList *old = gtk_container_get_children(GTK_CONTAINER(ui.as_built));
+    for (GList *l = old; l != nullptr; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
+    g_list_free(old);
+    set_shown(ui.as_built_view, filter.built_count > 0);
+    if (filter.built_count == 0) return;
+    const as_built_tables t = tables_for(built_stages(filter), filter.built_series,
+                                         {filter.built_gbw}, filter.frequency);
+    GtkBox *box = GTK_BOX(ui.as_built);
+    for (const stage_table &st : t.stages) {
+        gtk_box_pack_start(box, cell(st.title, bold), FALSE, FALSE, 0);
+        GtkWidget *grid = gtk_grid_new();
+        gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+        int row = 0;
+        for (const table_row &r : st.rows) {
+            if (r.label.empty() && !r.heading) {
+                gtk_grid_attach(GTK_GRID(grid), cell(r.value), 1, row++, 3, 1);
+                continue;
+            }
+            int column = 0;
+            for (const std::string *text : {&r.label, &r.value, &r.detail, &r.error})
+                gtk_grid_attach(GTK_GRID(grid), cell(*text, r.heading ? italic : nullptr), column++,
+                                row, 1, 1);
+            row++;
+        }
+        gtk_box_pack_start(box, grid, FALSE, FALSE, 0);
+    }
+    gtk_box_pack_start(box, cell(t.passband, bold), FALSE, FALSE, 6);
+    for (const std::string &w : t.warnings) gtk_box_pack_start(box, cell("Warning: " + w), FALSE, FALSE, 0);
+    gtk_widget_show_all(ui.as_built);
 }
 
 // ---------------------------------------------------------------- control window
@@ -142,6 +299,8 @@ controls read_widgets() {
     c.order = entry_text(ui.Order);
     c.ripple = entry_text(ui.Ripple);
     c.bandwidth = entry_text(ui.Bandwidth);
+    c.resistors = active_text(ui.Resistors);
+    c.gbw = entry_text(ui.Gbw);
     return c;
 }
 
@@ -177,10 +336,13 @@ void show_file_warning(const std::string &warning) {
     else show_message(ui.warning_dialog, files_not_written, trimmed(warning));
 }
 
-void show_realisation(const std::string &picture) {
+void show_realisation(const std::string &picture, const std::string &notes) {
     set_shown(ui.window2, false);
     gtk_image_set_from_file(GTK_IMAGE(ui.image), picture.c_str());
     set_shown(ui.image, true);
+    gtk_label_set_text(GTK_LABEL(ui.digital_notes), trimmed(notes).c_str());
+    set_shown(ui.digital_notes, !notes.empty());
+    show_as_built_tables();
     set_shown(ui.cct_diagram, true);
 }
 
@@ -189,6 +351,77 @@ void show_plot_window(const command &c) {
     if (std::strcmp(gtk_window_get_title(window), c.title) != 0) gtk_window_set_title(window, c.title);
     gtk_widget_set_size_request(ui.window2, c.width, c.height);
     set_shown(ui.window2, true);
+}
+
+// ---------------------------------------------------------------- saving a plot
+
+constexpr const char *save_title = "Save the plot";
+constexpr const char *default_plot_name = "plot.png";
+
+void save_chosen(GtkDialog *dialog, gint response, gpointer) {
+    if (response == GTK_RESPONSE_ACCEPT) {
+        gchar *name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        std::string path = name != nullptr ? name : "";
+        g_free(name);
+        std::string reason = export_plot(ui.shown, area_size(), filter, ui.slider_position, path);
+        if (!reason.empty())
+            show_message(ui.save_error_dialog, "Could not save " + path + ": " + reason + ".", "");
+    }
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// The plot as it is shown, at the drawing area's size, to a file the user
+// names; the extension chooses the format.
+void save_plot(GtkWidget *, gpointer) {
+    if (ui.shown == view::none || !gtk_widget_get_visible(ui.window2)) return;
+    if (ui.save_dialog != nullptr) {
+        gtk_window_present(GTK_WINDOW(ui.save_dialog));
+        return;
+    }
+    ui.save_dialog = gtk_file_chooser_dialog_new(save_title, GTK_WINDOW(ui.window2), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                 "_Cancel", GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, NULL);
+    gtk_window_set_modal(GTK_WINDOW(ui.save_dialog), TRUE);
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(ui.save_dialog), TRUE);
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(ui.save_dialog), default_plot_name);
+    g_signal_connect(ui.save_dialog, "response", G_CALLBACK(save_chosen), NULL);
+    g_signal_connect(ui.save_dialog, "destroy", G_CALLBACK(forget_dialog), &ui.save_dialog);
+    gtk_widget_show(ui.save_dialog);
+}
+
+// ---------------------------------------------------------------- replaced entries
+
+// The entries the design read: the others are hidden and their notes would
+// only confuse.
+bool in_use(entry_field e, const TFilter &f) {
+    switch (e) {
+    case entry_field::ripple: return f.sclass == Chebyshev;
+    case entry_field::bandwidth: return f.fclass == Bandpass;
+    case entry_field::samplingfreq: return f.cclass == ZDomain;
+    default: return true;
+    }
+}
+
+GtkWidget *entry_of(entry_field e) {
+    switch (e) {
+    case entry_field::freq: return ui.Freq;
+    case entry_field::samplingfreq: return ui.SamplingFreq;
+    case entry_field::order: return ui.Order;
+    case entry_field::ripple: return ui.Ripple;
+    default: return ui.Bandwidth;
+    }
+}
+
+// Each entry the table did not take as typed shows the value used, and the
+// info bar says why; a command that replaced nothing closes it.
+void show_notes(const std::vector<entry_note> &notes) {
+    std::string text;
+    for (const entry_note &n : notes) {
+        if (!in_use(n.entry, filter)) continue;
+        gtk_entry_set_text(GTK_ENTRY(entry_of(n.entry)), n.used.c_str());
+        text += (text.empty() ? "" : "\n") + n.message;
+    }
+    if (!text.empty()) gtk_label_set_text(GTK_LABEL(ui.info_label), text.c_str());
+    set_shown(ui.info_bar, !text.empty());
 }
 
 struct callback {
@@ -200,11 +433,16 @@ struct callback {
             return;
         }
         ui.Dstring = c.dstring;
-        ui.shown = c.shows;
-        show_file_warning(out.warning);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.z_plane_button), FALSE);
+        show_notes(out.notes);
+        std::string warning = out.warning;
         set_shown(ui.LabelS, filter.cclass == ZDomain);
         set_shown(ui.Area1, true);
-        if (c.shows == view::none) show_realisation(out.picture);
+        view v = c.shows == view::bode ? frequency_view() : c.shows == view::step ? time_view() : c.shows;
+        if (c.shows != view::none) warning += show_view(v);
+        else ui.shown = view::none;
+        show_file_warning(warning);
+        if (c.shows == view::none) show_realisation(out.picture, out.digital_notes);
         else show_plot_window(c);
         gtk_adjustment_set_value(ui.scale_adj1, 0.0);
         gtk_widget_queue_draw(ui.window2);
@@ -212,13 +450,13 @@ struct callback {
 };
 
 gboolean combo_changed(GtkComboBox *, gpointer) {
-    bool discrete = starts_with(active_text(ui.Circuit), "D");
+    bool discrete = active_text(ui.Circuit).rfind("D", 0) == 0;
     set_shown(ui.LabelS, discrete);
     set_shown(ui.SamplingFreq, discrete);
-    bool bandpass = starts_with(active_text(ui.Type), "B");
+    bool bandpass = active_text(ui.Type).rfind("B", 0) == 0;
     set_shown(ui.LabelB, bandpass);
     set_shown(ui.Bandwidth, bandpass);
-    bool chebyshev = starts_with(active_text(ui.Type2), "C");
+    bool chebyshev = active_text(ui.Type2).rfind("C", 0) == 0;
     set_shown(ui.LabelR, chebyshev);
     set_shown(ui.Ripple, chebyshev);
     set_shown(ui.Area1, false);
@@ -233,9 +471,10 @@ GtkWidget *caption(const char *text, gboolean expand, guint padding) {
     return label;
 }
 
-GtkWidget *selector(const char *const texts[3]) {
+GtkWidget *selector(std::initializer_list<const char *> texts, const char *tip) {
     GtkWidget *combo = gtk_combo_box_text_new();
-    for (int i = 0; i < 3; i++) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), texts[i]);
+    gtk_widget_set_tooltip_text(combo, tip);
+    for (const char *text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     gtk_container_add(GTK_CONTAINER(ui.vbox1), combo);
     g_signal_connect(combo, "changed", G_CALLBACK(combo_changed), NULL);
@@ -243,45 +482,69 @@ GtkWidget *selector(const char *const texts[3]) {
 }
 
 // The entries are read only by the design command.
-GtkWidget *entry(const char *initial) {
+GtkWidget *entry(const char *initial, const char *tip) {
     GtkWidget *e = gtk_entry_new();
+    gtk_widget_set_tooltip_text(e, tip);
     gtk_entry_set_text(GTK_ENTRY(e), initial);
     gtk_box_pack_start(GTK_BOX(ui.vbox1), e, TRUE, FALSE, 0);
     return e;
 }
 
 void fill_parameters() {
-    static const char *const classes[3] = {"Low-pass", "High-pass", "Band-pass"};
-    static const char *const responses[3] = {"Bessel", "Butterworth", "Chebyshev"};
-    static const char *const circuits[3] = {"Sallen and Key", "Rauch", "Discrete"};
     caption("Class", FALSE, 1);
-    ui.Type = selector(classes);
+    ui.Type = selector({"Low-pass", "High-pass", "Band-pass"}, "The filter class: low-pass, high-pass or band-pass");
     caption("Response", FALSE, 1);
-    ui.Type2 = selector(responses);
+    ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev"}, "The response: Bessel (flattest delay), Butterworth (flattest gain) or "
+                                   "Chebyshev (steepest, with ripple in the pass band)");
     caption("Circuit", FALSE, 1);
-    ui.Circuit = selector(circuits);
+    ui.Circuit = selector({"Sallen and Key", "Rauch", "Discrete"}, "The circuit: op-amp stages of Sallen and Key or multiple-feedback (Rauch) "
+                                    "form, or a discrete filter by the bilinear transform");
+    caption("Resistors", FALSE, 1);
+    ui.Resistors = selector({"Exact", "E96", "E48", "E24", "E12"},
+                            "The series the resistors are taken from: Exact keeps the synthesis's own values");
     caption("Freq", TRUE, 0);
-    ui.Freq = entry("1.0");
+    ui.Freq = entry("1.0", "Frequency in Hz: the -3 dB point of a low-pass or high-pass filter; "
+                           "for band-pass, the centre of the band");
     ui.LabelS = caption("Sampling Freq", TRUE, 0);
-    ui.SamplingFreq = entry("100");
+    ui.SamplingFreq = entry("100", "Sampling frequency in Hz of the discrete filter; above twice the frequency");
     caption("Prototype order", TRUE, 0);
-    ui.Order = entry("3");
+    ui.Order = entry("3", "The prototype's order: 3 to 10 for low-pass and high-pass; 2 to 5 for band-pass "
+                          "(Bessel 3 to 5), which doubles the number of poles");
     ui.LabelR = caption("Ripple (dB)", TRUE, 0);
-    ui.Ripple = entry("0.99");
+    ui.Ripple = entry("0.99", "Pass-band ripple of the Chebyshev response in dB");
     ui.LabelB = caption("Bandwidth", TRUE, 0);
-    ui.Bandwidth = entry("1.0");
+    ui.Bandwidth = entry("1.0", "Bandwidth in Hz of the band-pass filter, between its -3 dB points; above 2 Hz");
+    caption("Op-amp GBW (Hz)", TRUE, 0);
+    ui.Gbw = entry("", "The op-amp's gain-bandwidth product in Hz, for a one-pole op-amp model; "
+                       "empty for an ideal op-amp");
 }
 
-GtkWidget *command_button(const char *label, const command &c) {
+GtkWidget *command_button(const char *label, const command &c, const char *tip) {
     GtkWidget *button = gtk_button_new_with_label(label);
+    gtk_widget_set_tooltip_text(button, tip);
     gtk_box_pack_start(GTK_BOX(ui.vbox2), button, TRUE, FALSE, 20);
     g_signal_connect(button, "clicked", G_CALLBACK(callback::clicked), const_cast<command *>(&c));
     return button;
 }
 
+void hide_info(GtkInfoBar *bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
+
 void fill_control_window() {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_container_add(GTK_CONTAINER(ui.window1), box);
+    ui.info_bar = gtk_info_bar_new();
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(ui.info_bar), GTK_MESSAGE_INFO);
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(ui.info_bar), TRUE);
+    g_signal_connect(ui.info_bar, "response", G_CALLBACK(hide_info), NULL);
+    ui.info_label = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(ui.info_label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(ui.info_label), 0);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(ui.info_bar))), ui.info_label);
+    gtk_box_pack_start(GTK_BOX(box), ui.info_bar, FALSE, FALSE, 0);
+    // Hidden from the start, so that the first focus is the class selector's.
+    gtk_widget_show_all(ui.info_bar);
+    gtk_widget_hide(ui.info_bar);
+    gtk_widget_set_no_show_all(ui.info_bar, TRUE);
     GtkWidget *columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 1);
     gtk_box_pack_start(GTK_BOX(box), columns, TRUE, TRUE, 0);
     ui.vbox1 = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
@@ -290,10 +553,11 @@ void fill_control_window() {
     gtk_box_pack_start(GTK_BOX(columns), ui.vbox2, TRUE, TRUE, 0);
 
     fill_parameters();
-    ui.sp_button = command_button("s-plane", splane_command);
-    ui.t_button = command_button("Time", time_command);
-    ui.f_button = command_button("Freq", freq_command);
-    ui.s_button = command_button("Synth", synth_command);
+    ui.sp_button = command_button("s-plane", splane_command, "Design, and show the poles with each stage's T and q");
+    ui.t_button = command_button("Time", time_command, "Design, and show the step response");
+    ui.f_button = command_button("Freq", freq_command, "Design, and show the frequency response");
+    ui.s_button = command_button("Synth", synth_command, "Design, and compute the circuit: its components, "
+                                                         "its report and its diagram");
 }
 
 }  // namespace
@@ -319,6 +583,8 @@ void build_ui() {
         gtk_widget_hide(w);
     show_contents(ui.window2);
     show_contents(ui.cct_diagram);
+    gtk_widget_hide(ui.z_plane_button);
+    gtk_widget_hide(ui.digital_notes);
 }
 
 // ---------------------------------------------------------------- start-up

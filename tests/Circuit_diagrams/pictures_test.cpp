@@ -12,7 +12,7 @@ namespace {
 
 const char *const pictures[] = {
     "low_pass_SK.png",  "high_pass_SK.png", "band_pass_SK.png", "low_pass_MF.png",
-    "high_pass_MF.png", "band_pass_MF.png", "DirectForm1.png",
+    "high_pass_MF.png", "band_pass_MF.png", "band_pass_MF_divider.png", "DirectForm1.png",
 };
 
 // Pixels of two pictures that differ by more than a trace of antialiasing in

@@ -37,7 +37,9 @@ struct command {
 const command circuit = {"Syn\n", {"Low-pass", "Butterworth", "Sallen and Key", "1000", "8000", "3", "1", "100"}};
 const command discrete = {"Syn\n", {"High-pass", "Chebyshev", "Discrete", "1000", "8000", "4", "1", "100"}};
 
-const command &writer_of(const std::string &file) { return file == "./out.c" ? discrete : circuit; }
+const command &writer_of(const std::string &file) {
+    return file == "./out.c" || file == "./filter.h" ? discrete : circuit;
+}
 
 struct run {
     command_outcome outcome;

@@ -21,7 +21,8 @@ namespace test_support {
 
 // The files a design writes into the working directory.
 inline const std::vector<std::string> design_files = {"pfile.z", "./bode.csv", "./step.csv",
-                                                      "./Circuit.txt", "./out.c"};
+                                                      "./Circuit.txt", "./out.c", "./filter.h",
+                                                      "./Circuit.cir", "./bode_built.csv"};
 
 inline bool read_whole_file(const std::string &path, std::string &bytes) {
     std::ifstream in(path, std::ios::binary);

@@ -30,7 +30,13 @@ inline std::vector<std::pair<std::string, std::string>> record_fields(const TFil
         {"tmax", raw(f.tmax)},           {"ripple", raw(f.ripple)},
         {"bandwidth", raw(f.bandwidth)}, {"samplingfreq", raw(f.samplingfreq)},
         {"freq_resp", raw(f.freq_resp)}, {"step_resp", raw(f.step_resp)},
-        {"a0", raw(f.a0)}};
+        {"a0", raw(f.a0)},               {"digital.count", raw(f.digital.count)},
+        {"digital.gain", raw(f.digital.gain)}};
+    for (unsigned i = 0; i < max_sections; i++) {
+        const digital_section &s = f.digital.section[i];
+        const double coefficients[] = {s.a1, s.a2, s.b0, s.b1, s.b2};
+        r.emplace_back("digital.section[" + std::to_string(i) + "]", raw(coefficients));
+    }
     for (int i = 0; i < max_poles; i++) {
         const stage &s = f.st[i];
         const iir &b = s.iir1;

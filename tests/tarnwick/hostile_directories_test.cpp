@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <X11/Xlib.h>
 
 #include <cctype>
 #include <clocale>
@@ -32,8 +33,10 @@ constexpr uid_t nobody = 65534;
 constexpr gid_t nogroup = 65534;
 const char *const pictures[] = {"low_pass_SK.png", "high_pass_SK.png", "band_pass_SK.png",
                                 "low_pass_MF.png", "high_pass_MF.png", "band_pass_MF.png",
+                                "band_pass_MF_divider.png",
                                 "DirectForm1.png"};
-const char *const written_files[] = {"tarnwick.log", "pfile.z", "bode.csv", "step.csv", "Circuit.txt"};
+const char *const written_files[] = {"tarnwick.log", "pfile.z", "bode.csv", "step.csv", "Circuit.txt",
+                                     "Circuit.cir", "bode_built.csv"};
 
 std::string slurp(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -60,24 +63,17 @@ std::string sh(const std::string &cmd, int *status = nullptr) {
 // through -displayfd.
 class x_server {
 public:
+    // A display number with neither a lock nor a socket: a socket left by a
+    // server that is gone, or one without a lock file, would take our
+    // connections elsewhere.
     x_server() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-ac", "-nolisten", "tcp", "-screen",
-                   "0", "1280x1024x24", static_cast<char *>(nullptr));
-            _exit(127);
+        // Test runs side by side start from different numbers.
+        const int first = first_display + static_cast<int>(getpid() % 1000) * 4;
+        for (int n = first; n < first + 200 && display_.empty(); n++) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock", socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
+            start(":" + std::to_string(n));
         }
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n > 0) display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
     }
     ~x_server() {
         if (pid_ > 0) {
@@ -88,6 +84,36 @@ public:
     const std::string &display() const { return display_; }
 
 private:
+    static constexpr int first_display = 300;
+
+    // Xvfb writes the display's number to the pipe once it takes connections.
+    void start(const std::string &display) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            std::string fd = std::to_string(fds[1]);
+            // -noreset: a reset, when the last client leaves, writes the
+            // number again to the pipe we have closed, and ends the server.
+            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-noreset", "-ac", "-nolisten", "tcp",
+                   "-screen", "0", "1280x1024x24", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n > 0) {
+            display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+        } else {
+            waitpid(pid_, nullptr, 0);    // it could not take this one
+            pid_ = -1;
+        }
+    }
+
     pid_t pid_ = -1;
     std::string display_;
 };
@@ -452,4 +478,58 @@ TEST_F(Locales, DecimalCommaReadsWritesAndDrawsAsC) {
     EXPECT_EQ(differing_pixels(c.bode, comma.bode), 0);
     cairo_surface_destroy(c.bode);
     cairo_surface_destroy(comma.bode);
+}
+
+namespace {
+
+// Asks a window to close as a window manager does, with WM_DELETE_WINDOW.
+bool ask_to_close(const std::string &display, const std::string &id) {
+    Display *d = XOpenDisplay(display.c_str());
+    if (d == nullptr || id.empty()) return false;
+    Window w = std::stoul(id);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XCloseDisplay(d);
+    return true;
+}
+
+}  // namespace
+
+class ProgramWindows : public RealProgram {
+protected:
+    // Closes the window and waits for it to go; true if it went.
+    bool close_and_wait(const desktop &d, const std::string &title, program &p) {
+        if (!ask_to_close(server_.display(), d.visible_window(title))) return false;
+        for (int i = 0; i < 100 && !d.visible_window(title).empty(); i++) usleep(50000);
+        return d.visible_window(title).empty() && p.running();
+    }
+};
+
+// Closing a plot or the realisation hides it and the program goes on; only
+// closing the control window ends it, with status 0.
+TEST_F(ProgramWindows, OnlyTheControlWindowEndsTheProgram) {
+    std::string dir = with_pictures("windows");
+    program p(binary_, dir, server_.display(), root_ + "/windows.out", false);
+    desktop d(server_.display());
+    std::string controls = d.wait_for_window("tarnwick controls", p);
+    ASSERT_FALSE(controls.empty()) << desktop::missing("tarnwick controls", p);
+    d.press(controls, freq_plot);
+    ASSERT_FALSE(d.wait_for_window("Bode diagram", p).empty()) << desktop::missing("Bode diagram", p);
+    EXPECT_TRUE(close_and_wait(d, "Bode diagram", p)) << p.state();
+    d.press(controls, synth);
+    ASSERT_FALSE(d.wait_for_window("Realisation", p).empty()) << desktop::missing("Realisation", p);
+    EXPECT_TRUE(close_and_wait(d, "Realisation", p)) << p.state();
+    d.press(controls, splane);
+    EXPECT_FALSE(d.wait_for_window("S-plane", p).empty()) << "the graphics window did not come back: " << p.state();
+
+    ask_to_close(server_.display(), controls);
+    for (int i = 0; i < 100 && p.running(); i++) usleep(50000);
+    ASSERT_FALSE(p.running()) << "still running after the control window closed";
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0) << p.state();
 }

@@ -60,9 +60,20 @@ void set_controls(const controls &c) {
     gtk_entry_set_text(GTK_ENTRY(ui.Order), c.order.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Ripple), c.ripple.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Bandwidth), c.bandwidth.c_str());
+    set_selector(ui.Resistors, c.resistors.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.Gbw), c.gbw.c_str());
 }
 
 bool shown(GtkWidget *w) { return gtk_widget_get_visible(w); }
+
+controls lowpass_1k() { return {"Low-pass", "Butterworth", "Sallen and Key", "1000", "100000", "3", "0.5", "300"}; }
+
+void press(GtkWidget *button) {
+    testing::internal::CaptureStdout();
+    gtk_button_clicked(GTK_BUTTON(button));
+    pump();
+    testing::internal::GetCapturedStdout();
+}
 
 pixel pixel_at(cairo_surface_t *s, int x, int y) {
     cairo_surface_flush(s);

@@ -11,7 +11,7 @@
 namespace {
 
 using surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-using plot_fn = void (*)(cairo_t *, plot_size, const TFilter &, cursor_position);
+using plot_fn = plot_layout (*)(cairo_t *, plot_size, const TFilter &, cursor_position, const plot_options &);
 
 const plot_fn bode = DrawBode;
 const plot_fn step = DrawStep;
@@ -26,15 +26,22 @@ constexpr double readout_y = 0.9 * c1 + 0.1 * c2;
 
 surface blank() { return {cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px), cairo_surface_destroy}; }
 
+// The plots as the Parts draw them, without the scales laid over them.
+plot_options plain() {
+    plot_options o;
+    o.scales = false;
+    return o;
+}
+
 // A clip given in pixels only cuts the picture.
-surface render(plot_fn plot, const double *clip = nullptr) {
+surface render(plot_fn plot, const double *clip = nullptr, const plot_options &options = plain()) {
     surface s = blank();
     cairo_t *cr = cairo_create(s.get());
     if (clip != nullptr) {
         cairo_rectangle(cr, clip[0], clip[1], clip[2], clip[3]);
         cairo_clip(cr);
     }
-    plot(cr, {area_px, area_px}, filter, slider_at);
+    plot(cr, {area_px, area_px}, filter, slider_at, options);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     return s;
@@ -84,6 +91,7 @@ using pixel_test = bool (*)(pixel);
 bool curve_ink(pixel p) { return p.b >= 100 && std::abs(p.r - p.b / 2) <= 25 && std::abs(p.g - p.b / 2) <= 25; }
 bool cursor_ink(pixel p) { return p.b >= 100 && p.r >= 0.8 * p.b && p.g >= 0.8 * p.b; }
 bool dark(pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+bool built_ink(pixel p) { return p.g >= 180 && p.r <= 120 && p.b <= 120; }
 bool white(pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
 // Some pixel within r of (x, y) (pixels) passes the test.
@@ -117,6 +125,7 @@ double highpass_gain(int i) { return std::pow(i / 500.0, 3) * lowpass_gain(i); }
 void bode_fixture(double (*gain)(int)) {
     filter.fmax = 2000;
     for (int i = 0; i < grid_points; i++) filter.freq_resp[i] = gain(i);
+    filter.built_count = 0;   // no circuit as built
 }
 
 double bode_x(double index) { return px(left + index * bode_width / 1000); }
@@ -132,6 +141,24 @@ TEST(BodePlot, AxesCurveAndBackground) {
     for (int i : {100, 400, 500, 700, 900})
         EXPECT_TRUE(near(s.get(), bode_x(i), bode_y(lowpass_gain(i)), 1, curve_ink)) << i;
     EXPECT_FALSE(near(s.get(), bode_x(700), bode_y(lowpass_gain(700)) - 30, 3, curve_ink));
+}
+
+// After a synthesis the circuit as built is drawn over the design in its
+// own ink: here at half the design's gain, 0.15 units lower on the log scale.
+TEST(BodePlot, TheCircuitAsBuiltOverTheDesign) {
+    bode_fixture(lowpass_gain);
+    filter.built_count = 1;
+    for (int i = 0; i < grid_points; i++) filter.built_resp[i] = 0.5 * lowpass_gain(i);
+    set_slider(0);
+    surface s = render(bode);
+    for (int i : {100, 400, 500, 700}) {
+        EXPECT_TRUE(near(s.get(), bode_x(i), bode_y(0.5 * lowpass_gain(i)), 1, built_ink)) << i;
+        EXPECT_TRUE(near(s.get(), bode_x(i), bode_y(lowpass_gain(i)), 1, curve_ink)) << i;
+        EXPECT_FALSE(near(s.get(), bode_x(i), bode_y(lowpass_gain(i)), 1, built_ink)) << i;
+    }
+    filter.built_count = 0;
+    surface none = render(bode);
+    EXPECT_FALSE(near(none.get(), bode_x(400), bode_y(0.5 * lowpass_gain(400)), 2, built_ink));
 }
 
 struct cursor_case {
@@ -319,12 +346,14 @@ struct row_case {
     const char *stage, *lag;    // rows 0 and poles/2; lag null: that row is empty
 };
 
-TEST(PolePlot, StageAndLagLinesWithTheirDecimals) {
+// Time constants in engineering notation with their unit, whatever their size.
+TEST(PolePlot, StageAndLagLinesInEngineeringNotation) {
     const row_case cases[] = {
-        {3, 0.0005, -0.0005, "T = 0.000500 q = 0.71 ", "Tau = 0.000500 "},
-        {3, 0.005, -0.005, "T = 0.00500 q = 0.71 ", "Tau = 0.00500 "},
-        {3, 0.05, -0.05, "T = 0.0500 q = 0.71 ", "Tau = 0.0500 "},
-        {4, 0.05, -0.05, "T = 0.0500 q = 0.71 ", nullptr},
+        {3, 0.0005, -0.0005, "T = 500.0 \u00b5s q = 0.71 ", "Tau = 500.0 \u00b5s "},
+        {3, 0.005, -0.005, "T = 5.000 ms q = 0.71 ", "Tau = 5.000 ms "},
+        {3, 0.05, -0.05, "T = 50.00 ms q = 0.71 ", "Tau = 50.00 ms "},
+        {3, 44.72e-9, -1e-6, "T = 44.72 ns q = 0.71 ", "Tau = 1.000 \u00b5s "},
+        {4, 0.05, -0.05, "T = 50.00 ms q = 0.71 ", nullptr},
     };
     for (const row_case &k : cases) {
         SCOPED_TRACE(k.stage);
@@ -364,6 +393,36 @@ TEST(PolePlot, ScaleIsFourThirdsOfTheLargestExtent) {
     EXPECT_EQ(scale(f), 0.0);
 }
 
+// ---------------------------------------------------------------- scales
+
+// The scales lie under what the plots always drew: every pixel that is the
+// curve's, the cursor's or the read-out's own ink without the scales is the
+// same with them.
+TEST(Plots, ScalesLeaveTheCurvesCursorAndReadOutAsTheyWere) {
+    struct {
+        const char *type;
+        plot_fn plot;
+    } cases[] = {{"Low-pass", bode}, {"High-pass", bode}, {"Band-pass", step}, {"Low-pass", step}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.type);
+        design(k.type, "1000", "4");
+        set_slider(330);
+        surface without = render(k.plot), with = render(k.plot, nullptr, plot_options{});
+        int own = 0, changed = 0;
+        for (int y = 0; y < area_px; y++)
+            for (int x = 0; x < area_px; x++) {
+                pixel p = pixel_at(without.get(), x, y), q = pixel_at(with.get(), x, y);
+                bool ink = (p.r == 128 && p.g == 128 && p.b == 255) || (p.r == 230 && p.g == 230 && p.b == 255) ||
+                           (p.r == 255 && p.g == 255 && p.b == 255);
+                own += ink;
+                changed += ink && (p.r != q.r || p.g != q.g || p.b != q.b);
+            }
+        EXPECT_GT(own, 1000);
+        EXPECT_EQ(changed, 0);
+        EXPECT_GT(differences(without.get(), with.get(), 0, 0, area_px, area_px), 1000) << "no scales drawn";
+    }
+}
+
 // ---------------------------------------------------------------- locales
 
 // Read-outs and labels have decimal points under a decimal-comma locale,
@@ -373,9 +432,10 @@ TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
     design("Low-pass", "1000", "3");
     pole_fixture(3, 0, 0.0005, -0.0005);
     set_slider(333);
-    for (plot_fn plot : {poles, bode, step}) {
+    const plot_fn log = DrawBodeLog;
+    for (plot_fn plot : {poles, bode, step, log}) {
         ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-        surface c = render(plot);
+        surface c = render(plot, nullptr, plot_options{});
         if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
             std::setlocale(LC_ALL, before.c_str());
             GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated on this machine";
@@ -383,7 +443,7 @@ TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
         char probe[16];
         std::snprintf(probe, sizeof probe, "%0.1f", 0.5);
         ASSERT_STREQ(probe, "0,5") << "not a decimal-comma locale";
-        surface comma = render(plot);
+        surface comma = render(plot, nullptr, plot_options{});
         std::setlocale(LC_ALL, before.c_str());
         EXPECT_EQ(differences(c.get(), comma.get(), 0, 0, area_px, area_px), 0);
     }
@@ -398,13 +458,15 @@ TEST(Plots, PartialRedrawOnlyCutsThePicture) {
     pole_fixture(3, 3, 0.05, -0.05);
     set_slider(500);
     const double clip[] = {40, 30, 300, 250};
-    for (plot_fn plot : {poles, bode, step}) {
-        if (plot == bode) design("Low-pass", "1000", "3");
-        surface full = render(plot), part = render(plot, clip);
-        EXPECT_EQ(differences(full.get(), part.get(), 40, 30, 340, 280), 0);
-        surface untouched = blank();
-        EXPECT_EQ(differences(untouched.get(), part.get(), 400, 400, 750, 750), 0);
-    }
+    const plot_fn log = DrawBodeLog;
+    for (const plot_options &options : {plain(), plot_options{}})
+        for (plot_fn plot : {poles, bode, step, log}) {
+            if (plot == bode) design("Low-pass", "1000", "3");
+            surface full = render(plot, nullptr, options), part = render(plot, clip, options);
+            EXPECT_EQ(differences(full.get(), part.get(), 40, 30, 340, 280), 0);
+            surface untouched = blank();
+            EXPECT_EQ(differences(untouched.get(), part.get(), 400, 400, 750, 750), 0);
+        }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Design_command.h"
 #include "Drawing.h"
+#include "Step_exact_file.h"
 
 // The interface's widgets and window state.
 extern const ui_widgets &ui;
@@ -17,6 +18,12 @@ void pump(int quiet_ms = 80);
 
 std::string read_file(const std::string &path);
 int count_lines(const std::string &path);
+
+// A third-order Butterworth low-pass at 1 kHz, Sallen and Key.
+controls lowpass_1k();
+
+// Clicks a command button as a user would, its standard output dropped.
+void press(GtkWidget *button);
 
 // Puts the selectors and entries to the given texts, as a user would.
 void set_controls(const controls &c);

@@ -7,10 +7,6 @@
 
 namespace {
 
-controls lowpass_1k() {
-    return {"Low-pass", "Butterworth", "Sallen and Key", "1000", "100000", "3", "0.5", "300"};
-}
-
 std::string title_of(GtkWidget *w) { return gtk_window_get_title(GTK_WINDOW(w)); }
 
 double slider() { return gtk_adjustment_get_value(ui.scale_adj1); }
@@ -81,7 +77,7 @@ TEST(StartUp, OnlyTheControlWindowWithItsFixedEntries) {
     EXPECT_EQ(startup.dstring, "");
     EXPECT_EQ(title_of(ui.window1), "tarnwick controls");
     EXPECT_EQ(title_of(ui.cct_diagram), "Realisation");
-    EXPECT_FALSE(gtk_window_get_deletable(GTK_WINDOW(ui.cct_diagram)));
+    EXPECT_TRUE(gtk_window_get_deletable(GTK_WINDOW(ui.cct_diagram)));    // closing it hides it
     int w, h;
     gtk_widget_get_size_request(ui.Area1, &w, &h);
     EXPECT_EQ(w, 750);

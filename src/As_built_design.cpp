@@ -1,0 +1,130 @@
+#include "As_built_design.h"
+
+#include <cmath>
+
+#include "As_built.h"
+#include "Number_format.h"
+#include "Output_file.h"
+#include "Spice_netlist.h"
+#include "Value_search.h"
+
+namespace {
+
+const char *const netlist_path = "./Circuit.cir";
+const char *const built_response_path = "./bode_built.csv";
+const char *const shape_names[] = {"Bessel", "Butterworth", "Chebyshev"};
+
+std::uint32_t stage_count(const TFilter &f) { return f.poles / 2 + f.poles % 2; }
+
+stage_kind slot_kind(const TFilter &f, std::uint32_t i) {
+    return i < f.poles / 2 ? kind_of(f.cclass) : stage_kind::rc_lag;
+}
+
+std::string netlist_title(const TFilter &f) {
+    std::string title =
+        "tarnwick: order " + std::to_string(f.poles) + " " + shape_names[f.sclass] + " " +
+        class_in_words(f.fclass) + ", " + kind_name(kind_of(f.cclass)) + ", " +
+        (f.series == resistor_series::exact ? std::string("exact values")
+                                            : std::string(series_name(f.series)) + " resistors") +
+        ", ";
+    return title + (f.gbw > 0 ? "op-amp GBW " + general(f.gbw) + " Hz" : "ideal op-amp");
+}
+
+}  // namespace
+
+stage_kind kind_of(circuit_class c) {
+    return c == Rauch ? stage_kind::multiple_feedback : stage_kind::sallen_key;
+}
+
+built_stage built_from(const stage &s, stage_kind kind) {
+    built_stage b{kind,
+                  s.fclass,
+                  std::fabs(s.T),
+                  kind == stage_kind::rc_lag ? 0 : s.q,
+                  s.R1,
+                  0,
+                  0,
+                  s.C1,
+                  0,
+                  0,
+                  0,
+                  0,
+                  1};
+    if (kind == stage_kind::rc_lag) return b;
+    b.R2 = s.R2;
+    b.C2 = s.C2;
+    const bool sk = kind == stage_kind::sallen_key;
+    if (s.fclass == Bandpass || (!sk && s.fclass == Lowpass)) b.R3 = s.R3;
+    if (!sk && s.fclass == Highpass) b.C3 = s.C3;
+    if (sk && s.fclass == Bandpass) {
+        b.gain = s.gain;
+        b.Ra = s.Ra;
+        b.Rb = s.Rb;
+    }
+    return b;
+}
+
+bool take_series_values(stage &s, stage_kind kind, resistor_series choice) {
+    const bool sk_band = kind == stage_kind::sallen_key && s.fclass == Bandpass;
+    built_stage b = built_from(s, kind);
+    if (sk_band) b = with_gain_pair(b);
+    if (choice != resistor_series::exact) {
+        const auto found = searched(b, choice);
+        if (!found) return false;
+        b = *found;
+        s.R1 = b.R1;
+        s.R2 = b.R2;
+        s.R3 = b.R3;
+        s.C1 = b.C1;
+        s.C2 = b.C2;
+        s.C3 = b.C3;
+        if (sk_band) s.gain = b.gain;
+    }
+    if (sk_band) {
+        s.Ra = b.Ra;
+        s.Rb = b.Rb;
+    }
+    return true;
+}
+
+std::vector<built_stage> built_stages(const TFilter &f) {
+    return std::vector<built_stage>(f.built, f.built + f.built_count);
+}
+
+void realise_as_built(TFilter &f) {
+    f.built_count = 0;
+    if (f.cclass != SallKey && f.cclass != Rauch) return;
+    for (std::uint32_t i = 0; i < stage_count(f); i++)
+        f.built[i] = built_from(f.st[i], slot_kind(f, i));
+    f.built_count = stage_count(f);
+    f.built_series = f.series;
+    f.built_gbw = f.gbw;
+    const std::vector<built_stage> stages = built_stages(f);
+    const opamp_model opamp{f.gbw};
+    std::vector<double> frequencies(grid_points);
+    for (int i = 0; i < grid_points; i++) frequencies[i] = i * f.fmax / grid_points;
+    const std::vector<double> magnitude = cascade_magnitude(stages, opamp, frequencies);
+    output_file(built_response_path,
+                "Frequency, Gain\n" + csv_lines(frequencies.data(), magnitude.data(), grid_points));
+    double peak = 1;
+    if (f.fclass == Bandpass) {
+        peak = 0;
+        for (double m : magnitude) peak = std::max(peak, m);
+        if (!(peak > 0)) peak = 1;
+    }
+    for (int i = 0; i < grid_points; i++) f.built_resp[i] = magnitude[i] / peak;
+    output_file(netlist_path, spice_netlist(stages, opamp, {grid_points, 0, frequencies.back()},
+                                            netlist_title(f)));
+}
+
+void keep_or_drop_as_built(TFilter &f) {
+    bool same = f.built_count == stage_count(f) && f.built_count > 0 &&
+                (f.cclass == SallKey || f.cclass == Rauch) && f.built_series == f.series &&
+                f.built_gbw == f.gbw;
+    for (std::uint32_t i = 0; same && i < f.built_count; i++) {
+        const built_stage &b = f.built[i];
+        same = b.kind == slot_kind(f, i) && b.fclass == f.fclass && b.T == std::fabs(f.st[i].T) &&
+               (b.kind == stage_kind::rc_lag || b.q == f.st[i].q);
+    }
+    if (!same) f.built_count = 0;
+}

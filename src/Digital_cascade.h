@@ -1,0 +1,33 @@
+#ifndef TARNWICK_DIGITAL_CASCADE_H
+#define TARNWICK_DIGITAL_CASCADE_H
+
+#include "Enums.h"
+
+// One section of the digital cascade, normalised to a leading denominator
+// coefficient of 1:
+//   y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] - a1 y[n-1] - a2 y[n-2]
+// A first-order section has a2 = b2 = 0.
+struct digital_section {
+    int order;           // 1 or 2
+    double a0;           // leading denominator coefficient before normalisation
+    double a1, a2;
+    double b0, b1, b2;
+    double q;            // of a pair; 0 for the first-order section
+    double fc;           // natural (pair) or corner (lag) frequency in Hz, where it is prewarped
+};
+
+// Every pair of ten poles, or four pairs and the lag.
+constexpr unsigned max_sections = 5;
+
+// The whole digital filter: its sections in cascade order, the first one fed
+// with gain times the input.
+struct digital_cascade {
+    filter_class fclass;
+    double samplingfreq;          // Hz
+    double gain;                  // the cascade's gain is 1 at reference_frequency
+    double reference_frequency;   // 0 Hz (low-pass), fs/2 (high-pass), the band's peak
+    unsigned count;               // sections in use
+    digital_section section[max_sections];
+};
+
+#endif

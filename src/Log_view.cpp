@@ -1,0 +1,204 @@
+// The log-frequency view: magnitude, unwrapped phase and group delay of the
+// cascade in closed form, in three panels over one logarithmic axis.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Engineering_format.h"
+#include "Plot_frame.h"
+#include "Plots.h"
+
+using namespace plot;
+
+namespace {
+
+constexpr rgb grid_ink{0.2, 0.2, 0.3}, label_ink{0.7, 0.7, 0.85};
+constexpr style log_style{black, curve_ink, false, false, 0.2, grid_ink, label_ink};
+constexpr double decades_beyond = 2;
+constexpr double two_pi = 6.283185307179586;
+constexpr double side_label_gap = 0.14, label_drop = 0.05, bottom_label_lift = 0.14;
+
+// Panels as fractions of the area's height, below the read-out lines and
+// above the frequency labels.
+struct panel {
+    double top, bottom;
+};
+constexpr panel magnitude_panel{0.17, 0.57}, phase_panel{0.61, 0.77}, delay_panel{0.81, 0.94};
+
+struct log_series {
+    double db[grid_points], degrees[grid_points], delay[grid_points];
+};
+
+// Band-pass gains are divided by their largest, as the linear plot's are.
+void fill(log_series &s, const pole_zero_set &h, const log_span &span, filter_class fclass) {
+    double peak = 0, gain[grid_points];
+    for (int i = 0; i < grid_points; i++) {
+        double w = two_pi * log_frequency(span, i);
+        gain[i] = std::abs(response_at(h, w));
+        s.degrees[i] = phase_at(h, w) * 180 / M_PI;
+        s.delay[i] = group_delay_at(h, w);
+        peak = std::max(peak, gain[i]);
+    }
+    for (int i = 0; i < grid_points; i++) {
+        double g = fclass == Bandpass && peak > 0 ? gain[i] / peak : gain[i];
+        s.db[i] = g > 0 ? 20 * std::log10(g) : -400;
+    }
+}
+
+struct range {
+    double low, high;
+};
+
+range extent(const double *v, double pad, double floor_at) {
+    double lo = *std::min_element(v, v + grid_points), hi = *std::max_element(v, v + grid_points);
+    lo = std::max(lo, floor_at);
+    if (hi - lo < 1e-9 * std::max(1.0, std::fabs(hi))) {
+        lo -= 1;
+        hi += 1;
+    }
+    double margin = pad * (hi - lo);
+    return {lo - margin, hi + margin};
+}
+
+struct panel_map {
+    double y_top, y_bottom;
+    range values;
+    double y(double v) const {
+        double c = std::clamp(v, values.low, values.high);
+        return y_bottom - (c - values.low) / (values.high - values.low) * (y_bottom - y_top);
+    }
+};
+
+panel_map map_panel(const frame &f, panel p, range r) {
+    double h = f.clip_y2 - f.clip_y1;
+    return {f.clip_y1 + p.top * h, f.clip_y1 + p.bottom * h, r};
+}
+
+void panel_scale(cairo_t *cr, layout &l, const frame &f, const panel_map &m, const char *unit, bool engineering_labels,
+                 int ticks) {
+    std::vector<double> values = linear_ticks(m.values.low, m.values.high, ticks), ys;
+    for (double v : values) ys.push_back(m.y(v));
+    horizontal_grid(cr, log_style, f, ys, f.left);
+    for (size_t i = 0; i < values.size(); i++) {
+        std::string text = engineering_labels ? tick_label(values[i], unit) : significant(values[i], 4) + unit;
+        l.place(plot_mark::tick_label, text, {{f.left + side_label_gap, ys[i] + label_drop}});
+    }
+}
+
+void curve(cairo_t *cr, const frame &f, const panel_map &m, const double *v) {
+    cairo_move_to(cr, f.left, m.y(v[0]));
+    for (int i = 1; i < grid_points; i++) cairo_line_to(cr, f.left + i * f.width / 1000, m.y(v[i]));
+    cairo_stroke(cr);
+}
+
+std::string fixed_text(const char *format, double v) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+}  // namespace
+
+log_span log_span_of(const TFilter &f) {
+    double scale = std::pow(10.0, decades_beyond);
+    if (f.fclass != Bandpass) return {f.frequency / scale, f.frequency * scale};
+    // Edges f1 f2 = f0^2 with f2 - f1 = bandwidth.
+    double half = f.bandwidth / 2, f1 = std::sqrt(f.frequency * f.frequency + half * half) - half;
+    return {f1 / scale, (f1 + f.bandwidth) * scale};
+}
+
+double log_frequency(const log_span &span, cursor_position at) {
+    return span.low * std::pow(span.high / span.low, at / 1000);
+}
+
+plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
+    c_numbers numbers;
+    frame f = set_up(cr, log_style, area);
+    layout l(cr, f);
+    log_span span = log_span_of(d);
+    pole_zero_set design = cascade_of(d);
+    log_series own;
+    fill(own, design, span, d.fclass);
+
+    std::vector<std::pair<rgb, log_series>> more(options.more_systems.size());
+    for (size_t i = 0; i < more.size(); i++) {
+        more[i].first = options.more_systems[i].ink;
+        fill(more[i].second, options.more_systems[i].system, span, d.fclass);
+    }
+
+    range db = extent(own.db, 0, -200);
+    db.high = std::max(10.0, std::ceil(db.high / 10) * 10 + 10);
+    db.low = std::min(-60.0, std::floor(db.low / 20) * 20);
+    panel_map mag = map_panel(f, magnitude_panel, db);
+    panel_map phase = map_panel(f, phase_panel, extent(own.degrees, 0.08, -1e9));
+    range delays = extent(own.delay, 0.08, -1e300);
+    delays.low = std::min(delays.low, 0.0);
+    panel_map delay = map_panel(f, delay_panel, delays);
+
+    int i = static_cast<int>(at);
+    double fc = log_frequency(span, at);
+    std::string first = "f = " + engineering(fc, "Hz") + ": gain = " + fixed_text("%.2f dB", own.db[i]);
+    std::string second = "phase = " + fixed_text("%.1f", own.degrees[i]) + "\u00b0, delay = " + engineering(own.delay[i], "s");
+    cairo_set_font_size(cr, readout_font_size);
+    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
+    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + second_line_gap, second), second);
+
+    cairo_set_font_size(cr, label_font_size);
+    auto x_of = [&](double hz) { return f.left + f.width * std::log(hz / span.low) / std::log(span.high / span.low); };
+    std::vector<double> decades = decade_ticks(span.low, span.high * 0.999), xs, minor;
+    for (double hz : decades) xs.push_back(x_of(hz));
+    for (double decade = std::pow(10.0, std::floor(std::log10(span.low))); decade < span.high; decade *= 10)
+        for (int k = 2; k <= 9; k++)
+            if (decade * k > span.low && decade * k < span.high) minor.push_back(x_of(decade * k));
+    if (options.scales) {
+        style faint = log_style;
+        faint.grid = {0.12, 0.12, 0.18};
+        faint.labels = faint.grid;
+        vertical_grid(cr, faint, f, minor);
+        vertical_grid(cr, log_style, f, xs);
+        for (size_t k = 0; k < decades.size(); k++)
+            place_centred(l, plot_mark::tick_label, tick_label(decades[k], "Hz"), xs[k], f.clip_y2 - bottom_label_lift);
+        panel_scale(cr, l, f, mag, "dB", true, 5);
+        panel_scale(cr, l, f, phase, "\u00b0", false, 3);
+        panel_scale(cr, l, f, delay, "s", true, 3);
+        cairo_save(cr);
+        set_ink(cr, label_ink);
+        draw_labels(cr, l, plot_mark::tick_label);
+        cairo_restore(cr);
+    }
+
+    set_ink(cr, curve_ink);
+    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
+    line(cr, f.left, mag.y(0), f.clip_x2, mag.y(0));
+    cairo_stroke(cr);
+    auto draw_series = [&](const log_series &s) {
+        curve(cr, f, mag, s.db);
+        curve(cr, f, phase, s.degrees);
+        curve(cr, f, delay, s.delay);
+    };
+    draw_series(own);
+    for (const auto &m : more) {
+        cairo_save(cr);
+        set_ink(cr, m.first);
+        draw_series(m.second);
+        cairo_restore(cr);
+    }
+
+    set_ink(cr, bode_cursor_ink);
+    double xc = f.left + at * f.width / 1000;
+    cairo_save(cr);
+    cairo_set_line_width(cr, line_width / 2);
+    line(cr, xc, mag.y_top, xc, delay.y_bottom);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    for (const panel_map *m : {&mag, &phase, &delay}) {
+        const double *v = m == &mag ? own.db : m == &phase ? own.degrees : own.delay;
+        line(cr, xc - 0.02 * f.width, m->y(v[i]), xc + 0.02 * f.width, m->y(v[i]));
+    }
+    cairo_stroke(cr);
+    cairo_set_font_size(cr, readout_font_size);
+    show_text_at(cr, f.left, readout_y(f), first.c_str());
+    show_text_at(cr, f.left, readout_y(f) + second_line_gap, second.c_str());
+    return l.items();
+}

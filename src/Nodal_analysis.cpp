@@ -1,0 +1,212 @@
+#include "Nodal_analysis.h"
+
+#include <cmath>
+
+#include "Constants.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// LU with partial pivoting in place; returns the determinant and solves for
+// rhs when given one. `singular` tells a singular matrix from a determinant
+// of tiny entries that underflows to 0 while the solution is fine.
+cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs, bool &singular) {
+    singular = false;
+    // |re| + |im| picks the pivot as well as the modulus, at no square root.
+    auto size = [](cplx z) { return std::fabs(z.real()) + std::fabs(z.imag()); };
+    cplx det = 1;
+    for (int k = 0; k < n; k++) {
+        int pivot = k;
+        for (int i = k + 1; i < n; i++)
+            if (size(m[i * n + k]) > size(m[pivot * n + k])) pivot = i;
+        if (m[pivot * n + k] == cplx(0)) {
+            singular = true;
+            return 0;
+        }
+        if (pivot != k) {
+            for (int j = 0; j < n; j++) std::swap(m[k * n + j], m[pivot * n + j]);
+            if (rhs) std::swap((*rhs)[k], (*rhs)[pivot]);
+            det = -det;
+        }
+        const cplx d = m[k * n + k];
+        det *= d;
+        m[k * n + k] = 1.0 / d;  // kept for the back substitution
+        for (int i = k + 1; i < n; i++) {
+            const cplx f = m[i * n + k] * m[k * n + k];
+            if (f == cplx(0)) continue;
+            for (int j = k + 1; j < n; j++) m[i * n + j] -= f * m[k * n + j];
+            if (rhs) (*rhs)[i] -= f * (*rhs)[k];
+        }
+    }
+    if (rhs) {
+        for (int k = n - 1; k >= 0; k--) {
+            cplx sum = (*rhs)[k];
+            for (int j = k + 1; j < n; j++) sum -= m[k * n + j] * (*rhs)[j];
+            (*rhs)[k] = sum * m[k * n + k];
+        }
+    }
+    return det;
+}
+
+std::vector<cplx> matrix_at(const nodal_system &n, cplx s) {
+    std::vector<cplx> m(n.G.size());
+    for (std::size_t i = 0; i < m.size(); i++) m[i] = n.G[i] + s * n.C[i];
+    return m;
+}
+
+}  // namespace
+
+nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
+    std::map<std::string, int> index;
+    auto node = [&](const std::string &name) {
+        if (name == ground_node) return -1;
+        auto [it, added] = index.emplace(name, static_cast<int>(index.size()));
+        return it->second;
+    };
+    node(c.input);
+    for (const element &e : c.elements) {
+        node(e.a);
+        if (e.kind != part::gain_block) node(e.b);
+        if (e.kind == part::opamp || e.kind == part::gain_block) node(e.out);
+    }
+    const int nodes = static_cast<int>(index.size());
+    int branches = 1;
+    for (const element &e : c.elements)
+        if (e.kind == part::opamp || e.kind == part::gain_block) branches++;
+    size = nodes + branches;
+    G.assign(size * size, 0.0);
+    C.assign(size * size, 0.0);
+    b.assign(size, 0.0);
+    auto at = [this](std::vector<double> &M, int i, int j) -> double & { return M[i * size + j]; };
+    auto admittance = [&](std::vector<double> &M, int i, int j, double y) {
+        if (i >= 0) at(M, i, i) += y;
+        if (j >= 0) at(M, j, j) += y;
+        if (i >= 0 && j >= 0) {
+            at(M, i, j) -= y;
+            at(M, j, i) -= y;
+        }
+    };
+    // The source: 1 V at the input, its current the first branch unknown.
+    int row = nodes;
+    const int in = index.at(c.input);
+    at(G, in, row) += 1;
+    at(G, row, in) += 1;
+    b[row] = 1;
+    for (const element &e : c.elements) {
+        switch (e.kind) {
+        case part::resistor: admittance(G, node(e.a), node(e.b), 1 / e.value); break;
+        case part::capacitor:
+            admittance(C, node(e.a), node(e.b), e.value);
+            reactive++;
+            break;
+        case part::opamp: {
+            // The output current enters the output node; the row says
+            // v_out / A(s) = v+ - v-, with 1/A(s) = 1/A0 + s / (2 pi gbw).
+            row++;
+            const int p = node(e.a), q = node(e.b), o = node(e.out);
+            at(G, o, row) += 1;
+            if (p >= 0) at(G, row, p) -= 1;
+            if (q >= 0) at(G, row, q) += 1;
+            if (!m.ideal()) {
+                at(G, row, o) += 1 / open_loop_gain;
+                at(C, row, o) += 1 / (two_pi * m.gbw);
+                reactive++;
+            }
+            break;
+        }
+        case part::gain_block: {
+            row++;
+            const int p = node(e.a), o = node(e.out);
+            at(G, o, row) += 1;
+            at(G, row, o) += 1;
+            at(G, row, p) -= e.value;
+            break;
+        }
+        }
+    }
+    output = index.at(c.output);
+}
+
+cplx transfer(const nodal_system &n, cplx s) {
+    std::vector<cplx> m = matrix_at(n, s);
+    std::vector<cplx> x(n.b.begin(), n.b.end());
+    bool singular;
+    eliminate(m, n.size, &x, singular);
+    if (singular) return std::nan("");
+    return x[n.output];
+}
+
+cplx determinant(const nodal_system &n, cplx s) {
+    std::vector<cplx> m = matrix_at(n, s);
+    bool singular;
+    return eliminate(m, n.size, nullptr, singular);
+}
+
+std::vector<double> denominator(const nodal_system &n, double scale) {
+    // det(scale w^k) = sum_j a_j w^(jk) for the M-th roots of unity w, M
+    // above the degree: a_j = (1/M) sum_k det(scale w^k) w^(-jk).
+    const int M = n.reactive + 2;
+    std::vector<cplx> values(M);
+    for (int k = 0; k < M; k++) values[k] = determinant(n, std::polar(scale, two_pi * k / M));
+    std::vector<double> a(M);
+    double largest = 0;
+    for (int j = 0; j < M; j++) {
+        cplx sum = 0;
+        for (int k = 0; k < M; k++) sum += values[k] * std::polar(1.0, -two_pi * j * k / M);
+        a[j] = (sum / static_cast<double>(M)).real();
+        largest = std::max(largest, std::fabs(a[j]));
+    }
+    // What is left of a coefficient that is zero: the rounding of the sum.
+    const double vanishing = 1e-11;
+    while (a.size() > 1 && std::fabs(a.back()) <= vanishing * largest) a.pop_back();
+    return a;
+}
+
+namespace {
+
+// The remainder b1 x + (b0 + u b1) of a / (x^2 + u x + v); zero with b1, b0.
+void remainder(const std::vector<double> &a, double u, double v, double &b1, double &b0) {
+    double next = 0, after = 0;  // b_{k+1}, b_{k+2}
+    b1 = 0;
+    for (int k = static_cast<int>(a.size()) - 1; k >= 0; k--) {
+        const double bk = a[k] - u * next - v * after;
+        after = next;
+        next = bk;
+        if (k == 1) b1 = bk;
+    }
+    b0 = next;
+}
+
+}  // namespace
+
+bool quadratic_factor(const std::vector<double> &a, double &u, double &v) {
+    const int degree = static_cast<int>(a.size()) - 1;
+    if (degree < 2) return false;
+    if (degree == 2) {
+        u = a[1] / a[2];
+        v = a[0] / a[2];
+        return std::isfinite(u) && std::isfinite(v);
+    }
+    // Newton on (b1, b0) = 0 over (u, v), the Jacobian by central differences.
+    for (int pass = 0; pass < 200; pass++) {
+        double f1, f0;
+        remainder(a, u, v, f1, f0);
+        const double hu = 1e-6 * (1 + std::fabs(u)), hv = 1e-6 * (1 + std::fabs(v));
+        double p1, p0, m1, m0;
+        remainder(a, u + hu, v, p1, p0);
+        remainder(a, u - hu, v, m1, m0);
+        const double j11 = (p1 - m1) / (2 * hu), j21 = (p0 - m0) / (2 * hu);
+        remainder(a, u, v + hv, p1, p0);
+        remainder(a, u, v - hv, m1, m0);
+        const double j12 = (p1 - m1) / (2 * hv), j22 = (p0 - m0) / (2 * hv);
+        const double det = j11 * j22 - j12 * j21;
+        if (!(det != 0) || !std::isfinite(det)) return false;
+        const double du = (f1 * j22 - f0 * j12) / det, dv = (j11 * f0 - j21 * f1) / det;
+        u -= du;
+        v -= dv;
+        if (!std::isfinite(u) || !std::isfinite(v)) return false;
+        if (std::fabs(du) + std::fabs(dv) < 1e-12 * (1 + std::fabs(u) + std::fabs(v))) return true;
+    }
+    return false;
+}

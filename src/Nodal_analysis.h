@@ -1,0 +1,48 @@
+#ifndef TARNWICK_NODAL_ANALYSIS_H
+#define TARNWICK_NODAL_ANALYSIS_H
+
+#include <complex>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Stage_circuit.h"
+
+// The op-amp: ideal (gbw 0), or one pole,
+// A(s) = A0 / (1 + s A0 / (2 pi gbw)).
+constexpr double open_loop_gain = 1e5;  // A0
+struct opamp_model {
+    double gbw = 0;  // Hz; 0 is the ideal op-amp
+    bool ideal() const { return !(gbw > 0); }
+};
+
+// Modified nodal analysis of a circuit driven by 1 V at its input:
+// (G + s C) x = b, unknowns the node voltages, then the source current and
+// one output current per op-amp or gain block. Every entry is affine in s,
+// so the determinant is a polynomial in s whose zeros are the circuit's
+// natural frequencies.
+struct nodal_system {
+    int size = 0;
+    int output = -1;           // unknown index of the output node
+    int reactive = 0;          // capacitors and one-pole op-amps: the determinant's degree bound
+    std::vector<double> G, C;  // row-major size x size
+    std::vector<double> b;
+
+    nodal_system(const circuit &c, const opamp_model &m);
+};
+
+// V(output) / V(input) at s (rad/s).
+std::complex<double> transfer(const nodal_system &n, std::complex<double> s);
+std::complex<double> determinant(const nodal_system &n, std::complex<double> s);
+
+// The determinant's coefficients in x = s / scale, ascending, with the
+// leading ones that vanish beside the largest dropped: found by evaluating
+// it on the circle |s| = scale and transforming back.
+std::vector<double> denominator(const nodal_system &n, double scale);
+
+// The quadratic factor x^2 + u x + v of a polynomial (ascending
+// coefficients) nearest the start, by Bairstow's iteration. False when it
+// does not converge.
+bool quadratic_factor(const std::vector<double> &a, double &u, double &v);
+
+#endif

@@ -1,0 +1,88 @@
+#include "Spice_netlist.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "Constants.h"
+#include "As_built.h"
+#include "Circuit_relations.h"
+#include "Stage_circuit.h"
+
+namespace {
+
+std::string digits(double v, int precision) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+    return std::string(buf, r.ptr);
+}
+
+std::string stage_comment(const built_stage &s, int number, const opamp_model &m) {
+    const stage_figures r = realised(s, m);
+    std::string text = "* stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " +
+                       class_in_words(s.fclass) + "\n";
+    text += "*   design:   f0 = " + digits(design_f0(s), 6) + " Hz";
+    if (s.kind != stage_kind::rc_lag) text += ", q = " + digits(s.q, 6);
+    text += "\n*   realised: ";
+    if (!r.found) return text + "no pole pair near the design\n";
+    text += "f0 = " + digits(r.f0, 6) + " Hz";
+    if (s.kind != stage_kind::rc_lag) text += ", q = " + digits(r.q, 6);
+    text += ", gain = " + digits(r.gain, 6) + "\n";
+    if (s.kind == stage_kind::sallen_key && s.fclass == Bandpass && s.gain < 1)
+        text += "*   an amplifier gain below 1: an ideal gain block\n";
+    return text;
+}
+
+std::string element_line(const element &e) {
+    switch (e.kind) {
+    case part::resistor:
+    case part::capacitor: return e.name + " " + e.a + " " + e.b + " " + spice_number(e.value);
+    case part::opamp: return e.name + " " + e.a + " " + e.b + " " + e.out + " opamp";
+    case part::gain_block:
+        return e.name + " " + e.out + " 0 " + e.a + " 0 " + spice_number(e.value);
+    }
+    return "";
+}
+
+std::string opamp_subcircuit(const opamp_model &m) {
+    std::string text;
+    if (m.ideal()) {
+        text += "* op-amp: ideal, a voltage gain of " + digits(spice_ideal_gain, 6) + "\n";
+        text += ".subckt opamp plus minus out\n";
+        text += "Eamp out 0 plus minus " + spice_number(spice_ideal_gain) + "\n";
+    } else {
+        text += "* op-amp: one pole, A(s) = A0 / (1 + s A0 / (2 pi GBW)), A0 = " +
+                digits(open_loop_gain, 6) + ", GBW = " + digits(m.gbw, 6) + " Hz\n";
+        text += ".subckt opamp plus minus out\n";
+        text += "Gamp 0 pole plus minus 1\n";
+        text += "Rpole pole 0 " + spice_number(open_loop_gain) + "\n";
+        text += "Cpole pole 0 " + spice_number(1 / (two_pi * m.gbw)) + "\n";
+        text += "Eout out 0 pole 0 1\n";
+    }
+    return text + ".ends opamp\n";
+}
+
+}  // namespace
+
+std::string spice_number(double v) { return digits(v, 12); }
+
+std::string spice_netlist(const std::vector<built_stage> &stages, const opamp_model &m,
+                          const ac_sweep &sweep, const std::string &title) {
+    std::string text = title + "\n";
+    text += opamp_subcircuit(m);
+    text += "Vin " + std::string(input_node) + " 0 DC 0 AC 1\n";
+    std::string input = input_node;
+    int number = 1;
+    for (const built_stage &s : stages) {
+        const circuit c = stage_circuit(s, number, input);
+        text += stage_comment(s, number, m);
+        for (const element &e : c.elements) text += element_line(e) + "\n";
+        input = c.output;
+        number++;
+    }
+    text += ".ac lin " + std::to_string(sweep.points) + " " + spice_number(sweep.start) + " " +
+            spice_number(sweep.stop) + "\n";
+    text += ".options nopage\n";
+    text += ".print ac vm(" + input + ") vdb(" + input + ")\n";
+    text += ".end\n";
+    return text;
+}

@@ -1,0 +1,29 @@
+#ifndef TARNWICK_SPICE_NETLIST_H
+#define TARNWICK_SPICE_NETLIST_H
+
+#include <string>
+#include <vector>
+
+#include "Built_stage.h"
+#include "Nodal_analysis.h"
+
+// The cascade as a SPICE netlist that ngspice runs in batch mode as it
+// stands: a 1 V AC source at "in", every stage wired as its picture draws
+// it, the op-amp as a subcircuit, an AC sweep of `points` from `start` to
+// `stop` Hz printing the output's magnitude, and per stage a comment with
+// the design's and the realised f0, q and gain.
+struct ac_sweep {
+    int points;
+    double start, stop;
+};
+
+// The gain of the ideal op-amp in the netlist: SPICE has no nullor.
+constexpr double spice_ideal_gain = 1e9;
+
+std::string spice_netlist(const std::vector<built_stage> &stages, const opamp_model &m,
+                          const ac_sweep &sweep, const std::string &title);
+
+// A value as the netlist writes it: 12 significant digits, no locale.
+std::string spice_number(double v);
+
+#endif

@@ -1,0 +1,90 @@
+#include "Transfer_function.h"
+
+#include <cmath>
+
+namespace {
+
+using complex = std::complex<double>;
+using wide = std::complex<long double>;
+
+// The roots of T^2 s^2 + (T/q) s + 1: (-1/q +- sqrt(1/q^2 - 4)) / (2 T).
+void add_stage_poles(pole_zero_set &h, double T, double q) {
+    complex root = std::sqrt(complex(1 / (q * q) - 4, 0));
+    h.poles.push_back((-1 / q + root) / (2 * T));
+    h.poles.push_back((-1 / q - root) / (2 * T));
+}
+
+}  // namespace
+
+pole_zero_set cascade_of(const TFilter &f) {
+    pole_zero_set h;
+    for (unsigned k = 0; k < f.poles / 2; k++) {
+        double T = f.st[k].T, q = f.st[k].q;
+        add_stage_poles(h, T, q);
+        switch (f.fclass) {
+        case Highpass: h.zeros.insert(h.zeros.end(), 2, complex(0, 0)); break;      // s^2 T^2 / (T^2 ...)
+        case Bandpass: h.zeros.push_back(0); h.gain /= T; break;                     // s T / (T^2 ...)
+        default: h.gain /= T * T; break;                                             // 1 / (T^2 ...)
+        }
+    }
+    if (f.poles % 2 == 1) {
+        double tau = std::fabs(f.tau);
+        h.poles.push_back(-1 / tau);
+        if (f.fclass == Lowpass) h.gain /= tau;     // 1 / (tau (s + 1/tau))
+        else h.zeros.push_back(0);                  // s / (s + 1/tau)
+    }
+    return h;
+}
+
+complex response_at(const pole_zero_set &h, double omega) {
+    complex s(0, omega), r = h.gain;
+    for (complex z : h.zeros) r *= s - z;
+    for (complex p : h.poles) r /= s - p;
+    return r;
+}
+
+double phase_at(const pole_zero_set &h, double omega) {
+    double phase = h.gain < 0 ? M_PI : 0;
+    for (complex z : h.zeros) phase += z == complex(0, 0) ? M_PI / 2 : std::atan2(omega - z.imag(), -z.real());
+    for (complex p : h.poles) phase -= std::atan2(omega - p.imag(), -p.real());
+    return phase;
+}
+
+double group_delay_at(const pole_zero_set &h, double omega) {
+    auto term = [omega](complex a) {
+        double d = omega - a.imag();
+        double denominator = a.real() * a.real() + d * d;
+        return denominator == 0 ? 0 : -a.real() / denominator;
+    };
+    double delay = 0;
+    for (complex p : h.poles) delay += term(p);
+    for (complex z : h.zeros) delay -= term(z);
+    return delay;
+}
+
+void exact_step(const pole_zero_set &h, filter_class fclass, double tmax, double out[grid_points]) {
+    // Res[H(s)/s, p_k] = gain prod(p_k - z) / (p_k prod_{j != k} (p_k - p_j)), in
+    // long double: the poles of a narrow band-pass lie close together.
+    std::vector<wide> residues;
+    for (size_t k = 0; k < h.poles.size(); k++) {
+        wide pk = h.poles[k], r = static_cast<long double>(h.gain) / pk;
+        for (complex z : h.zeros) r *= pk - wide(z);
+        for (size_t j = 0; j < h.poles.size(); j++)
+            if (j != k) r /= pk - wide(h.poles[j]);
+        residues.push_back(r);
+    }
+    double dc = h.zeros.empty() ? response_at(h, 0).real() : 0;
+    for (int i = 0; i < grid_points; i++) {
+        long double t = static_cast<long double>(i) * tmax / grid_points;
+        wide y = dc;
+        for (size_t k = 0; k < h.poles.size(); k++) y += residues[k] * std::exp(wide(h.poles[k]) * t);
+        out[i] = static_cast<double>(y.real());
+    }
+    double peak = 0;
+    for (int i = fclass == Highpass ? 1 : 0; i < grid_points; i++) {
+        double v = fclass == Highpass ? std::fabs(out[i]) : out[i];
+        if (v > peak) peak = v;
+    }
+    if (peak > 0)
+        for (int i = 0; i < grid_points; i++) out[i] /= peak;
+}

@@ -1,0 +1,40 @@
+#ifndef TARNWICK_TRANSFER_FUNCTION_H
+#define TARNWICK_TRANSFER_FUNCTION_H
+
+// The designed cascade as a rational function of s, H(s) = gain * prod(s - z)
+// / prod(s - p), in rad/s, and what follows from it in closed form: the
+// response at a frequency, its unwrapped phase, its group delay and its step
+// response.
+
+#include <complex>
+#include <vector>
+
+#include "Calcs.h"
+
+struct pole_zero_set {
+    std::vector<std::complex<double>> poles, zeros;
+    double gain = 1;
+};
+
+// The stages' T and q and the lag's tau under the class's stage models:
+// low-pass 1/D(s) and 1/(1 + s tau), high-pass s^2 T^2/D(s) and s tau/(1 + s tau),
+// band-pass s T/D(s), with D(s) = 1 + s T/q + s^2 T^2.
+pole_zero_set cascade_of(const TFilter &f);
+
+std::complex<double> response_at(const pole_zero_set &h, double omega);
+
+// sum arg(j w - z) - sum arg(j w - p): each term continuous in w for poles
+// and zeros off the imaginary axis, so the sum needs no unwrapping.
+double phase_at(const pole_zero_set &h, double omega);    // radians
+
+// -d(phase)/dw = sum over poles of -Re p / (Re p^2 + (w - Im p)^2), minus the
+// same sum over zeros.
+double group_delay_at(const pole_zero_set &h, double omega);    // seconds
+
+// y(t) = H(0) + sum_k Res[H(s)/s, p_k] e^(p_k t) by partial fractions over
+// distinct poles, at t_i = i * tmax / 1000; normalised as the simulated step
+// response is: divided by its largest value (high-pass: the largest magnitude
+// after the first sample).
+void exact_step(const pole_zero_set &h, filter_class fclass, double tmax, double out[grid_points]);
+
+#endif

@@ -1,0 +1,97 @@
+// Replaced entries shown in the info bar and in the entries themselves, and
+// the warning about files that could not be written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+std::string entry_text(GtkWidget *e) { return gtk_entry_get_text(GTK_ENTRY(e)); }
+
+struct replaced_case {
+    const char *what;
+    controls c;
+    GtkWidget *const *entry;
+    const char *shows;      // the entry's text afterwards
+    const char *message;    // the info bar's
+};
+
+// The design goes ahead with the value used; the entry shows it and the bar
+// says why. The next command that replaces nothing closes the bar.
+TEST(InfoBar, SaysWhatTheTableReplacedAndTheEntryShowsIt) {
+    controls bandwidth = lowpass_1k(), abc = lowpass_1k(), order = lowpass_1k(), ripple = lowpass_1k(), cut = lowpass_1k();
+    bandwidth.type = "Band-pass";
+    bandwidth.order = "2";
+    bandwidth.bandwidth = "2";
+    abc.freq = "abc";
+    order.order = "2";
+    ripple.type2 = "Chebyshev";
+    ripple.ripple = "-1";
+    cut.freq = "1k";
+    const replaced_case cases[] = {
+        {"bandwidth 2", bandwidth, &ui.Bandwidth, "500", "Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used."},
+        {"frequency abc", abc, &ui.Freq, "1", "Freq: abc is not a number: 1 Hz used."},
+        {"order 2 for low-pass", order, &ui.Order, "3", "Prototype order 2 is below 3 for low-pass and high-pass: 3 used."},
+        {"ripple -1", ripple, &ui.Ripple, "1", "Ripple -1 dB is below 0 dB: 1 dB used."},
+        {"frequency 1k", cut, &ui.Freq, "1", "Freq: only 1 of 1k is a number: 1 Hz used."},
+    };
+    for (const replaced_case &k : cases) {
+        SCOPED_TRACE(k.what);
+        set_controls(k.c);
+        press(ui.f_button);
+        EXPECT_TRUE(shown(ui.window2)) << "the design did not go ahead";
+        EXPECT_TRUE(shown(ui.info_bar));
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(ui.info_label)), k.message);
+        EXPECT_EQ(entry_text(*k.entry), k.shows);
+
+        set_controls(lowpass_1k());
+        press(ui.f_button);
+        EXPECT_FALSE(shown(ui.info_bar));
+    }
+}
+
+// A hidden entry's replacement (the low-pass's unused bandwidth of 1) is not
+// news: no bar, the entry as it was.
+TEST(InfoBar, HiddenEntriesStayQuiet) {
+    controls c = lowpass_1k();
+    c.bandwidth = "1.0";
+    set_controls(c);
+    press(ui.t_button);
+    EXPECT_FALSE(shown(ui.info_bar));
+    EXPECT_EQ(entry_text(ui.Bandwidth), "1.0");
+}
+
+// A file that cannot be written is said in one warning dialog on the control
+// window; the design goes ahead and its other files are written.
+TEST(FileWarning, OneDialogNamingTheFileAndTheDesignGoesAhead) {
+    std::remove("./bode.csv");
+    ASSERT_EQ(mkdir("./bode.csv", 0755), 0);
+    std::remove("./step.csv");
+    set_controls(lowpass_1k());
+    for (int i = 0; i < 3; i++) press(ui.f_button);
+    EXPECT_TRUE(shown(ui.window2));
+    EXPECT_EQ(count_lines("./step.csv"), grid_points);
+    ASSERT_NE(ui.warning_dialog, nullptr);
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(ui.warning_dialog)), GTK_WINDOW(ui.window1));
+    EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(ui.warning_dialog)));
+    gchar *details = nullptr;
+    g_object_get(ui.warning_dialog, "secondary-text", &details, NULL);
+    EXPECT_NE(std::string(details).find("bode.csv"), std::string::npos) << details;
+    g_free(details);
+    int dialogs = 0;
+    GList *all = gtk_window_list_toplevels();
+    for (GList *l = all; l != nullptr; l = l->next) dialogs += GTK_IS_MESSAGE_DIALOG(l->data);
+    g_list_free(all);
+    EXPECT_EQ(dialogs, 1);
+
+    rmdir("./bode.csv");
+    press(ui.f_button);
+    EXPECT_EQ(ui.warning_dialog, nullptr) << "the files are all written now";
+    EXPECT_EQ(count_lines("./bode.csv"), grid_points + 1);
+}
+
+}  // namespace
