@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "As_built_design.h"
+#include "As_built_table.h"
 #include "Calcs.h"
 #include "Design_command.h"
 #include "bench_support.h"
@@ -92,6 +94,21 @@ void BM_DesignCommand(benchmark::State &state, const design &d) {
     }
 }
 
+// After an order-10 Sallen and Key synthesis with E24 resistors and a 1 MHz
+// op-amp: the circuit as built with its response and files, and its tables
+// with each stage's least GBW.
+void BM_AsBuilt(benchmark::State &state) {
+    const controls order_10{"Low-pass", "Butterworth", "Sallen and Key", "1000", "8000", "10", "1", "500", "E24", "1e6"};
+    if (!design_command(filter, "Syn\n", order_10).refusal.empty() || filter.built_count == 0) {
+        state.SkipWithError("no circuit as built");
+        return;
+    }
+    for (auto _ : state) {
+        realise_as_built(filter);
+        benchmark::DoNotOptimize(tables_for(built_stages(filter), filter.built_series, {filter.built_gbw}, filter.frequency));
+    }
+}
+
 // The same, with the frequency moving on every pass, so that every file
 // holds new bytes each time.
 void BM_EnginePathNewFiles(benchmark::State &state, const design &d) {
@@ -162,6 +179,7 @@ void register_benchmarks() {
         benchmark::RegisterBenchmark((std::string("EnginePathNewFiles/") + d.name).c_str(), BM_EnginePathNewFiles, d)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("AsBuilt/Order10", BM_AsBuilt)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StepCalc", BM_StepCalc)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ReferenceKernel", BM_ReferenceKernel)
         ->DenseRange(1, 5)

@@ -29,10 +29,10 @@ STARTUP_OVER_EMPTY_WINDOW = 0.75
 STARTUP_OVER_SAME_WIDGETS = 1.0
 MEMORY_OVER_EMPTY_WINDOW = 0.5
 DRAG_FRAME_WORK_SECONDS = 6e-3  # p99 of a slider frame's work on the step plot
-# Measured by other branches' benchmarks once their work is in this build.
-NOT_YET_BUILT = ["as-built response + least GBW, order 10 (<= 1 ms)",
-                 "log-view redraw (<= 2 ms)",
-                 "tarnwick design without a display (<= 0.25x start-up)"]
+AS_BUILT_SECONDS = 1e-3         # the circuit as built and its least GBWs, order 10
+LOG_VIEW_REDRAW_SECONDS = 2e-3
+# Measured once its work is in this build.
+NOT_YET_BUILT = ["tarnwick design without a display (<= 0.25x start-up)"]
 
 PROBE_TIMEOUT_SECONDS = 60
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -205,6 +205,9 @@ def main():
                   value <= STEP_CALC_OVER_KERNEL * ref if judge else None)
     for d in DESIGNS:
         table.add("Calculate, " + d, engine["Calculate/" + d], "s")
+    value = engine["AsBuilt/Order10"]
+    table.add("as-built response + least GBW, order 10", value, "s", "budget", AS_BUILT_SECONDS, None,
+              "<= 1.00x", value <= AS_BUILT_SECONDS if judge else None)
 
     scipy = scipy_reference(workdir, args.repetitions, core) if not args.brief else None
     results["scipy"] = scipy
@@ -226,6 +229,9 @@ def main():
             value = redraw["Redraw/" + plot]
             table.add("redraw, %s plot, order 10" % plot.lower(), value, "s", "1/4 of a 60 Hz frame",
                       budget, None, "<= 1.00x", value <= budget if judge else None)
+        value = redraw["Redraw/BodeLog"]
+        table.add("redraw, log view, order 10", value, "s", "budget", LOG_VIEW_REDRAW_SECONDS, None,
+                  "<= 1.00x", value <= LOG_VIEW_REDRAW_SECONDS if judge else None)
         starts, memory, steps, opengl, drag = startup_and_memory(build_dir, workdir, args.brief)
         results.update(startup=starts, memory_kib=memory, tarnwick_memory_steps_kib=steps,
                        opengl_libraries=opengl, drag_ns=drag)
