@@ -6,7 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "As_built_design.h"
+#include "As_built_table.h"
 #include "Calcs.h"
+#include "Design_command.h"
 #include "bench_support.h"
 #include "reference_kernel.h"
 
@@ -20,12 +23,16 @@ struct design {
     unsigned order;
     double ripple;
     double bandwidth;
+    controls entered;   // the same design as the control window gives it
 };
 
 const design designs[] = {
-    {"ButterworthLowpass10", Lowpass, Butterworth, 1000.0, 10, 1.0, 500.0},
-    {"ChebyshevBandpass5", Bandpass, Chebyshev, 1000.0, 5, 1.0, 200.0},
-    {"BesselHighpass10", Highpass, Bessel, 1000.0, 10, 1.0, 500.0},
+    {"ButterworthLowpass10", Lowpass, Butterworth, 1000.0, 10, 1.0, 500.0,
+     {"Low-pass", "Butterworth", "Sallen and Key", "1000", "8000", "10", "1", "500"}},
+    {"ChebyshevBandpass5", Bandpass, Chebyshev, 1000.0, 5, 1.0, 200.0,
+     {"Band-pass", "Chebyshev", "Sallen and Key", "1000", "8000", "5", "1", "200"}},
+    {"BesselHighpass10", Highpass, Bessel, 1000.0, 10, 1.0, 500.0,
+     {"High-pass", "Bessel", "Sallen and Key", "1000", "8000", "10", "1", "500"}},
 };
 
 // What the design command stores before Calculate; Calculate itself doubles
@@ -69,6 +76,36 @@ void BM_EnginePath(benchmark::State &state, const design &d) {
         bode_calc(filter);
         filter.step_calc();
         benchmark::DoNotOptimize(filter.step_resp[grid_points - 1]);
+    }
+}
+
+// The design command as the "Freq" button runs it: the entries read, the
+// design, both responses, every file written safely and one append to the
+// trace log.
+void BM_DesignCommand(benchmark::State &state, const design &d) {
+    if (!design_command(filter, "F-d\n", d.entered).refusal.empty()) {
+        state.SkipWithError("refused");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        truncate_log_now_and_then(state, ++n);
+        benchmark::DoNotOptimize(design_command(filter, "F-d\n", d.entered));
+    }
+}
+
+// After an order-10 Sallen and Key synthesis with E24 resistors and a 1 MHz
+// op-amp: the circuit as built with its response and files, and its tables
+// with each stage's least GBW.
+void BM_AsBuilt(benchmark::State &state) {
+    const controls order_10{"Low-pass", "Butterworth", "Sallen and Key", "1000", "8000", "10", "1", "500", "E24", "1e6"};
+    if (!design_command(filter, "Syn\n", order_10).refusal.empty() || filter.built_count == 0) {
+        state.SkipWithError("no circuit as built");
+        return;
+    }
+    for (auto _ : state) {
+        realise_as_built(filter);
+        benchmark::DoNotOptimize(tables_for(built_stages(filter), filter.built_series, {filter.built_gbw}, filter.frequency));
     }
 }
 
@@ -137,9 +174,12 @@ void register_benchmarks() {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("EnginePath/") + d.name).c_str(), BM_EnginePath, d)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("DesignCommand/") + d.name).c_str(), BM_DesignCommand, d)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("EnginePathNewFiles/") + d.name).c_str(), BM_EnginePathNewFiles, d)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("AsBuilt/Order10", BM_AsBuilt)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StepCalc", BM_StepCalc)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ReferenceKernel", BM_ReferenceKernel)
         ->DenseRange(1, 5)

@@ -1,8 +1,9 @@
 // The engine's fast paths (numbers formatted by std::to_chars, the unit-step
-// first stage formed once per kernel sample, the vectorised convolution)
-// against the plain algorithm written out here: every byte of "./step.csv",
-// "./bode.csv" and of the trace log, and every bit of both responses, must be
-// the same.
+// first stage formed once per kernel sample, the vectorised convolution, the
+// recursive step response with its certified digits) against the plain
+// algorithm written out here: every byte of "./step.csv", "./bode.csv" and of
+// the trace log, every bit of the frequency response and the step response
+// within its bound must be the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <iostream>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -213,11 +216,52 @@ bool same_bits(const double *a, const std::vector<double> &b) {
     return std::memcmp(a, b.data(), n * sizeof(double)) == 0;
 }
 
-TEST(FastPaths, ResponsesFilesAndLogMatchThePlainAlgorithm) {
+// Designs drawn at random over what the controls accept: 1 Hz to 1 MHz,
+// ripple 0.01 to 20 dB, band-pass bandwidths from a sixtieth of the centre
+// frequency to all of it.
+std::vector<design> random_designs(int count) {
+    std::mt19937_64 bits(20261222);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<design> all;
+    for (int i = 0; i < count; i++) {
+        design d;
+        d.fclass = static_cast<filter_class>(bits() % 3);
+        d.sclass = static_cast<shape_class>(bits() % 3);
+        const unsigned lowest = d.sclass == Bessel ? 3 : 2, highest = d.fclass == Bandpass ? 5 : 10;
+        d.order = lowest + static_cast<unsigned>(bits() % (highest - lowest + 1));
+        if (d.fclass != Bandpass && d.order < 3) d.order = 3;
+        d.frequency = std::pow(10.0, 6 * unit(bits));
+        d.ripple = std::pow(10.0, -2 + std::log10(2000.0) * unit(bits));
+        d.bandwidth = d.frequency * std::pow(10.0, -std::log10(60.0) * unit(bits));
+        all.push_back(d);
+    }
+    return all;
+}
+
+// The recursive step response may differ from the plain one in its last
+// bits; the engine certifies its digits against this share of the largest
+// magnitude, which must stay at least 8 times what is measured here.
+constexpr double certified_share = 1e-12, kept_margin = 8;
+
+// The step plot's read-outs of a value: three decimals, four significant digits.
+std::string read_out(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%0.3f %.4g", v, v);
+    return text;
+}
+
+// Every file and log byte for byte, the frequency response bit for bit, the
+// step response's read-out at every cursor position and its distance;
+// returns the largest distance as a share of the largest magnitude.
+// How far the tables reach, which bounds where the engine takes its fast path.
+double highest_q = 0, highest_reach = 0;
+
+double check_against_plain(const std::vector<design> &table) {
     auto f = std::make_unique<TFilter>();
-    for (const design &d : designs()) {
+    double worst = 0;
+    for (const design &d : table) {
         SCOPED_TRACE(describe(d));
-        ASSERT_TRUE(design_record(*f, d));
+        if (!design_record(*f, d)) continue;   // a refusal: the random table may ask one
         const plain_result bode = plain_bode(*f), step = plain_step(*f);
 
         empty_log();
@@ -230,10 +274,38 @@ TEST(FastPaths, ResponsesFilesAndLogMatchThePlainAlgorithm) {
         empty_log();
         f->step_calc();
         EXPECT_EQ(f->tmax, step.span);
-        EXPECT_TRUE(same_bits(f->step_resp, step.resp));
         EXPECT_EQ(read("./step.csv"), step.file);
         EXPECT_EQ(read("./tarnwick.log"), step.log);
+        double largest = 0, distance = 0;
+        for (int j = 0; j < n; j++) {
+            largest = std::max(largest, std::fabs(step.resp[j]));
+            distance = std::max(distance, std::fabs(f->step_resp[j] - step.resp[j]));
+            if (read_out(f->step_resp[j]) != read_out(step.resp[j])) ADD_FAILURE() << "read-out at " << j;
+        }
+        worst = std::max(worst, distance / largest);
+        for (unsigned k = 0; k < f->poles / 2; k++) {
+            const double T = f->st[k].T, q = f->st[k].q, a = -1 / (2 * q * T), b = std::sqrt(1 / (T * T) - a * a);
+            highest_q = std::max(highest_q, q);
+            highest_reach = std::max(highest_reach, (std::fabs(a) + std::fabs(b)) * f->tmax);
+        }
+        EXPECT_LE(distance, largest * certified_share / kept_margin);
     }
+    return worst;
+}
+
+TEST(FastPaths, ResponsesFilesAndLogMatchThePlainAlgorithm) {
+    const std::vector<design> table = designs();
+    const double worst = check_against_plain(table);
+    std::cerr << "step response, largest distance from the plain convolution over " << table.size()
+              << " designs: " << worst << " of the largest magnitude\n";
+}
+
+TEST(FastPaths, RandomDesignsMatchThePlainAlgorithm) {
+    const std::vector<design> table = random_designs(400);
+    const double worst = check_against_plain(table);
+    std::cerr << "step response, largest distance from the plain convolution over " << table.size()
+              << " random designs: " << worst << " of the largest magnitude; highest q " << highest_q
+              << ", reach " << highest_reach << "\n";
 }
 
 // The general format where it is easiest to get wrong: the switch to exponent
@@ -255,6 +327,17 @@ TEST(FastPaths, LoggedNumbersPrintAsADefaultStream) {
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
     std::uniform_int_distribution<int> exponent(-12, 12);
     for (int i = 0; i < 5000; i++) values.push_back(mantissa(bits) * std::pow(10.0, exponent(bits)));
+    // Within a few units in the last place of a decimal tie, where the
+    // rounding of a scaled value could decide the sixth digit.
+    std::uniform_int_distribution<int> six_digits(100000, 999999), ulps(-4, 4), wide(-20, 25);
+    for (int i = 0; i < 20000; i++) {
+        double tie = (six_digits(bits) + 0.5) * std::pow(10.0, wide(bits) - 5);
+        for (int k = ulps(bits); k != 0; k += k > 0 ? -1 : 1) tie = std::nextafter(tie, k > 0 ? inf : 0.0);
+        values.push_back(tie);
+    }
+    // The grids of the CSV files.
+    for (double span : {2.0, 0.005, 2000.0, 6.6e6, 5e-7, 0.0125})
+        for (int i = 0; i < 1000; i++) values.push_back(i * span / 1000);
 
     TFilter f;
     empty_log();

@@ -22,20 +22,38 @@ PLOTS = ["Poles", "Step", "Bode"]
 STAGE_COUNTS = range(1, 6)
 
 STEP_CALC_OVER_KERNEL = 1.25   # sampling, normalisation, file and log add at most a quarter
-ENGINE_OVER_SCIPY = 8.0        # at least this many times faster than scipy.signal
+ENGINE_OVER_SCIPY = 8.0        # at least this many times faster than scipy.signal, both on one core
 FRAME_SECONDS = 1 / 60         # 16.7 ms
 REDRAW_SHARE_OF_FRAME = 0.25
-STARTUP_OVER_MINIMAL = 1.2
-MEMORY_OVER_MINIMAL = 1.15
+STARTUP_OVER_EMPTY_WINDOW = 0.75
+STARTUP_OVER_SAME_WIDGETS = 1.0
+MEMORY_OVER_EMPTY_WINDOW = 0.5
+DRAG_FRAME_WORK_SECONDS = 6e-3  # p99 of a slider frame's work on the step plot
+AS_BUILT_SECONDS = 1e-3         # the circuit as built and its least GBWs, order 10
+LOG_VIEW_REDRAW_SECONDS = 2e-3
+# Measured once its work is in this build.
+NOT_YET_BUILT = ["tarnwick design without a display (<= 0.25x start-up)"]
 
 PROBE_TIMEOUT_SECONDS = 60
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
-def google_benchmark(exe, workdir, brief, repetitions):
+def one_core():
+    """The core both sides of the single-thread comparison are pinned to."""
+    return max(os.sched_getaffinity(0))
+
+
+def pinned(args, core):
+    return ["taskset", "-c", str(core)] + args if core is not None else args
+
+
+SINGLE_THREAD = {"OMP_NUM_THREADS": "1", "OPENBLAS_NUM_THREADS": "1", "MKL_NUM_THREADS": "1"}
+
+
+def google_benchmark(exe, workdir, brief, repetitions, core=None):
     """Medians of real time in seconds by benchmark name (one run when brief)."""
     out = os.path.join(workdir, os.path.basename(exe) + ".json")
-    args = [exe, "--benchmark_out=" + out, "--benchmark_out_format=json"]
+    args = pinned([exe, "--benchmark_out=" + out, "--benchmark_out_format=json"], core)
     if brief:
         args.append("--benchmark_min_time=0.001")
     else:
@@ -55,13 +73,14 @@ def google_benchmark(exe, workdir, brief, repetitions):
 
 
 def probe_run(exe, probe, workdir, session):
-    """Starts exe with the first-paint probe; returns (seconds to first paint, probe values)."""
+    """Starts exe with the first-paint probe; returns (seconds to first paint, probe values).
+    session: "0" (first paint), "1" (a design and every window) or "drag"."""
     out = os.path.join(workdir, "probe.txt")
     if os.path.exists(out):
         os.remove(out)
     env = dict(os.environ, GTK_MODULES=probe, TARNWICK_PROBE_OUT=out,
-               TARNWICK_PROBE_SESSION="1" if session else "0",
-               NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+               TARNWICK_PROBE_SESSION=session, NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+    env.pop("GDK_GL", None)   # every program as a user starts it
     start = time.monotonic_ns()
     proc = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL)
     try:
@@ -82,35 +101,44 @@ def probe_run(exe, probe, workdir, session):
 
 
 def startup_and_memory(build_dir, workdir, brief):
-    """Start-up to first paint and peak memory of tarnwick beside the minimal GTK program."""
-    tarnwick = os.path.join(build_dir, "tarnwick")
-    minimal = os.path.join(build_dir, "bench", "minimal_gtk")
+    """Start-up to first paint, peak memory and the OpenGL libraries of tarnwick
+    beside the empty-window and same-widget programs; the slider drag."""
     probe = os.path.join(build_dir, "bench", "libfirst_draw_probe.so")
-    programs = {"tarnwick": tarnwick, "minimal": minimal}
+    programs = {"tarnwick": os.path.join(build_dir, "tarnwick"),
+                "empty window": os.path.join(build_dir, "bench", "minimal_gtk"),
+                "same widgets": os.path.join(build_dir, "bench", "same_widgets_gtk")}
     starts = {name: [] for name in programs}
     rounds = 1 if brief else 40
+    opengl = {}
     for name, exe in programs.items():        # warm the font and icon caches
-        probe_run(exe, probe, workdir, False)
+        opengl[name] = probe_run(exe, probe, workdir, "0")[1].get("opengl_libraries", "")
     for _ in range(rounds):
-        for name, exe in programs.items():    # alternate, so that drift hits both
-            starts[name].append(probe_run(exe, probe, workdir, False)[0])
+        for name, exe in programs.items():    # alternate, so that drift hits every program
+            starts[name].append(probe_run(exe, probe, workdir, "0")[0])
     memory = {name: [] for name in programs}
     steps = {}
     for _ in range(1 if brief else 5):
         for name, exe in programs.items():
-            values = probe_run(exe, probe, workdir, True)[1]
+            values = probe_run(exe, probe, workdir, "1")[1]
             kib = [int(v) for k, v in values.items() if k.startswith("hwm_kib")]
             memory[name].append(max(kib))
             if name == "tarnwick":
                 steps = {k: int(v) for k, v in values.items() if k.startswith("hwm_kib")}
+    # A shared machine's load moves a p99 of 200 frames: the median of three drags.
+    drags = []
+    for _ in range(1 if brief else 3):
+        values = probe_run(programs["tarnwick"], probe, workdir, "drag")[1]
+        drags.append({k: int(v) for k, v in values.items() if k.startswith("drag_")})
+    drag = {k: statistics.median(d[k] for d in drags) for k in drags[0]}
     return ({n: statistics.median(v) for n, v in starts.items()},
-            {n: statistics.median(v) for n, v in memory.items()}, steps)
+            {n: statistics.median(v) for n, v in memory.items()}, steps, opengl, drag)
 
 
-def scipy_reference(workdir, repetitions):
-    out = subprocess.run(["/usr/bin/python3", os.path.join(BENCH_DIR, "scipy_reference.py"),
-                          "--repetitions", str(repetitions)],
-                         cwd=workdir, check=True, stdout=subprocess.PIPE, text=True).stdout
+def scipy_reference(workdir, repetitions, core):
+    out = subprocess.run(pinned(["/usr/bin/python3", os.path.join(BENCH_DIR, "scipy_reference.py"),
+                                 "--repetitions", str(repetitions)], core),
+                         cwd=workdir, check=True, stdout=subprocess.PIPE, text=True,
+                         env=dict(os.environ, **SINGLE_THREAD)).stdout
     return json.loads(out)
 
 
@@ -129,11 +157,11 @@ class Table:
             self.failed.append(name)
 
     def show(self):
-        print("%-36s %11s  %-22s %11s %7s  %-8s" %
+        print("%-48s %17s  %-24s %11s %7s  %-8s" %
               ("benchmark", "median", "reference", "median", "ratio", "target"))
         for name, value, unit, rname, ref, ratio, target, holds in self.rows:
-            verdict = "" if holds is None else ("ok" if holds else "MISSED")
-            print("%-36s %11s  %-22s %11s %7s  %-8s %s" %
+            verdict = "" if holds is None else ("met" if holds else "NOT MET")
+            print("%-48s %17s  %-24s %11s %7s  %-8s %s" %
                   (name, fmt(value, unit), rname, "" if ref is None else fmt(ref, unit),
                    "" if ratio is None else "%.3f" % ratio, target, verdict))
 
@@ -141,6 +169,8 @@ class Table:
 def fmt(value, unit):
     if unit == "s":
         return "%.4g ms" % (value * 1e3)
+    if unit == "":
+        return str(value)
     return "%.0f %s" % (value, unit)
 
 
@@ -162,10 +192,11 @@ def main():
     gui = not args.engine_only
     judge = not args.brief
     table = Table()
-    results = {"nproc": os.cpu_count()}
+    core = None if args.brief else one_core()
+    results = {"nproc": os.cpu_count(), "core": core}
 
     engine = google_benchmark(os.path.join(build_dir, "bench", "engine_bench"), workdir,
-                              args.brief, args.repetitions)
+                              args.brief, args.repetitions, core)
     results["engine"] = engine
     for k in STAGE_COUNTS:
         value, ref = engine["StepCalc/%d" % k], engine["ReferenceKernel/%d" % k]
@@ -174,16 +205,19 @@ def main():
                   value <= STEP_CALC_OVER_KERNEL * ref if judge else None)
     for d in DESIGNS:
         table.add("Calculate, " + d, engine["Calculate/" + d], "s")
+    value = engine["AsBuilt/Order10"]
+    table.add("as-built response + least GBW, order 10", value, "s", "budget", AS_BUILT_SECONDS, None,
+              "<= 1.00x", value <= AS_BUILT_SECONDS if judge else None)
 
-    scipy = scipy_reference(workdir, args.repetitions) if not args.brief else None
+    scipy = scipy_reference(workdir, args.repetitions, core) if not args.brief else None
     results["scipy"] = scipy
     for d in DESIGNS:
-        value = engine["EnginePath/" + d]
+        value = engine["DesignCommand/" + d]
         if scipy is None:
-            table.add("engine path, " + d, value, "s", "(scipy not run)")
+            table.add("design command, " + d, value, "s", "(scipy not run)")
             continue
         # Here the ratio is scipy's time over ours: how many times faster we are.
-        table.add("engine path, " + d, value, "s", "scipy.signal", scipy[d], scipy[d] / value,
+        table.add("design command, " + d, value, "s", "scipy.signal, 1 core", scipy[d], scipy[d] / value,
                   ">= %.0fx" % ENGINE_OVER_SCIPY, scipy[d] / value >= ENGINE_OVER_SCIPY)
 
     if gui:
@@ -195,21 +229,40 @@ def main():
             value = redraw["Redraw/" + plot]
             table.add("redraw, %s plot, order 10" % plot.lower(), value, "s", "1/4 of a 60 Hz frame",
                       budget, None, "<= 1.00x", value <= budget if judge else None)
-        starts, memory, steps = startup_and_memory(build_dir, workdir, args.brief)
-        results.update(startup=starts, memory_kib=memory, tarnwick_memory_steps_kib=steps)
-        table.add("start-up to first paint", starts["tarnwick"], "s", "minimal GTK program",
-                  starts["minimal"], None, "<= %.2fx" % STARTUP_OVER_MINIMAL,
-                  starts["tarnwick"] <= STARTUP_OVER_MINIMAL * starts["minimal"] if judge else None)
-        table.add("peak memory (VmHWM)", memory["tarnwick"], "KiB", "minimal GTK program",
-                  memory["minimal"], None, "<= %.2fx" % MEMORY_OVER_MINIMAL,
-                  memory["tarnwick"] <= MEMORY_OVER_MINIMAL * memory["minimal"] if judge else None)
+        value = redraw["Redraw/BodeLog"]
+        table.add("redraw, log view, order 10", value, "s", "budget", LOG_VIEW_REDRAW_SECONDS, None,
+                  "<= 1.00x", value <= LOG_VIEW_REDRAW_SECONDS if judge else None)
+        starts, memory, steps, opengl, drag = startup_and_memory(build_dir, workdir, args.brief)
+        results.update(startup=starts, memory_kib=memory, tarnwick_memory_steps_kib=steps,
+                       opengl_libraries=opengl, drag_ns=drag)
+        mine = starts["tarnwick"]
+        for ref, limit in (("empty window", STARTUP_OVER_EMPTY_WINDOW), ("same widgets", STARTUP_OVER_SAME_WIDGETS)):
+            table.add("start-up to first paint", mine, "s", ref + " program", starts[ref], None,
+                      "<= %.2fx" % limit, mine <= limit * starts[ref] if judge else None)
+        table.add("peak memory (VmHWM), session", memory["tarnwick"], "KiB", "empty window program",
+                  memory["empty window"], None, "<= %.2fx" % MEMORY_OVER_EMPTY_WINDOW,
+                  memory["tarnwick"] <= MEMORY_OVER_EMPTY_WINDOW * memory["empty window"] if judge else None)
+        gl_count = {n: len([x for x in v.split(",") if x]) for n, v in opengl.items()}
+        table.add("OpenGL libraries mapped", gl_count["tarnwick"], "", "empty window program",
+                  gl_count["empty window"], None, "none", gl_count["tarnwick"] == 0 if judge else None)
+        work, wall = drag["drag_work_p99_ns"] * 1e-9, drag["drag_wall_p99_ns"] * 1e-9
+        table.add("slider drag, step plot: frame work p99 (median of 3)", work, "s", "budget", DRAG_FRAME_WORK_SECONDS,
+                  None, "<= 1.00x", work <= DRAG_FRAME_WORK_SECONDS if judge else None)
+        table.add("  the same frames' wall time p99", wall, "s", "(adds waits for Xvfb)")
+    for name in NOT_YET_BUILT:
+        table.add(name, "not in this build", "", "")
 
     print()
-    print("nproc: %d" % os.cpu_count())
+    print("nproc: %d%s" % (os.cpu_count(), "" if core is None else
+                              "; engine_bench and scipy pinned to core %d, one thread each" % core))
     table.show()
     if gui:
         print("tarnwick VmHWM by step (KiB): " +
               ", ".join("%s %d" % (k[len("hwm_kib_"):], v) for k, v in steps.items()))
+        print("slider drag (ms): " + ", ".join("%s %.3f" % (k[len("drag_"):-len("_ns")], v * 1e-6)
+                                                for k, v in drag.items() if k.endswith("_ns")))
+        for name, libs in opengl.items():
+            print("OpenGL libraries in %s: %s" % (name, libs.rstrip(",") or "none"))
     with open(os.path.join(build_dir, "bench_results.json"), "w") as f:
         json.dump(results, f, indent=1)
     if table.failed:

@@ -48,5 +48,6 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark("Redraw/Poles", BM_Redraw<view::poles>)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/Step", BM_Redraw<view::step>)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/Bode", BM_Redraw<view::bode>)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/BodeLog", BM_Redraw<view::bode_log>)->Unit(benchmark::kMicrosecond);
     return run_registered_benchmarks(argc, argv);
 }

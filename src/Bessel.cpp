@@ -1,5 +1,4 @@
-#include <algorithm>
-#include <cmath>
+#include <complex>
 #include <iostream>
 #include <locale>
 #include <sstream>
@@ -11,39 +10,31 @@
 
 namespace {
 
-constexpr int bessel_max_degree = 19;      // the working arrays' 20 coefficients
+constexpr int lowest_order = 3, highest_order = max_poles;
 
-// Reverse Bessel polynomial B(n) = (2n-1) B(n-1) + s^2 B(n-2), descending powers.
-void bessel_polynomial(int n, double *a, double *b) {
-    double bb[20] = {3, 3, 1}, bbb[20] = {1, 1};
-    for (int i = 3; i <= n; i++) {
-        for (int j = 0; j <= n; j++) b[j] = (2 * i - 1) * bb[j];
-        for (int j = 2; j <= n; j++) b[j] = bbb[j - 2] + b[j];
-        for (int j = 0; j <= n; j++) {
-            bbb[j] = bb[j];
-            bb[j] = b[j];
-        }
-    }
-    for (int i = 0; i <= n; i++) a[n - i] = b[i];
-}
-
-// Lin's method: fixed-point iteration for the factor s^2 + p s + q of a[0..m];
-// the quotient is left in b[0..m-2].
-void lin_factor(const double *a, double *b, int m, double limit, double &p, double &q) {
-    p = 0.01;
-    q = 0.01;
-    do {
-        b[0] = a[0];
-        b[1] = a[1] - b[0] * p;
-        for (int i = 2; i <= m; i++) b[i] = (a[i] - b[i - 2] * q) - b[i - 1] * p;
-        if (b[m - 2] == 0) b[m - 2] = 1e-6;
-        q = a[m] / b[m - 2];
-        p = (a[m - 1] - b[m - 3] * q) / b[m - 2];
-    } while (std::fabs(b[m - 1]) >= limit || std::fabs(b[m]) >= limit);
-}
+// The roots of the reverse Bessel polynomial B(n) = (2n-1) B(n-1) + s^2 B(n-2)
+// as Lin's method finds them: the fixed-point iteration for a factor
+// s^2 + p s + q, from p = q = 0.01 until both remainders are below
+// 1e-5 * 3.5^n, one pair (-p/2, sqrt(q - p^2/4)) per factor divided out;
+// then the last real root (odd n) or the last pair. The iteration depends on
+// the order alone: these are its results, bit for bit.
+struct bessel_row {
+    int order;
+    std::complex<double> roots[(max_poles + 1) / 2];   // the upper half-plane's, in the order found
+};
+const bessel_row bessel_roots[] = {
+    {3, {{-0x1.d6c2619bf812p+0, 0x1.c11e593ca5273p+0}, {-0x1.293e03d1e7d33p+1, 0}}},
+    {4, {{-0x1.72b819ef333e5p+1, 0x1.bc0242deaaaaap-1}, {-0x1.0d4862fa507dbp+1, 0x1.5425a9bd0ddb8p+1}}},
+    {5, {{-0x1.ad0bd57caaad8p+1, 0x1.be1e9d6837827p+0}, {-0x1.298f4ec6ebef2p+1, 0x1.c916f1dfd13b1p+1}, {-0x1.d2ca7daae158ep+1, 0}}},
+    {6, {{-0x1.de2bb7fc24572p+1, 0x1.50292bff61b47p+1}, {-0x1.0fe1dcedb571dp+2, 0x1.bc7cddbf664b3p-1}, {-0x1.420f58d469918p+1, 0x1.1f882f11920e9p+2}}},
+    {7, {{-0x1.308794ce3fdd3p+2, 0x1.bd41fe349e3a7p+0}, {-0x1.047c4be88244ep+2, 0x1.c23223c156bd1p+1}, {-0x1.57ceddca87353p+1, 0x1.5ada6a3a1d418p+2}, {-0x1.3e4ac595b96ccp+2, 0}}},
+    {8, {{-0x1.4d1c13a8caac1p+2, 0x1.4edea4851021fp+1}, {-0x1.179214a8edbbp+2, 0x1.1a85d1a4f001ep+2}, {-0x1.659a4804f0187p+2, 0x1.bcb38c7c7616ap-1}, {-0x1.6b67822076072p+1, 0x1.96aa678c9ad88p+2}}},
+    {9, {{-0x1.8847817bc33ffp+2, 0x1.bce3b537281c3p+0}, {-0x1.66ae9521cf9cbp+2, 0x1.bfc3b4779baeep+1}, {-0x1.28d84e124c72cp+2, 0x1.544ccc6ae55c8p+2}, {-0x1.7dacf479d9b1ep+1, 0x1.d2428b0000de1p+2}, {-0x1.9384fabbc6c34p+2, 0}}},
+    {10, {{-0x1.a760eab2c76d1p+2, 0x1.4e47d33a672b8p+1}, {-0x1.7debf07a1a2bbp+2, 0x1.18a2e23ab66eap+2}, {-0x1.38b7daf490a53p+2, 0x1.8e64c90e74e72p+2}, {-0x1.bb16ed3e69cc5p+2, 0x1.b8fde7d6b568dp-1}, {-0x1.8dcf2f83a0c5cp+1, 0x1.077161c727c91p+3}}}
+};
 
 maybe_refusal bessel_order_refusal(int n) {
-    if (n <= 2 || n > std::min(max_poles, bessel_max_degree)) return refusal{messages::bessel_order};
+    if (n < lowest_order || n > highest_order) return refusal{messages::bessel_order};
     return {};
 }
 
@@ -54,33 +45,26 @@ std::string TFilter::bessel() {
     const int n = static_cast<int>(poles);
     const std::string refused = say(bessel_order_refusal(n));
     if (!refused.empty()) return refused;
-    const double limit = std::exp(1.252762968495368 * n) * 1e-5;   // 1e-5 * 3.5^n
-    double a[20] = {}, b[20] = {};
-    bessel_polynomial(n, a, b);
+    const bessel_row &row = bessel_roots[n - lowest_order];
     std::ostringstream dump;
     dump.imbue(std::locale::classic());   // decimal points whatever the global locale
     dump << "Bessel: P " << n << " " << 0;
-    int pp = 0, m = n;
-    do {
-        double p, q;
-        lin_factor(a, b, m, limit, p, q);
-        const double r = -p / 2, w = std::sqrt(q - (p * p) / 4);
+    const int factors = (n - 1) / 2;   // divided out before the last one or two roots
+    int pp = 0;
+    for (int k = 0; k < factors; k++) {
+        const double r = row.roots[k].real(), w = row.roots[k].imag();
         std::cout << "Solution at " << r << " +/- j*" << w << "\n";
         dump << " " << r << " " << w << "\n";
         st[pp].pole = {r, w};
         st[pp + 1].pole = {r, -w};
         pp += 2;
-        for (int i = 0; i <= m; i++) a[i] = b[i];
-        m -= 2;
-    } while (m > 2);
-    if (m == 1) {
-        const double x = -a[1] / a[0];
-        std::cout << "Solution at " << x << "\n";
-        dump << " " << x;
-        st[pp].pole = {x, 0.0};
+    }
+    const double r = row.roots[factors].real(), w = row.roots[factors].imag();
+    if (n % 2) {
+        std::cout << "Solution at " << r << "\n";
+        dump << " " << r;
+        st[pp].pole = {r, 0.0};
     } else {
-        const double r = -a[1] / (2 * a[0]);
-        const double w = std::sqrt(a[2] * (4 * a[0]) - a[1] * a[1]) / (2 * a[0]);
         std::cout << "Solution' at " << r << " +/-j*" << w;
         dump << " " << r << " " << w;
         st[pp].pole = {r, w};

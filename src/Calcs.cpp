@@ -136,6 +136,7 @@ std::string TFilter::check_design() const {
 // The files wait until the design is through: a refusal leaves the record
 // and "pfile.z" as they were.
 std::string TFilter::Calculate() {
+    trace_log_command lines;
     log("<Calculate>");
     std::string refused = check_design();
     if (!refused.empty()) return refused;

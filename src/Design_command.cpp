@@ -280,15 +280,18 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     take_warnings();
     trace_log_new_command();
     command_outcome out;
-    output_batch files;
-    out.refusal = run_design(f, dstring, c, out);
-    if (out.refusal.empty()) {
-        files.commit();
-    } else {
-        f = before;
-        out.picture.clear();
-        out.digital_notes.clear();
-        out.notes.clear();
+    {
+        trace_log_command lines;
+        output_batch files;
+        out.refusal = run_design(f, dstring, c, out);
+        if (out.refusal.empty()) {
+            files.commit();
+        } else {
+            f = before;
+            out.picture.clear();
+            out.digital_notes.clear();
+            out.notes.clear();
+        }
     }
     out.warning = take_warnings();
     return out;

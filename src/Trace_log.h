@@ -9,13 +9,24 @@ constexpr const char *trace_log_path = "./tarnwick.log";
 // warning line it printed.
 std::string start_trace_log();
 
-// Appends one line and its newline. Opened, written and closed for every
-// line, so the log is complete whenever the process stops; a log that is
-// not a regular file (or is a symbolic link) is never opened, and said once
-// per command.
+// Appends one line and its newline. Inside a command the lines wait in
+// memory and go out with one write when the outermost command ends, or at
+// any exit before that; outside one, each line is written at once. A log
+// that is not a regular file (or is a symbolic link) is never opened, and
+// said once per command, when its first line is logged.
 void append_log(std::string line);
 
 // The next append that cannot write says so again.
 void trace_log_new_command();
+
+// One command's lines: the outermost one written when it ends; inner
+// commands join the outer.
+class trace_log_command {
+public:
+    trace_log_command();
+    ~trace_log_command();
+    trace_log_command(const trace_log_command &) = delete;
+    trace_log_command &operator=(const trace_log_command &) = delete;
+};
 
 #endif

@@ -85,7 +85,7 @@ gboolean on_draw(GtkWidget *, cairo_t *cr, gpointer) {
 
 gdouble slider_changed(GtkAdjustment *) {
     ui.slider_position = gtk_adjustment_get_value(ui.scale_adj1);
-    gtk_widget_queue_draw(ui.window2);
+    gtk_widget_queue_draw(ui.Area1);   // the slider redraws itself
     return ui.slider_position;
 }
 
@@ -712,6 +712,10 @@ void build_ui() {
 // ---------------------------------------------------------------- start-up
 
 bool start_toolkit(int *argc, char ***argv) {
+    // Everything is drawn with cairo: without this GDK's choice of visual
+    // loads OpenGL and its software renderer, most of start-up and memory.
+    // A user's own setting stands.
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(argc, argv)) {
         const char *name = gdk_get_display_arg_name();
         if (name == nullptr || *name == '\0') name = g_getenv("DISPLAY");

@@ -57,6 +57,20 @@ bool controls_mapped(const std::map<std::string, top_window> &w) {
     return false;
 }
 
+// The OpenGL libraries mapped into a process (GDK's visual choice loads them
+// unless told not to; the program draws only with cairo).
+std::string opengl_libraries(pid_t pid) {
+    static const char *const gl[] = {"/libGL", "/libEGL", "/libGLX", "/libGLdispatch", "/libLLVM",
+                                     "/libgallium", "_dri.so"};
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line, found;
+    while (std::getline(maps, line))
+        for (const char *name : gl)
+            if (line.find(name) != std::string::npos && found.find(line.substr(line.rfind(' ') + 1)) == std::string::npos)
+                found += line.substr(line.rfind(' ') + 1) + "\n";
+    return found;
+}
+
 TEST(EndToEnd, StartsWithTheBannerTheLogHeaderAndOnlyTheControls) {
     char dir[] = "/tmp/tarnwick_e2e_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -69,6 +83,7 @@ TEST(EndToEnd, StartsWithTheBannerTheLogHeaderAndOnlyTheControls) {
         int out = open((d + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || chdir(dir) != 0) _exit(127);
         dup2(out, 1);
+        unsetenv("GDK_GL");
         execl(TARNWICK_BINARY, TARNWICK_BINARY, static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -92,6 +107,7 @@ TEST(EndToEnd, StartsWithTheBannerTheLogHeaderAndOnlyTheControls) {
         }
     EXPECT_EQ(by_name.count("tarnwick graphics"), 1u);
     EXPECT_EQ(by_name.count("Realisation"), 1u);
+    EXPECT_EQ(opengl_libraries(pid), "");
 
     kill(pid, SIGTERM);
     int status = 0;
