@@ -26,6 +26,7 @@ constexpr rgb black{0, 0, 0};
 constexpr rgb white{1, 1, 1};
 constexpr rgb curve_ink{0.5, 0.5, 1.0};
 constexpr rgb bode_cursor_ink{0.9, 0.9, 1.0};
+constexpr rgb built_ink{0.3, 0.9, 0.3};    // the circuit as built, over the design
 
 // Numbers on a plot read the same under every locale: the painters format
 // them in the "C" locale, whatever the program or its caller has set.

@@ -24,7 +24,6 @@ constexpr double bottom_label_lift = 0.14;    // baseline above the bottom edge
 constexpr double side_label_gap = 0.14;       // from the axis to a label beside it
 constexpr double label_drop = 0.05;           // baseline below the line it labels
 constexpr int linear_tick_count = 5;
-constexpr rgb built_ink{0.3, 0.9, 0.3};     // the circuit as built, over the design
 
 // y of a gain on the Bode plot: half a decade per 0.3 of the height; a gain
 // of 0 has no logarithm and sits on the bottom edge.

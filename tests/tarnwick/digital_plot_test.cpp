@@ -160,7 +160,17 @@ TEST(DigitalPlots, NotesBesideThePictureAndTheZPlaneSwitch) {
 
     gtk_button_clicked(GTK_BUTTON(ui.sp_button));
     pump();
-    EXPECT_TRUE(shown(ui.z_plane_button));
+    EXPECT_TRUE(shown(ui.pole_switcher));
+    EXPECT_FALSE(shown(ui.frequency_switcher));
+    EXPECT_FALSE(shown(ui.time_switcher));
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.s_plane_button)));
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.z_plane_button), TRUE);
+    pump();
+    EXPECT_EQ(ui.shown, view::z_plane);
+    EXPECT_FALSE(shown(ui.scale1));    // neither plane has a cursor
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.s_plane_button), TRUE);
+    pump();
+    EXPECT_EQ(ui.shown, view::poles);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.z_plane_button), TRUE);
     pump();
     EXPECT_EQ(ui.shown, view::z_plane);
@@ -168,6 +178,12 @@ TEST(DigitalPlots, NotesBesideThePictureAndTheZPlaneSwitch) {
     pump();
     EXPECT_EQ(ui.shown, view::poles);
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.z_plane_button)));
+    // The frequency and time views have their own switchers, not this one.
+    gtk_button_clicked(GTK_BUTTON(ui.f_button));
+    pump();
+    EXPECT_FALSE(shown(ui.pole_switcher));
+    EXPECT_TRUE(shown(ui.frequency_switcher));
+    EXPECT_TRUE(shown(ui.scale1));
 
     controls analog = done_when;
     analog.circuit = "Sallen and Key";
@@ -177,7 +193,8 @@ TEST(DigitalPlots, NotesBesideThePictureAndTheZPlaneSwitch) {
     EXPECT_FALSE(shown(ui.digital_notes));
     gtk_button_clicked(GTK_BUTTON(ui.sp_button));
     pump();
-    EXPECT_FALSE(shown(ui.z_plane_button));
+    EXPECT_FALSE(shown(ui.pole_switcher));
+    EXPECT_EQ(ui.shown, view::poles);
     testing::internal::GetCapturedStdout();
 }
 
