@@ -21,7 +21,6 @@ constexpr rgb grid_ink{0.2, 0.2, 0.3}, label_ink{0.7, 0.7, 0.85};
 constexpr style log_style{black, curve_ink, false, false, 0.2, grid_ink, label_ink};
 constexpr double decades_beyond = 2;
 constexpr double two_pi = 6.283185307179586;
-constexpr double side_label_gap = 0.14, label_drop = 0.05, bottom_label_lift = 0.14;
 
 // Panels as fractions of the area's height, below the read-out lines and
 // above the frequency labels.
@@ -115,7 +114,7 @@ void panel_scale(cairo_t *cr, layout &l, const frame &f, const panel_map &m, con
     horizontal_grid(cr, log_style, f, ys, f.left);
     for (size_t i = 0; i < values.size(); i++) {
         std::string text = engineering_labels ? tick_label(values[i], unit) : significant(values[i], 4) + unit;
-        l.place(plot_mark::tick_label, text, {{f.left + side_label_gap, ys[i] + label_drop}});
+        place_line_label(l, text, f.left + side_label_gap, ys[i]);
     }
 }
 
@@ -130,6 +129,9 @@ std::string fixed_text(const char *format, double v) {
     std::snprintf(text, sizeof text, format, v);
     return text;
 }
+
+// A gain that rounds to 0 dB reads "0.00 dB", not "-0.00 dB".
+std::string db_text(double db) { return fixed_text("%.2f dB", std::fabs(db) < 0.005 ? 0.0 : db); }
 
 }  // namespace
 
@@ -173,10 +175,10 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
 
     int i = static_cast<int>(at);
     double fc = log_frequency(span, at);
-    std::string first = "f = " + engineering(fc, "Hz") + ": gain = " + fixed_text("%.2f dB", own.db[i]);
-    if (!built.empty()) first += ", as built " + fixed_text("%.2f dB", built[i]);
+    std::string first = "f = " + engineering(fc, "Hz") + ": gain = " + db_text(own.db[i]);
+    if (!built.empty()) first += ", as built " + db_text(built[i]);
     if (!digital.empty() && fc <= d.digital.samplingfreq / 2)
-        first += ", digital " + fixed_text("%.2f dB", decibels(digital_magnitude(d.digital, fc)));
+        first += ", digital " + db_text(decibels(digital_magnitude(d.digital, fc)));
     std::string second = "phase = " + fixed_text("%.1f", own.degrees[i]) + "\u00b0, delay = " + engineering(own.delay[i], "s");
     cairo_set_font_size(cr, readout_font_size);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
