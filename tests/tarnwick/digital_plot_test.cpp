@@ -58,14 +58,6 @@ bool digital_ink(pixel p) { return p.r > 120 && p.g > 0.4 * p.r && p.g < 0.85 * 
 bool dark(pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
 bool white(pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
-bool near(cairo_surface_t *s, double x, double y, int r, bool (*ok)(pixel)) {
-    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
-    for (int yy = cy - r; yy <= cy + r; yy++)
-        for (int xx = cx - r; xx <= cx + r; xx++)
-            if (xx >= 0 && yy >= 0 && xx < area_px && yy < area_px && ok(pixel_at(s, xx, yy))) return true;
-    return false;
-}
-
 // Every pixel the digital filter changes moves towards its ink, red first:
 // the overlay adds its curve and nothing else.
 void expect_only_an_overlay(cairo_surface_t *with, cairo_surface_t *without) {
@@ -114,16 +106,22 @@ TEST(DigitalPlots, StepDrawsTheSamplesWhereTheClosedFormPutsThem) {
     const std::vector<long double> step = ref.step(n);
     long double peak = 0;
     for (long double v : step) peak = std::fmax(peak, std::fabs(v));
-    const surface s = render(view::step, f);
-    const double zero = 0.2 * c1 + 0.8 * c2;
-    for (int i = 0; i < n; i++) {
-        const double x = px(left + i / f.samplingfreq * step_width / f.tmax);
-        const double y = px(zero - 0.6 * double(step[i] / peak) * step_height);
-        if (x < area_px - 2) EXPECT_TRUE(near(s.get(), x, y, 1, digital_ink)) << i << " at " << x << ", " << y;
+    // The simulated and the exact step views alike.
+    for (view v : {view::step, view::step_exact}) {
+        SCOPED_TRACE(v == view::step ? "simulated" : "exact");
+        const surface s = render(v, f);
+        const double zero = 0.2 * c1 + 0.8 * c2;
+        for (int i = 0; i < n; i++) {
+            const double x = px(left + i / f.samplingfreq * step_width / f.tmax);
+            const double y = px(zero - 0.6 * double(step[i] / peak) * step_height);
+            if (x < area_px - 2) {
+                EXPECT_TRUE(near(s.get(), x, y, 1, digital_ink)) << i << " at " << x << ", " << y;
+            }
+        }
+        TFilter analog = f;
+        analog.digital = {};
+        expect_only_an_overlay(s.get(), render(v, analog).get());
     }
-    TFilter analog = f;
-    analog.digital = {};
-    expect_only_an_overlay(s.get(), render(view::step, analog).get());
 }
 
 // The unit circle, every pole (a cross) where the mapped analog pole is, and
