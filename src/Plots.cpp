@@ -107,17 +107,23 @@ std::complex<double> pole_position(const frame &f, const pole_geometry &g, std::
 
 // Beside the cross: right, left, then above and below either side, then
 // further up or down on the left, where a cluster of poles has room.
-// Places that leave the imaginary axis (at axis_x) out of the text come first.
-void place_pole_label(layout &l, const frame &f, double xx, double yy, double axis_x, const std::string &text) {
+// Places that leave both axes, through (axis_x, axis_y), out of the text come first.
+void place_pole_label(layout &l, const frame &f, double xx, double yy, double axis_x, double axis_y,
+                      const std::string &text) {
     double w = l.text_width(text), cx = 0.025 * f.width + 0.06, cy = 0.025 * f.height;
     double mid = yy + 0.07, below = yy + cy + 0.2, above = yy - cy - 0.06;
-    std::vector<std::pair<double, double>> starts = {{xx + cx, mid}, {xx - cx - w, mid}, {xx + cx, below},
+    // On the real axis: beside the cross, just above or just below the axis.
+    std::vector<std::pair<double, double>> starts = {{xx + cx, mid}, {xx + cx, yy - 0.05}, {xx + cx, yy + 0.2},
+                                                     {xx - cx - w, mid}, {xx + cx, below},
                                                      {xx + cx, above}, {xx - cx - w, below}, {xx - cx - w, above},
                                                      {xx - w / 2, below}, {xx - w / 2, above}};
     for (int rows = 1; rows <= 4; rows++)
         for (int side : {1, -1}) starts.push_back({xx - cx - w, mid + side * rows * 0.25});
-    std::stable_partition(starts.begin(), starts.end(),
-                          [&](const std::pair<double, double> &s) { return !(s.first < axis_x && s.first + w > axis_x); });
+    const plot_box origin = l.user_box(axis_x, axis_y, axis_x, axis_y);
+    std::stable_partition(starts.begin(), starts.end(), [&](const std::pair<double, double> &s) {
+        const plot_box b = l.text_box(s.first, s.second, text);
+        return !(b.x0 < origin.x0 && origin.x0 < b.x1) && !(b.y0 < origin.y0 && origin.y0 < b.y1);
+    });
     l.place(plot_mark::pole_label, text, starts);
 }
 
@@ -286,7 +292,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
         l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
     }
     cairo_set_font_size(cr, pole_label_font_size);
-    for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), g.ox, pole_text(d.st[i].pole));
+    for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), g.ox, g.oy, pole_text(d.st[i].pole));
     if (options.scales) {
         cairo_set_font_size(cr, label_font_size);
         pole_scales(cr, l, f, g);
