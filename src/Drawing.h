@@ -18,10 +18,10 @@ struct ui_widgets {
     GtkWidget *as_built_view;     // their scrolled window, shown when there are tables
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
-    GtkWidget *z_plane_button;    // the pole view's switch to the digital filter's z-plane
     GtkWidget *digital_notes;     // beside the Discrete picture: filter.h and its warnings
     GtkWidget *frequency_switcher, *linear_button, *log_button;    // above the plot
     GtkWidget *time_switcher, *simulated_button, *exact_button;
+    GtkWidget *pole_switcher, *s_plane_button, *z_plane_button;    // z-plane: the digital filter's
     GtkWidget *save_button;
     GtkWidget *save_dialog;       // the open file chooser of "Save as", or null
     GtkWidget *save_error_dialog; // the open message that a plot could not be saved, or null

@@ -69,7 +69,8 @@ std::vector<double> linear_ticks(double lo, double hi, int count) {
             step = f * magnitude;
             break;
         }
-    for (double k = std::ceil(lo / step); k * step <= hi * (1 + 1e-12); k++) ticks.push_back(k * step);
+    // + 0.0: a tick at -0 would be labelled "-0".
+    for (double k = std::ceil(lo / step); k * step <= hi * (1 + 1e-12); k++) ticks.push_back(k * step + 0.0);
     return ticks;
 }
 

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "As_built.h"
+#include "As_built_design.h"
+#include "Digital_plots.h"
+#include "Digital_response.h"
 #include "Engineering_format.h"
 #include "Plot_frame.h"
 #include "Plots.h"
@@ -17,7 +21,6 @@ constexpr rgb grid_ink{0.2, 0.2, 0.3}, label_ink{0.7, 0.7, 0.85};
 constexpr style log_style{black, curve_ink, false, false, 0.2, grid_ink, label_ink};
 constexpr double decades_beyond = 2;
 constexpr double two_pi = 6.283185307179586;
-constexpr double side_label_gap = 0.14, label_drop = 0.05, bottom_label_lift = 0.14;
 
 // Panels as fractions of the area's height, below the read-out lines and
 // above the frequency labels.
@@ -30,20 +33,49 @@ struct log_series {
     double db[grid_points], degrees[grid_points], delay[grid_points];
 };
 
+constexpr double no_gain_db = -400;    // a gain of 0, far below every panel
+
+double decibels(double gain) { return gain > 0 ? 20 * std::log10(gain) : no_gain_db; }
+
 // Band-pass gains are divided by their largest, as the linear plot's are.
+void to_decibels(const double *gain, filter_class fclass, double *db) {
+    const double peak = *std::max_element(gain, gain + grid_points);
+    for (int i = 0; i < grid_points; i++) db[i] = decibels(fclass == Bandpass && peak > 0 ? gain[i] / peak : gain[i]);
+}
+
 void fill(log_series &s, const pole_zero_set &h, const log_span &span, filter_class fclass) {
-    double peak = 0, gain[grid_points];
+    double gain[grid_points];
     for (int i = 0; i < grid_points; i++) {
         double w = two_pi * log_frequency(span, i);
         gain[i] = std::abs(response_at(h, w));
         s.degrees[i] = phase_at(h, w) * 180 / M_PI;
         s.delay[i] = group_delay_at(h, w);
-        peak = std::max(peak, gain[i]);
     }
-    for (int i = 0; i < grid_points; i++) {
-        double g = fclass == Bandpass && peak > 0 ? gain[i] / peak : gain[i];
-        s.db[i] = g > 0 ? 20 * std::log10(g) : -400;
+    to_decibels(gain, fclass, s.db);
+}
+
+// The circuit as built, from its components at the view's own frequencies.
+std::vector<double> built_decibels(const TFilter &d, const log_span &span) {
+    if (d.built_count == 0) return {};
+    std::vector<double> hz(grid_points), db(grid_points);
+    for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
+    const std::vector<double> gain = cascade_magnitude(built_stages(d), opamp_model{d.built_gbw}, hz);
+    to_decibels(gain.data(), d.fclass, db.data());
+    return db;
+}
+
+// The digital filter's magnitude from its coefficients, at the view's
+// frequencies up to fs/2 and at fs/2 itself.
+std::vector<frequency_point> digital_decibels(const TFilter &d, const log_span &span) {
+    std::vector<frequency_point> points;
+    if (d.digital.count == 0) return points;
+    const double nyquist = d.digital.samplingfreq / 2;
+    for (int i = 0; i < grid_points && log_frequency(span, i) < nyquist; i++) {
+        const double hz = log_frequency(span, i);
+        points.push_back({hz, decibels(digital_magnitude(d.digital, hz))});
     }
+    if (nyquist <= span.high) points.push_back({nyquist, decibels(digital_magnitude(d.digital, nyquist))});
+    return points;
 }
 
 struct range {
@@ -82,7 +114,7 @@ void panel_scale(cairo_t *cr, layout &l, const frame &f, const panel_map &m, con
     horizontal_grid(cr, log_style, f, ys, f.left);
     for (size_t i = 0; i < values.size(); i++) {
         std::string text = engineering_labels ? tick_label(values[i], unit) : significant(values[i], 4) + unit;
-        l.place(plot_mark::tick_label, text, {{f.left + side_label_gap, ys[i] + label_drop}});
+        place_line_label(l, text, f.left + side_label_gap, ys[i]);
     }
 }
 
@@ -97,6 +129,9 @@ std::string fixed_text(const char *format, double v) {
     std::snprintf(text, sizeof text, format, v);
     return text;
 }
+
+// A gain that rounds to 0 dB reads "0.00 dB", not "-0.00 dB".
+std::string db_text(double db) { return fixed_text("%.2f dB", std::fabs(db) < 0.005 ? 0.0 : db); }
 
 }  // namespace
 
@@ -121,6 +156,8 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     log_series own;
     fill(own, design, span, d.fclass);
 
+    const std::vector<double> built = built_decibels(d, span);
+    const std::vector<frequency_point> digital = digital_decibels(d, span);
     std::vector<std::pair<rgb, log_series>> more(options.more_systems.size());
     for (size_t i = 0; i < more.size(); i++) {
         more[i].first = options.more_systems[i].ink;
@@ -138,7 +175,10 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
 
     int i = static_cast<int>(at);
     double fc = log_frequency(span, at);
-    std::string first = "f = " + engineering(fc, "Hz") + ": gain = " + fixed_text("%.2f dB", own.db[i]);
+    std::string first = "f = " + engineering(fc, "Hz") + ": gain = " + db_text(own.db[i]);
+    if (!built.empty()) first += ", as built " + db_text(built[i]);
+    if (!digital.empty() && fc <= d.digital.samplingfreq / 2)
+        first += ", digital " + db_text(decibels(digital_magnitude(d.digital, fc)));
     std::string second = "phase = " + fixed_text("%.1f", own.degrees[i]) + "\u00b0, delay = " + engineering(own.delay[i], "s");
     cairo_set_font_size(cr, readout_font_size);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
@@ -178,6 +218,20 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         curve(cr, f, delay, s.delay);
     };
     draw_series(own);
+    if (!digital.empty()) {
+        std::vector<plot_point> points;
+        for (const frequency_point &p : digital) points.push_back({x_of(p.f), mag.y(p.gain)});
+        paint_digital_curve(cr, points, line_width);
+        const double nyquist = d.digital.samplingfreq / 2, half = 0.05 * f.height;
+        if (nyquist <= span.high)
+            paint_digital_curve(cr, {{x_of(nyquist), mag.y(0) - half}, {x_of(nyquist), mag.y(0) + half}}, line_width);
+    }
+    if (!built.empty()) {
+        cairo_save(cr);
+        set_ink(cr, built_ink);
+        curve(cr, f, mag, built.data());
+        cairo_restore(cr);
+    }
     for (const auto &m : more) {
         cairo_save(cr);
         set_ink(cr, m.first);

@@ -149,8 +149,8 @@ bool place_centred(layout &l, plot_mark kind, const std::string &text, double x,
     return l.place(kind, text, {{start, y}});
 }
 
-bool place_right_aligned(layout &l, plot_mark kind, const std::string &text, double x, double y) {
-    return l.place(kind, text, {{x - l.text_width(text), y}});
+bool place_line_label(layout &l, const std::string &text, double x, double y) {
+    return l.place(plot_mark::tick_label, text, {{x, y - label_rise}, {x, y + label_drop}});
 }
 
 void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs) {

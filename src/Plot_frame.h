@@ -22,10 +22,15 @@ constexpr const char *font = "NimbusSans-Regular";
 constexpr double readout_font_size = 0.2;
 constexpr double label_font_size = 0.15;
 constexpr double second_line_gap = 0.28;    // baseline to baseline, read-out lines
+constexpr double bottom_label_lift = 0.14;  // baseline above the bottom edge
+constexpr double side_label_gap = 0.14;     // from the axis to a label beside it
+constexpr double label_rise = 0.04;         // baseline above the line it labels
+constexpr double label_drop = 0.05;         // or below it, where above has no room
 constexpr rgb black{0, 0, 0};
 constexpr rgb white{1, 1, 1};
 constexpr rgb curve_ink{0.5, 0.5, 1.0};
 constexpr rgb bode_cursor_ink{0.9, 0.9, 1.0};
+constexpr rgb built_ink{0.3, 0.9, 0.3};    // the circuit as built, over the design
 
 // Numbers on a plot read the same under every locale: the painters format
 // them in the "C" locale, whatever the program or its caller has set.
@@ -111,8 +116,10 @@ void horizontal_grid(cairo_t *cr, const style &s, const frame &f, const std::vec
 // A label centred on x with its baseline at y, moved inward to stay inside
 // the area; dropped if it would touch anything placed before it.
 bool place_centred(layout &l, plot_mark kind, const std::string &text, double x, double y);
-// A label whose text ends at x (right-aligned), baseline at y.
-bool place_right_aligned(layout &l, plot_mark kind, const std::string &text, double x, double y);
+
+// The tick label of a horizontal line at y, its text starting at x: just
+// above the line, which would otherwise run through it, or else below.
+bool place_line_label(layout &l, const std::string &text, double x, double y);
 
 // Draws every label of `kind` placed in the layout, in the current font and ink.
 void draw_labels(cairo_t *cr, const layout &l, plot_mark kind);

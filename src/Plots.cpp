@@ -1,5 +1,6 @@
 #include "Plots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -20,11 +21,7 @@ constexpr style step_style{black, curve_ink, true, false, 0.2, dark_grid, dark_l
 constexpr style bode_style{black, curve_ink, false, true, 0.2, dark_grid, dark_labels};
 
 constexpr double pole_label_font_size = 0.2;
-constexpr double bottom_label_lift = 0.14;    // baseline above the bottom edge
-constexpr double side_label_gap = 0.14;       // from the axis to a label beside it
-constexpr double label_drop = 0.05;           // baseline below the line it labels
 constexpr int linear_tick_count = 5;
-constexpr rgb built_ink{0.3, 0.9, 0.3};     // the circuit as built, over the design
 
 // y of a gain on the Bode plot: half a decade per 0.3 of the height; a gain
 // of 0 has no logarithm and sits on the bottom edge.
@@ -54,7 +51,7 @@ void left_scale(cairo_t *cr, layout &l, const style &s, const std::vector<std::s
                 const std::vector<double> &ys, double axis_x) {
     horizontal_grid(cr, s, l.area(), ys, axis_x);
     for (size_t i = 0; i < ys.size(); i++)
-        l.place(plot_mark::tick_label, labels[i], {{axis_x + side_label_gap, ys[i] + label_drop}});
+        place_line_label(l, labels[i], axis_x + side_label_gap, ys[i]);
 }
 
 void draw_scale_labels(cairo_t *cr, const layout &l, const style &s) {
@@ -110,14 +107,23 @@ std::complex<double> pole_position(const frame &f, const pole_geometry &g, std::
 
 // Beside the cross: right, left, then above and below either side, then
 // further up or down on the left, where a cluster of poles has room.
-void place_pole_label(layout &l, const frame &f, double xx, double yy, const std::string &text) {
+// Places that leave both axes, through (axis_x, axis_y), out of the text come first.
+void place_pole_label(layout &l, const frame &f, double xx, double yy, double axis_x, double axis_y,
+                      const std::string &text) {
     double w = l.text_width(text), cx = 0.025 * f.width + 0.06, cy = 0.025 * f.height;
     double mid = yy + 0.07, below = yy + cy + 0.2, above = yy - cy - 0.06;
-    std::vector<std::pair<double, double>> starts = {{xx + cx, mid}, {xx - cx - w, mid}, {xx + cx, below},
+    // On the real axis: beside the cross, just above or just below the axis.
+    std::vector<std::pair<double, double>> starts = {{xx + cx, mid}, {xx + cx, yy - 0.05}, {xx + cx, yy + 0.2},
+                                                     {xx - cx - w, mid}, {xx + cx, below},
                                                      {xx + cx, above}, {xx - cx - w, below}, {xx - cx - w, above},
                                                      {xx - w / 2, below}, {xx - w / 2, above}};
     for (int rows = 1; rows <= 4; rows++)
         for (int side : {1, -1}) starts.push_back({xx - cx - w, mid + side * rows * 0.25});
+    const plot_box origin = l.user_box(axis_x, axis_y, axis_x, axis_y);
+    std::stable_partition(starts.begin(), starts.end(), [&](const std::pair<double, double> &s) {
+        const plot_box b = l.text_box(s.first, s.second, text);
+        return !(b.x0 < origin.x0 && origin.x0 < b.x1) && !(b.y0 < origin.y0 && origin.y0 < b.y1);
+    });
     l.place(plot_mark::pole_label, text, starts);
 }
 
@@ -136,7 +142,10 @@ void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g)
     double right = f.clip_x2 - 0.04;
     l.place(plot_mark::caption, "rad/s", {{right - l.text_width("rad/s"), f.clip_y1 + 0.2}});
     for (size_t i = 0; i < im.size(); i++)
-        if (im[i] != 0) place_right_aligned(l, plot_mark::tick_label, tick_label(im[i], ""), right, ys[i] + label_drop);
+        if (im[i] != 0) {
+            const std::string text = tick_label(im[i], "");
+            place_line_label(l, text, right - l.text_width(text), ys[i]);
+        }
 }
 
 // ---------------------------------------------------------------- step plot
@@ -283,7 +292,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
         l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
     }
     cairo_set_font_size(cr, pole_label_font_size);
-    for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), pole_text(d.st[i].pole));
+    for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), g.ox, g.oy, pole_text(d.st[i].pole));
     if (options.scales) {
         cairo_set_font_size(cr, label_font_size);
         pole_scales(cr, l, f, g);

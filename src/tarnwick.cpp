@@ -73,9 +73,6 @@ plot_size area_size() {
 // rewrites its file and logs it.
 gboolean on_draw(GtkWidget *, cairo_t *cr, gpointer) {
     set_shown(ui.window2, true);
-    const bool pole_view = ui.shown == view::poles || ui.shown == view::z_plane;
-    set_shown(ui.scale1, !pole_view);
-    set_shown(ui.z_plane_button, pole_view && filter.digital.count > 0);
     if (ui.shown == view::none) return TRUE;
     plot_size area = area_size();
     if (ui.shown == view::step) filter.step_calc();
@@ -89,12 +86,6 @@ gdouble slider_changed(GtkAdjustment *) {
     return ui.slider_position;
 }
 
-void z_plane_toggled(GtkToggleButton *button, gpointer) {
-    if (ui.shown != view::poles && ui.shown != view::z_plane) return;
-    ui.shown = gtk_toggle_button_get_active(button) ? view::z_plane : view::poles;
-    gtk_widget_queue_draw(ui.window2);
-}
-
 // Which view each plot command shows, by the switcher above the plot.
 view frequency_view() {
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.log_button)) ? view::bode_log : view::bode;
@@ -102,8 +93,14 @@ view frequency_view() {
 view time_view() {
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.exact_button)) ? view::step_exact : view::step;
 }
+// Only a synthesised digital filter has a z-plane.
+view pole_view() {
+    const bool z = filter.digital.count > 0 && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.z_plane_button));
+    return z ? view::z_plane : view::poles;
+}
 bool is_frequency(view v) { return v == view::bode || v == view::bode_log; }
 bool is_time(view v) { return v == view::step || v == view::step_exact; }
+bool is_pole(view v) { return v == view::poles || v == view::z_plane; }
 
 void show_file_warning(const std::string &warning);
 
@@ -116,6 +113,8 @@ std::string show_view(view v) {
     if (v == view::step_exact) warning = write_exact_step(filter);
     set_shown(ui.frequency_switcher, is_frequency(v));
     set_shown(ui.time_switcher, is_time(v));
+    set_shown(ui.pole_switcher, is_pole(v) && filter.digital.count > 0);
+    set_shown(ui.scale1, !is_pole(v));
     set_shown(ui.save_button, v != view::none);
     gtk_widget_queue_draw(ui.Area1);
     return warning;
@@ -126,6 +125,7 @@ void switcher_toggled(GtkToggleButton *button, gpointer) {
     std::string warning;
     if (is_frequency(ui.shown)) warning = show_view(frequency_view());
     else if (is_time(ui.shown)) warning = show_view(time_view());
+    else if (is_pole(ui.shown)) warning = show_view(pole_view());
     if (!warning.empty()) show_file_warning(warning);
 }
 
@@ -156,8 +156,11 @@ GtkWidget *view_row() {
     ui.time_switcher = switcher("Simulated", "Exact", ui.simulated_button, ui.exact_button,
                                 "The step response by convolution of the stages' sampled impulse responses",
                                 "The step response of the cascade in closed form, also written to step_exact.csv");
-    gtk_box_pack_start(GTK_BOX(row), ui.frequency_switcher, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(row), ui.time_switcher, FALSE, FALSE, 0);
+    ui.pole_switcher = switcher("s-plane", "z-plane", ui.s_plane_button, ui.z_plane_button,
+                                "The analog design's poles, with each stage's T and q",
+                                "The digital filter's poles and zeros in the z-plane, with the unit circle");
+    for (GtkWidget *w : {ui.frequency_switcher, ui.time_switcher, ui.pole_switcher})
+        gtk_box_pack_start(GTK_BOX(row), w, FALSE, FALSE, 0);
     ui.save_button = gtk_button_new_with_mnemonic("_Save as\u2026");
     gtk_widget_set_tooltip_text(ui.save_button, "Save the plot as PNG, SVG or PDF, chosen by the file name's extension (Ctrl+S)");
     gtk_box_pack_end(GTK_BOX(row), ui.save_button, FALSE, FALSE, 0);
@@ -188,10 +191,6 @@ void build_graphics_window() {
     gtk_widget_set_tooltip_text(ui.scale1, "Moves the cursor along the frequency or time axis");
     gtk_box_pack_start(GTK_BOX(box), ui.scale1, FALSE, FALSE, 0);
     g_signal_connect(ui.scale1, "value-changed", G_CALLBACK(slider_changed), NULL);
-
-    ui.z_plane_button = gtk_toggle_button_new_with_label("z-plane");
-    gtk_box_pack_start(GTK_BOX(box), ui.z_plane_button, FALSE, FALSE, 0);
-    g_signal_connect(ui.z_plane_button, "toggled", G_CALLBACK(z_plane_toggled), NULL);
 
     ui.Area1 = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(box), ui.Area1);
@@ -433,7 +432,8 @@ struct callback {
             return;
         }
         ui.Dstring = c.dstring;
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.z_plane_button), FALSE);
+        // Every command starts on the s-plane.
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.s_plane_button), TRUE);
         show_notes(out.notes);
         std::string warning = out.warning;
         set_shown(ui.LabelS, filter.cclass == ZDomain);
@@ -705,7 +705,7 @@ void build_ui() {
         gtk_widget_hide(w);
     show_contents(ui.window2);
     show_contents(ui.cct_diagram);
-    gtk_widget_hide(ui.z_plane_button);
+    gtk_widget_hide(ui.pole_switcher);
     gtk_widget_hide(ui.digital_notes);
 }
 

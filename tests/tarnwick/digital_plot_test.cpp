@@ -58,14 +58,6 @@ bool digital_ink(pixel p) { return p.r > 120 && p.g > 0.4 * p.r && p.g < 0.85 * 
 bool dark(pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
 bool white(pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
-bool near(cairo_surface_t *s, double x, double y, int r, bool (*ok)(pixel)) {
-    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
-    for (int yy = cy - r; yy <= cy + r; yy++)
-        for (int xx = cx - r; xx <= cx + r; xx++)
-            if (xx >= 0 && yy >= 0 && xx < area_px && yy < area_px && ok(pixel_at(s, xx, yy))) return true;
-    return false;
-}
-
 // Every pixel the digital filter changes moves towards its ink, red first:
 // the overlay adds its curve and nothing else.
 void expect_only_an_overlay(cairo_surface_t *with, cairo_surface_t *without) {
@@ -114,16 +106,22 @@ TEST(DigitalPlots, StepDrawsTheSamplesWhereTheClosedFormPutsThem) {
     const std::vector<long double> step = ref.step(n);
     long double peak = 0;
     for (long double v : step) peak = std::fmax(peak, std::fabs(v));
-    const surface s = render(view::step, f);
-    const double zero = 0.2 * c1 + 0.8 * c2;
-    for (int i = 0; i < n; i++) {
-        const double x = px(left + i / f.samplingfreq * step_width / f.tmax);
-        const double y = px(zero - 0.6 * double(step[i] / peak) * step_height);
-        if (x < area_px - 2) EXPECT_TRUE(near(s.get(), x, y, 1, digital_ink)) << i << " at " << x << ", " << y;
+    // The simulated and the exact step views alike.
+    for (view v : {view::step, view::step_exact}) {
+        SCOPED_TRACE(v == view::step ? "simulated" : "exact");
+        const surface s = render(v, f);
+        const double zero = 0.2 * c1 + 0.8 * c2;
+        for (int i = 0; i < n; i++) {
+            const double x = px(left + i / f.samplingfreq * step_width / f.tmax);
+            const double y = px(zero - 0.6 * double(step[i] / peak) * step_height);
+            if (x < area_px - 2) {
+                EXPECT_TRUE(near(s.get(), x, y, 1, digital_ink)) << i << " at " << x << ", " << y;
+            }
+        }
+        TFilter analog = f;
+        analog.digital = {};
+        expect_only_an_overlay(s.get(), render(v, analog).get());
     }
-    TFilter analog = f;
-    analog.digital = {};
-    expect_only_an_overlay(s.get(), render(view::step, analog).get());
 }
 
 // The unit circle, every pole (a cross) where the mapped analog pole is, and
@@ -160,7 +158,17 @@ TEST(DigitalPlots, NotesBesideThePictureAndTheZPlaneSwitch) {
 
     gtk_button_clicked(GTK_BUTTON(ui.sp_button));
     pump();
-    EXPECT_TRUE(shown(ui.z_plane_button));
+    EXPECT_TRUE(shown(ui.pole_switcher));
+    EXPECT_FALSE(shown(ui.frequency_switcher));
+    EXPECT_FALSE(shown(ui.time_switcher));
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.s_plane_button)));
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.z_plane_button), TRUE);
+    pump();
+    EXPECT_EQ(ui.shown, view::z_plane);
+    EXPECT_FALSE(shown(ui.scale1));    // neither plane has a cursor
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.s_plane_button), TRUE);
+    pump();
+    EXPECT_EQ(ui.shown, view::poles);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.z_plane_button), TRUE);
     pump();
     EXPECT_EQ(ui.shown, view::z_plane);
@@ -168,6 +176,12 @@ TEST(DigitalPlots, NotesBesideThePictureAndTheZPlaneSwitch) {
     pump();
     EXPECT_EQ(ui.shown, view::poles);
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(ui.z_plane_button)));
+    // The frequency and time views have their own switchers, not this one.
+    gtk_button_clicked(GTK_BUTTON(ui.f_button));
+    pump();
+    EXPECT_FALSE(shown(ui.pole_switcher));
+    EXPECT_TRUE(shown(ui.frequency_switcher));
+    EXPECT_TRUE(shown(ui.scale1));
 
     controls analog = done_when;
     analog.circuit = "Sallen and Key";
@@ -177,7 +191,8 @@ TEST(DigitalPlots, NotesBesideThePictureAndTheZPlaneSwitch) {
     EXPECT_FALSE(shown(ui.digital_notes));
     gtk_button_clicked(GTK_BUTTON(ui.sp_button));
     pump();
-    EXPECT_FALSE(shown(ui.z_plane_button));
+    EXPECT_FALSE(shown(ui.pole_switcher));
+    EXPECT_EQ(ui.shown, view::poles);
     testing::internal::GetCapturedStdout();
 }
 

@@ -58,6 +58,33 @@ bool design(const design_case &d) {
     return out.refusal.empty();
 }
 
+// Every text inside the area and apart from every other, but for the Parts'
+// own texts and marks, which keep the places they always had (crosses may
+// touch each other: poles close together); at least four tick labels.
+void expect_readable(const plot_layout &l, const area &size) {
+    int ticks = 0;
+    for (size_t i = 0; i < l.size(); i++) {
+        const plot_item &a = l[i];
+        ticks += a.kind == plot_mark::tick_label;
+        bool text = a.kind != plot_mark::cross;
+        if (text) {
+            EXPECT_GE(a.box.x0, 0) << describe(a);
+            EXPECT_GE(a.box.y0, 0) << describe(a);
+            EXPECT_LE(a.box.x1, size.width) << describe(a);
+            EXPECT_LE(a.box.y1, size.height) << describe(a);
+        }
+        for (size_t j = 0; j < i; j++) {
+            const plot_item &b = l[j];
+            bool fixed_pair = (a.kind == plot_mark::cross || a.kind == plot_mark::stage_row || a.kind == plot_mark::readout) &&
+                              (b.kind == plot_mark::cross || b.kind == plot_mark::stage_row || b.kind == plot_mark::readout);
+            if (!fixed_pair) {
+                EXPECT_FALSE(overlap(a.box, b.box)) << describe(a) << " and " << describe(b);
+            }
+        }
+    }
+    EXPECT_GE(ticks, 4) << "too few tick labels";
+}
+
 TEST(PlotLayout, LabelsInsideApartAndClearOfReadOutsAndCrosses) {
     // The drawing area's size at start-up, and a window made larger.
     const area areas[] = {{area_px, area_px}, {1100, 900}};
@@ -69,30 +96,32 @@ TEST(PlotLayout, LabelsInsideApartAndClearOfReadOutsAndCrosses) {
                 SCOPED_TRACE(std::string(d.type) + " " + d.shape + " " + d.freq + " Hz, order " + d.order + ", " +
                              view_names[k] + ", cursor " + std::to_string(cursor) + ", " + std::to_string(size.width) +
                              " x " + std::to_string(size.height));
-                plot_layout l = lay_out(views[k], cursor, size);
-                int ticks = 0;
-                for (size_t i = 0; i < l.size(); i++) {
-                    const plot_item &a = l[i];
-                    ticks += a.kind == plot_mark::tick_label;
-                    bool text = a.kind != plot_mark::cross;
-                    if (text) {
-                        EXPECT_GE(a.box.x0, 0) << describe(a);
-                        EXPECT_GE(a.box.y0, 0) << describe(a);
-                        EXPECT_LE(a.box.x1, size.width) << describe(a);
-                        EXPECT_LE(a.box.y1, size.height) << describe(a);
-                    }
-                    // Crosses may touch each other (poles close together);
-                    // the Parts' own texts keep the places they always had.
-                    for (size_t j = 0; j < i; j++) {
-                        const plot_item &b = l[j];
-                        bool fixed_pair = (a.kind == plot_mark::cross || a.kind == plot_mark::stage_row || a.kind == plot_mark::readout) &&
-                                          (b.kind == plot_mark::cross || b.kind == plot_mark::stage_row || b.kind == plot_mark::readout);
-                        if (!fixed_pair) {
-                            EXPECT_FALSE(overlap(a.box, b.box)) << describe(a) << " and " << describe(b);
-                        }
-                    }
-                }
-                EXPECT_GE(ticks, 4) << "too few tick labels";
+                expect_readable(lay_out(views[k], cursor, size), size);
+            }
+    }
+}
+
+// After a synthesis the read-outs of the log view are longer (the circuit as
+// built, the digital filter): still inside the smallest graphics window.
+TEST(PlotLayout, SynthesisedDesignsInTheSmallestWindow) {
+    const controls synthesised[] = {
+        {"Band-pass", "Chebyshev", "Sallen and Key", "1e6", "100", "2", "0.5", "2e5", "E24", "1e6"},
+        {"Low-pass", "Butterworth", "Rauch", "0.001", "100", "5", "0.5", "1", "E12", "1e6"},
+        {"High-pass", "Chebyshev", "Discrete", "1000", "48000", "4", "0.5", "1"},
+        {"Band-pass", "Butterworth", "Discrete", "1e6", "1e9", "3", "0.5", "3e5"},
+    };
+    const area smallest{600, 560};    // the window at its least, less the view row and the slider
+    for (const controls &c : synthesised) {
+        testing::internal::CaptureStdout();
+        const std::string refusal = design_command(filter, "Syn\n", c).refusal;
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(refusal, "") << c.type << " " << c.circuit;
+        ASSERT_TRUE(filter.built_count > 0 || filter.digital.count > 0);
+        for (int k = 0; k < 5; k++)
+            for (double cursor : {0.0, 500.0, 990.0}) {
+                SCOPED_TRACE(c.type + " " + c.circuit + " " + c.freq + " Hz, " + view_names[k] + ", cursor " +
+                             std::to_string(cursor));
+                expect_readable(lay_out(views[k], cursor, smallest), smallest);
             }
     }
 }

@@ -94,15 +94,6 @@ bool dark(pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
 bool built_ink(pixel p) { return p.g >= 180 && p.r <= 120 && p.b <= 120; }
 bool white(pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 
-// Some pixel within r of (x, y) (pixels) passes the test.
-bool near(cairo_surface_t *s, double x, double y, int r, pixel_test ok) {
-    int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
-    for (int yy = cy - r; yy <= cy + r; yy++)
-        for (int xx = cx - r; xx <= cx + r; xx++)
-            if (xx >= 0 && yy >= 0 && xx < area_px && yy < area_px && ok(pixel_at(s, xx, yy))) return true;
-    return false;
-}
-
 bool any_in(cairo_surface_t *s, int x0, int y0, int x1, int y1, pixel_test ok) {
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++)

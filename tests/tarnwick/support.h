@@ -45,6 +45,8 @@ struct pixel {
     int r, g, b;
 };
 pixel pixel_at(cairo_surface_t *s, int x, int y);
+// Some pixel of the area_px square within r of (x, y) (pixels) passes the test.
+bool near(cairo_surface_t *s, double x, double y, int r, bool (*ok)(pixel));
 
 // The area a plot is laid out for in these tests, and the one mapping from
 // user units to its pixels: one pixel of offset, 75 pixels to the unit.
