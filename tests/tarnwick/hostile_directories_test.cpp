@@ -118,6 +118,24 @@ private:
     std::string display_;
 };
 
+// Whether user nobody (or, when the tests do not run as root, the tests' own
+// user) can open the display: a fresh server has been seen to turn away the
+// first client of another user for a moment.
+bool opens_as_nobody(const std::string &display) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nogroup) != 0 || setuid(nobody) != 0))
+            _exit(2);
+        Display *d = XOpenDisplay(display.c_str());
+        if (d == nullptr) _exit(1);
+        XCloseDisplay(d);
+        _exit(0);
+    }
+    int status = -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The program, its standard output and error going to files of the test's own.
 // Run as nobody, it first checks that it can reach what it runs and says on
 // its standard error why not, so that a test that waits for its window can
@@ -281,6 +299,9 @@ protected:
         sh("cp '" TARNWICK_BINARY "' '" + binary_ + "' && chmod 0755 '" + binary_ + "'", &status);
         ASSERT_EQ(status, 0) << "cannot copy " TARNWICK_BINARY " to " << binary_;
         ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
+        bool open = false;
+        for (int tries = 0; tries < 50 && !(open = opens_as_nobody(server_.display())); tries++) usleep(100000);
+        ASSERT_TRUE(open) << "Xvfb at " << server_.display() << " turned away user nobody for 5 s";
     }
     void TearDown() override {
         sh("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'");
