@@ -144,6 +144,46 @@ class program {
 public:
     program(const std::string &binary, const std::string &dir, const std::string &display,
             const std::string &out, bool as_nobody, const std::string &locale = "C") {
+        // Under load a fresh server has been seen to refuse the first
+        // connection now and then; the test is not about that, so try again.
+        for (int attempt = 0; attempt < 4; attempt++) {
+            if (attempt > 0) usleep(500000);
+            start(binary, dir, display, out, as_nobody, locale);
+            if (!refused_display()) break;
+        }
+    }
+    ~program() { stop(); }
+
+    // Whether it still runs; once it has ended, its wait status.
+    bool running() {
+        if (ended_) return false;
+        pid_t r = waitpid(pid_, &status_, WNOHANG);
+        if (r == pid_) ended_ = true;
+        return !ended_;
+    }
+    int status() const { return status_; }
+    void stop() {
+        if (pid_ > 0 && running()) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, &status_, 0);
+            ended_ = true;
+        }
+    }
+    // Why a window of it is not there: whether it still runs or how it
+    // ended, and what it said on standard error.
+    std::string state() {
+        std::string s;
+        if (running()) s = "the program is still running";
+        else if (WIFEXITED(status_)) s = "the program exited with status " + std::to_string(WEXITSTATUS(status_));
+        else if (WIFSIGNALED(status_)) s = "the program was killed by signal " + std::to_string(WTERMSIG(status_));
+        std::string err = slurp(err_path_);
+        return s + (err.empty() ? ", with nothing on standard error" : "; its standard error:\n" + err);
+    }
+
+private:
+    void start(const std::string &binary, const std::string &dir, const std::string &display,
+               const std::string &out, bool as_nobody, const std::string &locale) {
+        ended_ = false;
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open((out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         err_path_ = out + ".err";
@@ -175,35 +215,15 @@ public:
         close(fd);
         close(err);
     }
-    ~program() { stop(); }
 
-    // Whether it still runs; once it has ended, its wait status.
-    bool running() {
-        if (ended_) return false;
-        pid_t r = waitpid(pid_, &status_, WNOHANG);
-        if (r == pid_) ended_ = true;
-        return !ended_;
-    }
-    int status() const { return status_; }
-    void stop() {
-        if (pid_ > 0 && running()) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, &status_, 0);
-            ended_ = true;
-        }
-    }
-    // Why a window of it is not there: whether it still runs or how it
-    // ended, and what it said on standard error.
-    std::string state() {
-        std::string s;
-        if (running()) s = "the program is still running";
-        else if (WIFEXITED(status_)) s = "the program exited with status " + std::to_string(WEXITSTATUS(status_));
-        else if (WIFSIGNALED(status_)) s = "the program was killed by signal " + std::to_string(WTERMSIG(status_));
-        std::string err = slurp(err_path_);
-        return s + (err.empty() ? ", with nothing on standard error" : "; its standard error:\n" + err);
+    // Whether it ended within a second saying it could not open the display.
+    bool refused_display() {
+        for (int i = 0; i < 20 && running(); i++) usleep(50000);
+        if (running()) return false;
+        return WIFEXITED(status_) && WEXITSTATUS(status_) == 1 &&
+               slurp(err_path_).find("cannot open display") != std::string::npos;
     }
 
-private:
     pid_t pid_ = -1;
     int status_ = 0;
     bool ended_ = false;
