@@ -31,8 +31,7 @@ MEMORY_OVER_EMPTY_WINDOW = 0.5
 DRAG_FRAME_WORK_SECONDS = 6e-3  # p99 of a slider frame's work on the step plot
 AS_BUILT_SECONDS = 1e-3         # the circuit as built and its least GBWs, order 10
 LOG_VIEW_REDRAW_SECONDS = 2e-3
-# Measured once its work is in this build.
-NOT_YET_BUILT = ["tarnwick design without a display (<= 0.25x start-up)"]
+DESIGN_COMMAND_OVER_STARTUP = 0.25
 
 PROBE_TIMEOUT_SECONDS = 60
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -98,6 +97,18 @@ def probe_run(exe, probe, workdir, session):
     if status != 0 or values.get("done") != "0" or "first_paint_ns" not in values:
         raise RuntimeError("%s: status %d, probe %r" % (exe, status, values))
     return (int(values["first_paint_ns"]) - start) * 1e-9, values
+
+
+def design_without_display(build_dir, workdir, brief):
+    """Median seconds from exec to exit of an order-10 design command, no X server."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    args = [os.path.join(build_dir, "tarnwick"), "design", "--order", "10"]
+    times = []
+    for _ in range(1 if brief else 40):
+        start = time.perf_counter()
+        subprocess.run(args, cwd=workdir, env=env, check=True, stdout=subprocess.DEVNULL)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
 
 
 def startup_and_memory(build_dir, workdir, brief):
@@ -249,8 +260,11 @@ def main():
         table.add("slider drag, step plot: frame work p99 (median of 3)", work, "s", "budget", DRAG_FRAME_WORK_SECONDS,
                   None, "<= 1.00x", work <= DRAG_FRAME_WORK_SECONDS if judge else None)
         table.add("  the same frames' wall time p99", wall, "s", "(adds waits for Xvfb)")
-    for name in NOT_YET_BUILT:
-        table.add(name, "not in this build", "", "")
+        cli = design_without_display(build_dir, workdir, args.brief)
+        results["design_without_display"] = cli
+        table.add("tarnwick design without a display, exec to exit", cli, "s", "tarnwick start-up",
+                  mine, None, "<= %.2fx" % DESIGN_COMMAND_OVER_STARTUP,
+                  cli <= DESIGN_COMMAND_OVER_STARTUP * mine if judge else None)
 
     print()
     print("nproc: %d%s" % (os.cpu_count(), "" if core is None else

@@ -8,10 +8,25 @@ namespace {
 
 using cplx = std::complex<double>;
 
+// A stage's system fits on the stack; a larger one goes to the heap. The
+// response is evaluated at every plotted frequency, so no allocation per point.
+constexpr int stack_unknowns = 12;
+
+// 1/d by Smith's method: no overflow for large parts, and without the
+// library's full complex division, which dominated the elimination.
+cplx reciprocal(cplx d) {
+    if (std::fabs(d.real()) >= std::fabs(d.imag())) {
+        const double r = d.imag() / d.real(), den = d.real() + d.imag() * r;
+        return {1 / den, -r / den};
+    }
+    const double r = d.real() / d.imag(), den = d.imag() + d.real() * r;
+    return {r / den, -1 / den};
+}
+
 // LU with partial pivoting in place; returns the determinant and solves for
 // rhs when given one. `singular` tells a singular matrix from a determinant
 // of tiny entries that underflows to 0 while the solution is fine.
-cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs, bool &singular) {
+cplx eliminate(cplx *m, int n, cplx *rhs, bool &singular) {
     singular = false;
     // |re| + |im| picks the pivot as well as the modulus, at no square root.
     auto size = [](cplx z) { return std::fabs(z.real()) + std::fabs(z.imag()); };
@@ -26,33 +41,57 @@ cplx eliminate(std::vector<cplx> &m, int n, std::vector<cplx> *rhs, bool &singul
         }
         if (pivot != k) {
             for (int j = 0; j < n; j++) std::swap(m[k * n + j], m[pivot * n + j]);
-            if (rhs) std::swap((*rhs)[k], (*rhs)[pivot]);
+            if (rhs) std::swap(rhs[k], rhs[pivot]);
             det = -det;
         }
         const cplx d = m[k * n + k];
         det *= d;
-        m[k * n + k] = 1.0 / d;  // kept for the back substitution
+        m[k * n + k] = reciprocal(d);  // kept for the back substitution
+        // A stage's matrix is mostly zeros: only the pivot row's nonzero
+        // columns change the rows below.
+        int used[stack_unknowns], count = 0;
+        const bool sparse = n <= stack_unknowns;
+        if (sparse)
+            for (int j = k + 1; j < n; j++)
+                if (m[k * n + j] != cplx(0)) used[count++] = j;
         for (int i = k + 1; i < n; i++) {
             const cplx f = m[i * n + k] * m[k * n + k];
             if (f == cplx(0)) continue;
-            for (int j = k + 1; j < n; j++) m[i * n + j] -= f * m[k * n + j];
-            if (rhs) (*rhs)[i] -= f * (*rhs)[k];
+            if (sparse)
+                for (int c = 0; c < count; c++) m[i * n + used[c]] -= f * m[k * n + used[c]];
+            else
+                for (int j = k + 1; j < n; j++) m[i * n + j] -= f * m[k * n + j];
+            if (rhs) rhs[i] -= f * rhs[k];
         }
     }
     if (rhs) {
         for (int k = n - 1; k >= 0; k--) {
-            cplx sum = (*rhs)[k];
-            for (int j = k + 1; j < n; j++) sum -= m[k * n + j] * (*rhs)[j];
-            (*rhs)[k] = sum * m[k * n + k];
+            cplx sum = rhs[k];
+            for (int j = k + 1; j < n; j++) sum -= m[k * n + j] * rhs[j];
+            rhs[k] = sum * m[k * n + k];
         }
     }
     return det;
 }
 
-std::vector<cplx> matrix_at(const nodal_system &n, cplx s) {
-    std::vector<cplx> m(n.G.size());
-    for (std::size_t i = 0; i < m.size(); i++) m[i] = n.G[i] + s * n.C[i];
-    return m;
+
+struct workspace {
+    cplx fixed[stack_unknowns * stack_unknowns + stack_unknowns];
+    std::vector<cplx> spill;
+    cplx *m, *x;
+    explicit workspace(int n) {
+        cplx *p = fixed;
+        if (n > stack_unknowns) {
+            spill.resize(static_cast<std::size_t>(n) * n + n);
+            p = spill.data();
+        }
+        m = p;
+        x = p + static_cast<std::size_t>(n) * n;
+    }
+};
+
+void matrix_at(const nodal_system &n, cplx s, cplx *m) {
+    for (std::size_t i = 0; i < n.G.size(); i++) m[i] = n.G[i] + s * n.C[i];
 }
 
 }  // namespace
@@ -129,18 +168,20 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
 }
 
 cplx transfer(const nodal_system &n, cplx s) {
-    std::vector<cplx> m = matrix_at(n, s);
-    std::vector<cplx> x(n.b.begin(), n.b.end());
+    workspace w(n.size);
+    matrix_at(n, s, w.m);
+    for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
     bool singular;
-    eliminate(m, n.size, &x, singular);
+    eliminate(w.m, n.size, w.x, singular);
     if (singular) return std::nan("");
-    return x[n.output];
+    return w.x[n.output];
 }
 
 cplx determinant(const nodal_system &n, cplx s) {
-    std::vector<cplx> m = matrix_at(n, s);
+    workspace w(n.size);
+    matrix_at(n, s, w.m);
     bool singular;
-    return eliminate(m, n.size, nullptr, singular);
+    return eliminate(w.m, n.size, nullptr, singular);
 }
 
 std::vector<double> denominator(const nodal_system &n, double scale) {

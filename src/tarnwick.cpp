@@ -129,6 +129,19 @@ void switcher_toggled(GtkToggleButton *button, gpointer) {
     if (!warning.empty()) show_file_warning(warning);
 }
 
+// A radio button drawn as a plain button hides its indicator, yet the theme's
+// indicator image (an SVG) is still loaded when its style is computed, and with
+// it librsvg, libxml2 and ICU; this rule leaves the hidden indicator imageless.
+const char no_hidden_indicator_css[] = "button.radio radio { -gtk-icon-source: none; }";
+
+void drop_hidden_indicators() {
+    GtkCssProvider *css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, no_hidden_indicator_css, -1, NULL);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
 // Two linked toggle buttons, the first active.
 GtkWidget *switcher(const char *first, const char *second, GtkWidget *&first_button, GtkWidget *&second_button,
                     const char *first_tip, const char *second_tip) {
@@ -689,6 +702,7 @@ const ui_widgets &ui_for_tests() { return ui; }
 void build_ui() {
     ui.Dstring = "";
     ui.shown = view::none;
+    drop_hidden_indicators();
     ui.window1 = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     assert(ui.window1 != NULL);
     gtk_window_set_default_size(GTK_WINDOW(ui.window1), 300, 400);
