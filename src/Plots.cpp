@@ -27,6 +27,15 @@ constexpr int linear_tick_count = 5;
 // of 0 has no logarithm and sits on the bottom edge.
 double bode_y(const frame &f, double g) { return g > 0 ? f.yy + 0.5 * std::log10(g) * 0.6 * f.height : f.clip_y2; }
 
+// One response on the record's grid, point i at i/1000 of the width, its
+// value placed by `to_y`.
+template <typename Y>
+void grid_curve(cairo_t *cr, const frame &f, const double *values, Y to_y) {
+    cairo_move_to(cr, f.left, to_y(values[0]));
+    for (int i = 1; i < grid_points; i++) cairo_line_to(cr, f.left + i * f.width / 1000, to_y(values[i]));
+    cairo_stroke(cr);
+}
+
 // The slider's cursor; vertical bar from yc - half to yc + half.
 void cursor_cross(cairo_t *cr, const frame &f, double xc, double yc, double half) {
     line(cr, xc - 0.04 * f.width, yc, xc + 0.04 * f.width, yc);
@@ -223,10 +232,7 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
     cairo_stroke(cr);
 
     auto curve = [&](const double *y) {
-        cairo_move_to(cr, f.left, s.yy - s.g * y[0] * f.height);
-        for (int i = 1; i < grid_points; i++)
-            cairo_line_to(cr, f.left + i * f.width / 1000, s.yy - s.g * y[i] * f.height);
-        cairo_stroke(cr);
+        grid_curve(cr, f, y, [&](double v) { return s.yy - s.g * v * f.height; });
     };
     curve(values);
     if (d.digital.count > 0) draw_digital_step(cr, f, s, d);
@@ -361,9 +367,7 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     cairo_stroke(cr);
 
     auto curve = [&](const double *g) {
-        cairo_move_to(cr, f.left, bode_y(f, g[0]));
-        for (int i = 1; i < grid_points; i++) cairo_line_to(cr, f.left + i * f.width / 1000, bode_y(f, g[i]));
-        cairo_stroke(cr);
+        grid_curve(cr, f, g, [&](double v) { return bode_y(f, v); });
     };
     curve(d.freq_resp);
     if (d.digital.count > 0) draw_digital_magnitude(cr, f, d);
