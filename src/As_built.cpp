@@ -2,16 +2,63 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 
 #include "Constants.h"
 #include "Circuit_relations.h"
+#include "Gbw_sweep.h"
 #include "Stage_circuit.h"
+#include "Stage_response.h"
 
 namespace {
 
 using cplx = std::complex<double>;
 
 double signed_magnitude(cplx g) { return g.real() < 0 ? -std::abs(g) : std::abs(g); }
+
+// The dominant pair x^2 + u x + v of a denominator in x = s T, found from
+// the design's own pair.
+struct pair_factor {
+    bool found;
+    double u, v;
+};
+pair_factor dominant_pair(const std::vector<double> &a, double q) {
+    double u = 1 / q, v = 1;
+    if (!quadratic_factor(a, u, v) || !(v > 0) || !(u > 0)) return {false, 0, 0};
+    return {true, u, v};
+}
+
+// f0 and q of the pair, as a stage's figures give them.
+struct pair_figures {
+    double f0, q;
+};
+pair_figures figures_of(const pair_factor &p, double scale) {
+    const double w = std::sqrt(p.v);
+    return {w * scale / two_pi, w / p.u};
+}
+
+bool within(const pair_figures &r, double f0_ref, double q_ref) {
+    return std::fabs(r.f0 / f0_ref - 1) <= gbw_tolerance && std::fabs(r.q / q_ref - 1) <= gbw_tolerance;
+}
+
+// The sweep's f0 and q differ from the whole system's by up to 1e-11 (1 + q)
+// of themselves (measured over every class and circuit): the pair's search
+// stops at an absolute step, so u = 1/q keeps an error of about 1e-12. A
+// decision closer than ten times that to the tolerance is taken again on the
+// whole system, so that the search takes the same steps.
+constexpr double decision_guard = 1e-10;  // times 1 + q
+
+enum class verdict { within, outside, too_close };
+verdict sweep_verdict(const pair_factor &p, double scale, double f0_ref, double q_ref) {
+    if (!p.found) return verdict::too_close;
+    const double guard = decision_guard * (1 + q_ref);
+    const pair_figures r = figures_of(p, scale);
+    const double f0_error = std::fabs(r.f0 / f0_ref - 1) - gbw_tolerance;
+    const double q_error = std::fabs(r.q / q_ref - 1) - gbw_tolerance;
+    if (f0_error > guard || q_error > guard) return verdict::outside;
+    if (f0_error < -guard && q_error < -guard) return verdict::within;
+    return verdict::too_close;
+}
 
 }  // namespace
 
@@ -30,9 +77,10 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
             s.fclass == Highpass ? signed_magnitude(h * (x + r) / x) : transfer(n, 0).real();
         return {r > 0, r * scale / two_pi, 0, gain};
     }
-    double u = 1 / s.q, v = 1;
-    if (!quadratic_factor(a, u, v) || !(v > 0) || !(u > 0)) return {false, 0, 0, 0};
-    const double w = std::sqrt(v);
+    const pair_factor p = dominant_pair(a, s.q);
+    if (!p.found) return {false, 0, 0, 0};
+    const pair_figures figures = figures_of(p, scale);
+    const double u = p.u, v = p.v, w = std::sqrt(v);
     const cplx x(0, w);
     const cplx h = transfer(n, x * scale);
     double gain;
@@ -41,29 +89,25 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
     case Highpass: gain = signed_magnitude(h * (x * x + u * x + v) / (x * x)); break;
     default: gain = signed_magnitude(h); break;
     }
-    return {true, w * scale / two_pi, w / u, gain};
+    return {true, figures.f0, figures.q, gain};
 }
 
 bool within_tolerance(const built_stage &s, const opamp_model &m, double f0_ref, double q_ref) {
     const stage_figures r = realised(s, m);
     if (!r.found) return false;
-    if (!(std::fabs(r.f0 / f0_ref - 1) <= gbw_tolerance)) return false;
-    return s.kind == stage_kind::rc_lag || std::fabs(r.q / q_ref - 1) <= gbw_tolerance;
+    if (s.kind == stage_kind::rc_lag) return std::fabs(r.f0 / f0_ref - 1) <= gbw_tolerance;
+    return within({r.f0, r.q}, f0_ref, q_ref);
 }
 
-double least_gbw(const built_stage &s, bool *against_ideal) {
-    if (against_ideal) *against_ideal = false;
-    if (s.kind == stage_kind::rc_lag) return 0;
-    double f0_ref = design_f0(s), q_ref = s.q;
-    if (!within_tolerance(s, {}, f0_ref, q_ref)) {
-        const stage_figures ideal = realised(s, {});
-        if (!ideal.found) return std::nan("");
-        f0_ref = ideal.f0;
-        q_ref = ideal.q;
-        if (against_ideal) *against_ideal = true;
-    }
-    auto ok = [&](double gbw) { return within_tolerance(s, {gbw}, f0_ref, q_ref); };
+gbw_reference reference_of(const built_stage &s) {
+    const stage_figures ideal = realised(s, {});
+    if (!ideal.found) return {false, 0, 0, false};
     const double f0 = design_f0(s);
+    if (within({ideal.f0, ideal.q}, f0, s.q)) return {true, f0, s.q, false};
+    return {true, ideal.f0, ideal.q, true};
+}
+
+double least_accepted(double f0, const std::function<bool(double)> &ok) {
     double hi = 10 * f0;
     while (!ok(hi)) {
         hi *= 10;
@@ -75,7 +119,6 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
         lo /= 10;
         if (lo < 1e-3 * f0) return hi;
     }
-    // Bisection on log GBW to a relative width of 1e-9.
     while (hi / lo > 1 + 1e-9) {
         const double mid = std::sqrt(lo * hi);
         if (ok(mid))
@@ -86,6 +129,26 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
     return hi;
 }
 
+double least_gbw(const built_stage &s, bool *against_ideal) {
+    if (against_ideal) *against_ideal = false;
+    if (s.kind == stage_kind::rc_lag) return 0;
+    const gbw_reference ref = reference_of(s);
+    if (!ref.found) return std::nan("");
+    if (against_ideal) *against_ideal = ref.against_ideal;
+    // Every step of the search from the one sweep, but where it is too close
+    // to call; then from the whole system, as `within_tolerance` would.
+    const gbw_sweep sweep(s);
+    const double scale = 1 / s.T;
+    return least_accepted(design_f0(s), [&](double gbw) {
+        if (sweep.usable()) {
+            const verdict v = sweep_verdict(dominant_pair(sweep.denominator(gbw), s.q), scale, ref.f0, ref.q);
+            if (v != verdict::too_close) return v == verdict::within;
+        }
+        const pair_factor p = dominant_pair(sweep.whole_denominator(gbw), s.q);
+        return p.found && within(figures_of(p, scale), ref.f0, ref.q);
+    });
+}
+
 // Every stage is driven by the one before through an op-amp's output, a
 // voltage source, and the lag comes last, unloaded: the cascade's response
 // is the product of the stages' own, each a small system.
@@ -94,24 +157,36 @@ std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages, co
     std::vector<double> out(frequencies.size(), 1.0);
     int number = 1;
     for (const built_stage &s : stages) {
-        const nodal_system n(stage_circuit(s, number++, input_node), m);
-        for (std::size_t i = 0; i < frequencies.size(); i++)
-            out[i] *= std::abs(transfer(n, cplx(0, two_pi * frequencies[i])));
+        stage_response r(s, number++, m);
+        for (std::size_t i = 0; i < frequencies.size(); i++) out[i] *= r.magnitude(two_pi * frequencies[i]);
     }
     return out;
 }
+
+namespace {
+
+// One frequency: the whole system solved, cheaper than fitting circles.
+double eliminated_magnitude(const std::vector<built_stage> &stages, const opamp_model &m, double hz) {
+    double gain = 1;
+    int number = 1;
+    for (const built_stage &s : stages)
+        gain *= std::abs(transfer(nodal_system(stage_circuit(s, number++, input_node), m), cplx(0, two_pi * hz)));
+    return gain;
+}
+
+}  // namespace
 
 double passband_gain_db(const std::vector<built_stage> &stages, const opamp_model &m,
                         double centre) {
     if (stages.empty()) return 0;
     double gain;
     switch (stages.front().fclass) {
-    case Lowpass: gain = cascade_magnitude(stages, m, {0.0})[0]; break;
+    case Lowpass: gain = eliminated_magnitude(stages, m, 0); break;
     case Highpass:
         gain = 1;
         for (const built_stage &s : stages) gain *= std::fabs(realised(s, m).gain);
         break;
-    default: gain = cascade_magnitude(stages, m, {centre})[0]; break;
+    default: gain = eliminated_magnitude(stages, m, centre); break;
     }
     return 20 * std::log10(gain);
 }

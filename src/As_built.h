@@ -1,6 +1,7 @@
 #ifndef TARNWICK_AS_BUILT_H
 #define TARNWICK_AS_BUILT_H
 
+#include <functional>
 #include <vector>
 
 #include "Built_stage.h"
@@ -18,14 +19,28 @@ struct stage_figures {
 stage_figures realised(const built_stage &s, const opamp_model &m);
 
 // The least op-amp GBW (Hz) with f0 and q within `tolerance` of the design,
-// by bisection on log GBW over the one-pole model. Where the values alone
-// already miss the design by more, the reference is the stage with an ideal
-// op-amp and `against_ideal` is set. 0 for the passive RC lag; NaN when no
-// GBW below 1e13 f0 reaches it.
+// over the one-pole model. Where the values alone already miss the design
+// by more, the reference is the stage with an ideal op-amp and
+// `against_ideal` is set. 0 for the passive RC lag; NaN when no GBW below
+// 1e13 f0 reaches it.
 constexpr double gbw_tolerance = 0.01;
 double least_gbw(const built_stage &s, bool *against_ideal = nullptr);
 // f0 and q within the tolerance of the reference with this op-amp.
 bool within_tolerance(const built_stage &s, const opamp_model &m, double f0_ref, double q_ref);
+
+// The f0 and q that least_gbw holds a stage to; not found when the stage
+// has no pair even with an ideal op-amp.
+struct gbw_reference {
+    bool found;
+    double f0, q;
+    bool against_ideal;
+};
+gbw_reference reference_of(const built_stage &s);
+
+// The least GBW that `ok` accepts: decade steps up from 10 f0, then
+// bisection on log GBW to a relative width of 1e-9. NaN when nothing up to
+// 1e13 f0 passes; the bracket's top when even 1e-3 f0 does.
+double least_accepted(double f0, const std::function<bool(double)> &ok);
 
 // |V(out)/V(in)| of the whole cascade at each frequency (Hz).
 std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages, const opamp_model &m,

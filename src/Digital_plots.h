@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "Digital_cascade.h"
+#include "Polyline.h"
 
 // The digital filter's part of the plots: cairo only, painting what it is
 // given and nothing else.
 
 constexpr double digital_ink_r = 1.0, digital_ink_g = 0.6, digital_ink_b = 0.1;
-
-struct plot_point {
-    double x, y;   // in the user space the caller set up
-};
 
 // The digital magnitude over the analog curve: a polyline, `width` wide.
 void paint_digital_curve(cairo_t *cr, const std::vector<plot_point> &points, double width);

@@ -46,10 +46,10 @@ void to_decibels(const double *gain, filter_class fclass, double *db) {
 void fill(log_series &s, const pole_zero_set &h, const log_span &span, filter_class fclass) {
     double gain[grid_points];
     for (int i = 0; i < grid_points; i++) {
-        double w = two_pi * log_frequency(span, i);
-        gain[i] = std::abs(response_at(h, w));
-        s.degrees[i] = phase_at(h, w) * 180 / M_PI;
-        s.delay[i] = group_delay_at(h, w);
+        const frequency_figures at = figures_at(h, two_pi * log_frequency(span, i));
+        gain[i] = at.gain;
+        s.degrees[i] = at.phase * 180 / M_PI;
+        s.delay[i] = at.delay;
     }
     to_decibels(gain, fclass, s.db);
 }
@@ -118,9 +118,15 @@ void panel_scale(cairo_t *cr, layout &l, const frame &f, const panel_map &m, con
     }
 }
 
+// A hundredth of a pixel: no pixel's coverage moves by a level worth seeing.
+constexpr double curve_tolerance = 0.01 / pixels_per_unit;  // user units
+
 void curve(cairo_t *cr, const frame &f, const panel_map &m, const double *v) {
-    cairo_move_to(cr, f.left, m.y(v[0]));
-    for (int i = 1; i < grid_points; i++) cairo_line_to(cr, f.left + i * f.width / 1000, m.y(v[i]));
+    std::vector<plot_point> points(grid_points);
+    for (int i = 0; i < grid_points; i++) points[i] = {f.left + i * f.width / 1000, m.y(v[i])};
+    points = simplified(points, curve_tolerance);
+    cairo_move_to(cr, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); i++) cairo_line_to(cr, points[i].x, points[i].y);
     cairo_stroke(cr);
 }
 
@@ -130,8 +136,9 @@ std::string fixed_text(const char *format, double v) {
     return text;
 }
 
-// A gain that rounds to 0 dB reads "0.00 dB", not "-0.00 dB".
-std::string db_text(double db) { return fixed_text("%.2f dB", std::fabs(db) < 0.005 ? 0.0 : db); }
+// A value that rounds to 0 reads "0.00", not "-0.00".
+double unsigned_zero(double v, double half_unit) { return std::fabs(v) < half_unit ? 0.0 : v; }
+std::string db_text(double db) { return fixed_text("%.2f dB", unsigned_zero(db, 0.005)); }
 
 }  // namespace
 
@@ -179,7 +186,7 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     if (!built.empty()) first += ", as built " + db_text(built[i]);
     if (!digital.empty() && fc <= d.digital.samplingfreq / 2)
         first += ", digital " + db_text(decibels(digital_magnitude(d.digital, fc)));
-    std::string second = "phase = " + fixed_text("%.1f", own.degrees[i]) + "\u00b0, delay = " + engineering(own.delay[i], "s");
+    std::string second = "phase = " + fixed_text("%.1f", unsigned_zero(own.degrees[i], 0.05)) + "\u00b0, delay = " + engineering(own.delay[i], "s");
     cairo_set_font_size(cr, readout_font_size);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + second_line_gap, second), second);

@@ -141,17 +141,13 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
             break;
         case part::opamp: {
             // The output current enters the output node; the row says
-            // v_out / A(s) = v+ - v-, with 1/A(s) = 1/A0 + s / (2 pi gbw).
+            // v_out / A(s) = v+ - v-, 1/A(s) added last.
             row++;
             const int p = node(e.a), q = node(e.b), o = node(e.out);
             at(G, o, row) += 1;
             if (p >= 0) at(G, row, p) -= 1;
             if (q >= 0) at(G, row, q) += 1;
-            if (!m.ideal()) {
-                at(G, row, o) += 1 / open_loop_gain;
-                at(C, row, o) += 1 / (two_pi * m.gbw);
-                reactive++;
-            }
+            gains.push_back({row, o});
             break;
         }
         case part::gain_block: {
@@ -165,6 +161,25 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
         }
     }
     output = index.at(c.output);
+    add_opamp_pole(m);
+}
+
+// Only the op-amp's own row holds these entries: added after the rest, they
+// sum as they would in element order.
+void nodal_system::add_opamp_pole(const opamp_model &m) {
+    if (m.ideal()) return;
+    // 1/A(s) = 1/A0 + s / (2 pi gbw)
+    for (const entry &g : gains) {
+        G[g.row * size + g.column] += 1 / open_loop_gain;
+        C[g.row * size + g.column] += 1 / (two_pi * m.gbw);
+        reactive++;
+    }
+}
+
+nodal_system nodal_system::with_opamp(const opamp_model &m) const {
+    nodal_system n = *this;
+    n.add_opamp_pole(m);
+    return n;
 }
 
 cplx transfer(const nodal_system &n, cplx s) {
@@ -184,23 +199,84 @@ cplx determinant(const nodal_system &n, cplx s) {
     return eliminate(w.m, n.size, nullptr, singular);
 }
 
+transfer_terms terms_at(const nodal_system &n, cplx s) {
+    workspace w(n.size);
+    matrix_at(n, s, w.m);
+    for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
+    bool singular;
+    const cplx det = eliminate(w.m, n.size, w.x, singular);
+    if (singular) return {0, 0};
+    return {w.x[n.output] * det, det};
+}
+
+std::vector<double> coefficients_from_circle(const std::vector<cplx> &values) {
+    const int M = static_cast<int>(values.size());
+    cplx roots[stack_unknowns * 2];  // e^(-2 pi i k / M); w^(jk) = w^(jk mod M)
+    std::vector<cplx> spill;
+    cplx *w = roots;
+    if (M > stack_unknowns * 2) {
+        spill.resize(M);
+        w = spill.data();
+    }
+    for (int k = 0; k < M; k++) w[k] = std::polar(1.0, -two_pi * k / M);
+    std::vector<double> a(M);
+    for (int j = 0; j < M; j++) {
+        double sum = 0;  // the real part is all a real polynomial has
+        for (int k = 0; k < M; k++) {
+            const cplx t = values[k] * w[j * k % M];
+            sum += t.real();
+        }
+        a[j] = sum / M;
+    }
+    return a;
+}
+
+namespace {
+
+// std::polar(1.0, two_pi * k / M) and std::polar(1.0, -two_pi * j * k / M),
+// formed once for every size a stage's system has: the same values, each a
+// sine and a cosine less per use.
+constexpr int tabled_sizes = 16;
+struct twiddles {
+    std::vector<cplx> forward, inverse;  // [k], [j * M + k]
+};
+const twiddles *twiddles_for(int M) {
+    static const std::vector<twiddles> table = [] {
+        std::vector<twiddles> t(tabled_sizes + 1);
+        for (int M = 1; M <= tabled_sizes; M++) {
+            for (int k = 0; k < M; k++) t[M].forward.push_back(std::polar(1.0, two_pi * k / M));
+            for (int j = 0; j < M; j++)
+                for (int k = 0; k < M; k++) t[M].inverse.push_back(std::polar(1.0, -two_pi * j * k / M));
+        }
+        return t;
+    }();
+    return M >= 1 && M <= tabled_sizes ? &table[M] : nullptr;
+}
+
+}  // namespace
+
 std::vector<double> denominator(const nodal_system &n, double scale) {
     // det(scale w^k) = sum_j a_j w^(jk) for the M-th roots of unity w, M
     // above the degree: a_j = (1/M) sum_k det(scale w^k) w^(-jk).
     const int M = n.reactive + 2;
+    const twiddles *w = twiddles_for(M);
     std::vector<cplx> values(M);
-    for (int k = 0; k < M; k++) values[k] = determinant(n, std::polar(scale, two_pi * k / M));
+    for (int k = 0; k < M; k++) {
+        // polar(scale, t) is (scale cos t, scale sin t)
+        const cplx at = w ? cplx(scale * w->forward[k].real(), scale * w->forward[k].imag())
+                          : std::polar(scale, two_pi * k / M);
+        values[k] = determinant(n, at);
+    }
     std::vector<double> a(M);
     double largest = 0;
     for (int j = 0; j < M; j++) {
         cplx sum = 0;
-        for (int k = 0; k < M; k++) sum += values[k] * std::polar(1.0, -two_pi * j * k / M);
+        for (int k = 0; k < M; k++)
+            sum += values[k] * (w ? w->inverse[j * M + k] : std::polar(1.0, -two_pi * j * k / M));
         a[j] = (sum / static_cast<double>(M)).real();
         largest = std::max(largest, std::fabs(a[j]));
     }
-    // What is left of a coefficient that is zero: the rounding of the sum.
-    const double vanishing = 1e-11;
-    while (a.size() > 1 && std::fabs(a.back()) <= vanishing * largest) a.pop_back();
+    while (a.size() > 1 && std::fabs(a.back()) <= vanishing_coefficient * largest) a.pop_back();
     return a;
 }
 

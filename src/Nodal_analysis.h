@@ -27,18 +27,43 @@ struct nodal_system {
     int reactive = 0;          // capacitors and one-pole op-amps: the determinant's degree bound
     std::vector<double> G, C;  // row-major size x size
     std::vector<double> b;
+    // Where 1/A(s) sits: each op-amp's row and the column of its output voltage.
+    struct entry {
+        int row, column;
+    };
+    std::vector<entry> gains;
 
     nodal_system(const circuit &c, const opamp_model &m);
+    // The same circuit's system with op-amp m, from this one's with ideal
+    // op-amps: the very entries the constructor gives, without the circuit.
+    nodal_system with_opamp(const opamp_model &m) const;
+
+private:
+    void add_opamp_pole(const opamp_model &m);
 };
 
 // V(output) / V(input) at s (rad/s).
 std::complex<double> transfer(const nodal_system &n, std::complex<double> s);
 std::complex<double> determinant(const nodal_system &n, std::complex<double> s);
 
+// The transfer function's two polynomials at s, from one elimination:
+// the determinant and V(output) times it. Both 0 for a singular system.
+struct transfer_terms {
+    std::complex<double> numerator, denominator;
+};
+transfer_terms terms_at(const nodal_system &n, std::complex<double> s);
+
+// The real coefficients, ascending in x = s / r, of a polynomial of degree
+// below M from its values at s = r e^(2 pi i k / M), k = 0 .. M - 1: the
+// inverse discrete Fourier transform.
+std::vector<double> coefficients_from_circle(const std::vector<std::complex<double>> &values);
+
 // The determinant's coefficients in x = s / scale, ascending, with the
 // leading ones that vanish beside the largest dropped: found by evaluating
 // it on the circle |s| = scale and transforming back.
 std::vector<double> denominator(const nodal_system &n, double scale);
+// What is left of a coefficient that is zero: the rounding of the sum.
+constexpr double vanishing_coefficient = 1e-11;  // of the largest
 
 // The quadratic factor x^2 + u x + v of a polynomial (ascending
 // coefficients) nearest the start, by Bairstow's iteration. False when it

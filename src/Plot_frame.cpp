@@ -1,6 +1,8 @@
 #include "Plot_frame.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace plot {
 
@@ -27,7 +29,6 @@ bool overlap(const plot_box &a, const plot_box &b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-constexpr double grid_width = 0.01;
 constexpr double tick_length = 0.08;
 constexpr double label_margin = 0.04;    // between a label and the area's edge
 constexpr double text_gap = 2;           // device units around a text
@@ -153,12 +154,38 @@ bool place_line_label(layout &l, const std::string &text, double x, double y) {
     return l.place(plot_mark::tick_label, text, {{x, y - label_rise}, {x, y + label_drop}});
 }
 
-void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs) {
+namespace {
+
+// Grid lines one device pixel wide through the centres of the pixels their
+// ends fall in, without antialiasing: crisp, and filled as whole pixels,
+// where an antialiased line across the area costs a span on every row.
+void grid_lines(cairo_t *cr, rgb ink, std::vector<std::array<double, 4>> ends) {
+    for (auto &e : ends) {
+        cairo_user_to_device(cr, &e[0], &e[1]);
+        cairo_user_to_device(cr, &e[2], &e[3]);
+        const bool vertical = e[0] == e[2];
+        for (int k : {0, 2}) {
+            e[k] = vertical ? std::floor(e[k]) + 0.5 : std::round(e[k]);
+            e[k + 1] = vertical ? std::round(e[k + 1]) : std::floor(e[k + 1]) + 0.5;
+        }
+    }
     cairo_save(cr);
-    cairo_set_line_width(cr, grid_width);
-    set_ink(cr, s.grid);
-    for (double x : xs) line(cr, x, f.clip_y1, x, f.clip_y2);
+    cairo_identity_matrix(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(cr, 1);
+    set_ink(cr, ink);
+    for (const auto &e : ends) line(cr, e[0], e[1], e[2], e[3]);
     cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs) {
+    std::vector<std::array<double, 4>> ends;
+    for (double x : xs) ends.push_back({x, f.clip_y1, x, f.clip_y2});
+    grid_lines(cr, s.grid, ends);
+    cairo_save(cr);
     cairo_set_line_width(cr, line_width);
     set_ink(cr, s.labels);
     for (double x : xs) line(cr, x, f.clip_y2, x, f.clip_y2 - tick_length);
@@ -167,11 +194,10 @@ void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vecto
 }
 
 void horizontal_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &ys, double tick_x) {
+    std::vector<std::array<double, 4>> ends;
+    for (double y : ys) ends.push_back({f.clip_x1, y, f.clip_x2, y});
+    grid_lines(cr, s.grid, ends);
     cairo_save(cr);
-    cairo_set_line_width(cr, grid_width);
-    set_ink(cr, s.grid);
-    for (double y : ys) line(cr, f.clip_x1, y, f.clip_x2, y);
-    cairo_stroke(cr);
     cairo_set_line_width(cr, line_width);
     set_ink(cr, s.labels);
     for (double y : ys) line(cr, tick_x, y, tick_x + tick_length, y);

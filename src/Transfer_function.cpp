@@ -62,6 +62,45 @@ double group_delay_at(const pole_zero_set &h, double omega) {
     return delay;
 }
 
+frequency_figures figures_at(const pole_zero_set &h, double omega) {
+    long double squared = static_cast<long double>(h.gain) * h.gain;
+    double phase = h.gain < 0 ? M_PI : 0, delay = 0;
+    for (complex z : h.zeros) {
+        if (z == complex(0, 0)) {
+            squared *= static_cast<long double>(omega) * omega;
+            phase += M_PI / 2;
+            continue;
+        }
+        const double re = -z.real(), im = omega - z.imag();
+        squared *= static_cast<long double>(re) * re + static_cast<long double>(im) * im;
+        phase += std::atan2(im, re);
+        const double d = re * re + im * im;
+        if (d != 0) delay -= re / d;
+    }
+    const std::size_t n = h.poles.size();
+    for (std::size_t k = 0; k < n; k++) {
+        const complex p = h.poles[k];
+        const double a = -p.real();
+        if (k + 1 < n && p.imag() != 0 && h.poles[k + 1] == std::conj(p)) {
+            const double b = p.imag(), m2 = a * a + b * b;
+            const double re = m2 - omega * omega, im = 2 * a * omega;
+            squared /= static_cast<long double>(re) * re + static_cast<long double>(im) * im;
+            phase -= std::atan2(im, re);
+            // a / (a^2 + (w - b)^2) + a / (a^2 + (w + b)^2)
+            const double d1 = a * a + (omega - b) * (omega - b), d2 = a * a + (omega + b) * (omega + b);
+            if (d1 != 0 && d2 != 0) delay += a * (d1 + d2) / (d1 * d2);
+            k++;
+            continue;
+        }
+        const double im = omega - p.imag();
+        squared /= static_cast<long double>(a) * a + static_cast<long double>(im) * im;
+        phase -= std::atan2(im, a);
+        const double d = a * a + im * im;
+        if (d != 0) delay += a / d;
+    }
+    return {static_cast<double>(std::sqrt(squared)), phase, delay};
+}
+
 void exact_step(const pole_zero_set &h, filter_class fclass, double tmax, double out[grid_points]) {
     // Res[H(s)/s, p_k] = gain prod(p_k - z) / (p_k prod_{j != k} (p_k - p_j)), in
     // long double: the poles of a narrow band-pass lie close together.

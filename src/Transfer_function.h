@@ -31,6 +31,17 @@ double phase_at(const pole_zero_set &h, double omega);    // radians
 // same sum over zeros.
 double group_delay_at(const pole_zero_set &h, double omega);    // seconds
 
+// |H|, the unwrapped phase and the group delay together, as response_at,
+// phase_at and group_delay_at give them up to rounding: a conjugate pair p,
+// conj p at once, (j w - p)(j w - conj p) = (|p|^2 - w^2) - j 2 Re p w, one
+// arc tangent for both (its angle runs from 0 to pi as w rises, as their
+// sum does). The squared magnitude is accumulated in long double, beyond
+// the range a double's square would leave.
+struct frequency_figures {
+    double gain, phase, delay;  // |H|, radians, seconds
+};
+frequency_figures figures_at(const pole_zero_set &h, double omega);
+
 // y(t) = H(0) + sum_k Res[H(s)/s, p_k] e^(p_k t) by partial fractions over
 // distinct poles, at t_i = i * tmax / 1000; normalised as the simulated step
 // response is: divided by its largest value (high-pass: the largest magnitude

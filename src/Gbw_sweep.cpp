@@ -1,0 +1,49 @@
+#include "Gbw_sweep.h"
+
+#include <cmath>
+#include <complex>
+
+#include "Constants.h"
+#include "Nodal_analysis.h"
+#include "Stage_circuit.h"
+
+using cplx = std::complex<double>;
+
+gbw_sweep::gbw_sweep(const built_stage &s) : ideal_(stage_circuit(s, 1, input_node), {}), T_(s.T) {
+    if (ideal_.gains.size() != 1) return;
+    const nodal_system &ideal = ideal_;
+    nodal_system unit = ideal;  // 1/A(s) at 1: det = P + Q
+    unit.G[ideal.gains[0].row * ideal.size + ideal.gains[0].column] += 1;
+    const int M = ideal.reactive + 1;
+    std::vector<cplx> p(M), q(M);
+    for (int k = 0; k <= M / 2; k++) {
+        const cplx s_k = std::polar(1 / T_, two_pi * k / M);
+        p[k] = determinant(ideal, s_k);
+        q[k] = determinant(unit, s_k) - p[k];
+    }
+    for (int k = M / 2 + 1; k < M; k++) {
+        p[k] = std::conj(p[M - k]);
+        q[k] = std::conj(q[M - k]);
+    }
+    P_ = coefficients_from_circle(p);
+    Q_ = coefficients_from_circle(q);
+    usable_ = true;
+}
+
+std::vector<double> gbw_sweep::whole_denominator(double gbw) const {
+    return ::denominator(ideal_.with_opamp({gbw}), 1 / T_);
+}
+
+std::vector<double> gbw_sweep::denominator(double gbw) const {
+    // x = s T: s / (2 pi gbw) = x / (2 pi gbw T).
+    const double per_x = 1 / (two_pi * gbw * T_);
+    std::vector<double> a(P_.size() + 1, 0.0);
+    double largest = 0;
+    for (std::size_t j = 0; j < a.size(); j++) {
+        if (j < P_.size()) a[j] = P_[j] + Q_[j] / open_loop_gain;
+        if (j > 0) a[j] += per_x * Q_[j - 1];
+        largest = std::max(largest, std::fabs(a[j]));
+    }
+    while (a.size() > 1 && std::fabs(a.back()) <= vanishing_coefficient * largest) a.pop_back();
+    return a;
+}

@@ -1,0 +1,85 @@
+#include "Stage_response.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <complex>
+
+#include "Constants.h"
+#include "Stage_circuit.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// Circles from 2^-64 / T to 2^64 / T; beyond them a frequency is solved directly.
+constexpr int least_exponent = -64, most_exponent = 64;
+
+// |p(j y)|^2 for real coefficients: p(j y) = E(-y^2) + j y O(-y^2), E and O
+// the polynomials of the even and of the odd coefficients.
+double squared_on_axis(const std::vector<double> &a, double y) {
+    const double z = -y * y;
+    double even = 0, odd = 0;
+    for (int j = static_cast<int>(a.size()) - 1; j >= 0; j--) {
+        if (j % 2 == 0)
+            even = even * z + a[j];
+        else
+            odd = odd * z + a[j];
+    }
+    return even * even - z * odd * odd;
+}
+
+// e in d = m 2^e, 1/2 <= m < 1, for a positive normal d; below every
+// circle otherwise.
+int binary_exponent(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    return d > 0 && biased != 0 && biased != 0x7ff ? biased - 1022 : least_exponent - 1;
+}
+
+}  // namespace
+
+stage_response::stage_response(const built_stage &s, int number, const opamp_model &m)
+    : system_(stage_circuit(s, number, input_node), m), T_(s.T),
+      fits_(most_exponent - least_exponent + 1) {}
+
+void stage_response::fit_circle(fit &f, int e) const {
+    f.tried = true;
+    // Degree at most the number of reactive elements: one point more than that.
+    const int M = system_.reactive + 1;
+    const double radius = std::ldexp(1 / T_, e);
+    std::vector<cplx> num(M), den(M);
+    for (int k = 0; k <= M / 2; k++) {
+        const transfer_terms t = terms_at(system_, std::polar(radius, two_pi * k / M));
+        if (t.denominator == cplx(0)) return;
+        num[k] = t.numerator;
+        den[k] = t.denominator;
+    }
+    // Real coefficients: the values at conjugate points are conjugate.
+    for (int k = M / 2 + 1; k < M; k++) {
+        num[k] = std::conj(num[M - k]);
+        den[k] = std::conj(den[M - k]);
+    }
+    f.inverse_radius = std::ldexp(T_, -e);
+    f.numerator = coefficients_from_circle(num);
+    f.denominator = coefficients_from_circle(den);
+    f.usable = true;
+}
+
+double stage_response::magnitude(double omega) {
+    const int e = binary_exponent(omega * T_);
+    if (e < least_exponent || e > most_exponent)
+        return std::abs(transfer(system_, cplx(0, omega)));
+    fit &f = fits_[e - least_exponent];
+    if (!f.tried) fit_circle(f, e);
+    if (!f.usable) return std::abs(transfer(system_, cplx(0, omega)));
+    const double y = omega * f.inverse_radius;  // a power of 2: exact as a scaling
+    const double n2 = squared_on_axis(f.numerator, y), d2 = squared_on_axis(f.denominator, y);
+    // Squares outside the normal range of a double, as a zero of the fitted
+    // denominator, are solved directly.
+    if (!(n2 >= DBL_MIN && d2 >= DBL_MIN && n2 <= DBL_MAX && d2 <= DBL_MAX))
+        return std::abs(transfer(system_, cplx(0, omega)));
+    return std::sqrt(n2 / d2);
+}

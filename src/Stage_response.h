@@ -1,0 +1,34 @@
+#ifndef TARNWICK_STAGE_RESPONSE_H
+#define TARNWICK_STAGE_RESPONSE_H
+
+#include <vector>
+
+#include "Built_stage.h"
+#include "Nodal_analysis.h"
+
+// A stage's |V(out)/V(in)| at many frequencies for the cost of a few
+// eliminations. The numerator and the denominator are fitted as polynomials
+// on circles |s| = 2^e / T, and each frequency is evaluated on the smallest
+// circle around it: there the fit's rounding stays within a few ulps of the
+// polynomial's largest value on the circle, at most a factor 2^degree from
+// its value at the point. s = 0 and a circle through a singular point are
+// solved directly.
+class stage_response {
+public:
+    stage_response(const built_stage &s, int number, const opamp_model &m);
+    double magnitude(double omega);  // at s = j omega, rad/s
+
+private:
+    struct fit {
+        bool tried = false, usable = false;
+        double inverse_radius = 0;  // T / 2^e
+        std::vector<double> numerator, denominator;  // ascending in x = s T / 2^e
+    };
+    void fit_circle(fit &f, int e) const;
+
+    nodal_system system_;
+    double T_;
+    std::vector<fit> fits_;  // by e, from least_exponent
+};
+
+#endif
