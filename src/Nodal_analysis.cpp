@@ -1,6 +1,7 @@
 #include "Nodal_analysis.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "Constants.h"
 
@@ -97,11 +98,19 @@ void matrix_at(const nodal_system &n, cplx s, cplx *m) {
 }  // namespace
 
 nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
-    std::map<std::string, int> index;
+    // Numbered as they first appear; a stage has a handful of nodes.
+    std::vector<const std::string *> index;
     auto node = [&](const std::string &name) {
         if (name == ground_node) return -1;
-        auto [it, added] = index.emplace(name, static_cast<int>(index.size()));
-        return it->second;
+        for (std::size_t i = 0; i < index.size(); i++)
+            if (*index[i] == name) return static_cast<int>(i);
+        index.push_back(&name);
+        return static_cast<int>(index.size()) - 1;
+    };
+    auto known = [&](const std::string &name) {
+        for (std::size_t i = 0; i < index.size(); i++)
+            if (*index[i] == name) return static_cast<int>(i);
+        throw std::out_of_range("no node " + name);
     };
     node(c.input);
     for (const element &e : c.elements) {
@@ -128,7 +137,7 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
     };
     // The source: 1 V at the input, its current the first branch unknown.
     int row = nodes;
-    const int in = index.at(c.input);
+    const int in = known(c.input);
     at(G, in, row) += 1;
     at(G, row, in) += 1;
     b[row] = 1;
@@ -160,7 +169,7 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
         }
         }
     }
-    output = index.at(c.output);
+    output = known(c.output);
     add_opamp_pole(m);
 }
 

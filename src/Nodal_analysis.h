@@ -2,7 +2,6 @@
 #define TARNWICK_NODAL_ANALYSIS_H
 
 #include <complex>
-#include <map>
 #include <string>
 #include <vector>
 

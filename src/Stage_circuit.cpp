@@ -146,6 +146,7 @@ void add_stage(circuit &c, const built_stage &s, int number, const std::string &
 
 circuit stage_circuit(const built_stage &s, int number, const std::string &input) {
     circuit c;
+    c.elements.reserve(8);  // the most a stage has
     c.input = input;
     add_stage(c, s, number, input);
     return c;

@@ -21,11 +21,12 @@ constexpr int least_exponent = -64, most_exponent = 64;
 double squared_on_axis(const std::vector<double> &a, double y) {
     const double z = -y * y;
     double even = 0, odd = 0;
-    for (int j = static_cast<int>(a.size()) - 1; j >= 0; j--) {
-        if (j % 2 == 0)
-            even = even * z + a[j];
-        else
-            odd = odd * z + a[j];
+    std::size_t j = a.size();
+    if (j % 2 == 1) even = a[--j];
+    while (j >= 2) {
+        j -= 2;
+        odd = odd * z + a[j + 1];
+        even = even * z + a[j];
     }
     return even * even - z * odd * odd;
 }
