@@ -240,9 +240,10 @@ def main():
             value = redraw["Redraw/" + plot]
             table.add("redraw, %s plot, order 10" % plot.lower(), value, "s", "1/4 of a 60 Hz frame",
                       budget, None, "<= 1.00x", value <= budget if judge else None)
-        value = redraw["Redraw/BodeLog"]
-        table.add("redraw, log view, order 10", value, "s", "budget", LOG_VIEW_REDRAW_SECONDS, None,
-                  "<= 1.00x", value <= LOG_VIEW_REDRAW_SECONDS if judge else None)
+        for plot, name in (("BodeLog", "log view"), ("BodeLogBuilt", "log view with the circuit as built")):
+            value = redraw["Redraw/" + plot]
+            table.add("redraw, %s, order 10" % name, value, "s", "budget", LOG_VIEW_REDRAW_SECONDS, None,
+                      "<= 1.00x", value <= LOG_VIEW_REDRAW_SECONDS if judge else None)
         starts, memory, steps, opengl, drag = startup_and_memory(build_dir, workdir, args.brief)
         results.update(startup=starts, memory_kib=memory, tarnwick_memory_steps_kib=steps,
                        opengl_libraries=opengl, drag_ns=drag)

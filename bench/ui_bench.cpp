@@ -25,14 +25,14 @@ struct surface {
 // GTK hands each redraw a new context on the window's surface; the step plot
 // recomputes its response first, as the graphics window does.
 template <view plot>
-void BM_Redraw(benchmark::State &state) {
+void BM_Redraw(benchmark::State &state, TFilter *design) {
     surface s;
     int n = 0;
     for (auto _ : state) {
         truncate_log_now_and_then(state, ++n);
-        if (plot == view::step) filter.step_calc();
+        if (plot == view::step) design->step_calc();
         cairo_t *cr = cairo_create(s.image);
-        paint(plot, cr, {area_pixels, area_pixels}, filter, cursor);
+        paint(plot, cr, {area_pixels, area_pixels}, *design, cursor);
         cairo_destroy(cr);
         cairo_surface_flush(s.image);
     }
@@ -45,9 +45,19 @@ int main(int argc, char **argv) {
     discard_standard_output();
     command_outcome out = design_command(filter, "F-d\n", order_10_design);
     if (!out.refusal.empty() || filter.poles != 10) return 2;
-    benchmark::RegisterBenchmark("Redraw/Poles", BM_Redraw<view::poles>)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Redraw/Step", BM_Redraw<view::step>)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Redraw/Bode", BM_Redraw<view::bode>)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Redraw/BodeLog", BM_Redraw<view::bode_log>)->Unit(benchmark::kMicrosecond);
+    // The same design synthesised with E24 resistors and a 1 MHz op-amp: the
+    // log view then draws the circuit as built over it.
+    static TFilter built;
+    controls synthesis = order_10_design;
+    synthesis.resistors = "E24";
+    synthesis.gbw = "1e6";
+    out = design_command(built, "Syn\n", synthesis);
+    if (!out.refusal.empty() || built.built_count == 0) return 2;
+    benchmark::RegisterBenchmark("Redraw/Poles", BM_Redraw<view::poles>, &filter)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/Step", BM_Redraw<view::step>, &filter)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/Bode", BM_Redraw<view::bode>, &filter)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/BodeLog", BM_Redraw<view::bode_log>, &filter)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/BodeLogBuilt", BM_Redraw<view::bode_log>, &built)
+        ->Unit(benchmark::kMicrosecond);
     return run_registered_benchmarks(argc, argv);
 }

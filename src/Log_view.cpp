@@ -43,10 +43,13 @@ void to_decibels(const double *gain, filter_class fclass, double *db) {
     for (int i = 0; i < grid_points; i++) db[i] = decibels(fclass == Bandpass && peak > 0 ? gain[i] / peak : gain[i]);
 }
 
-void fill(log_series &s, const pole_zero_set &h, const log_span &span, filter_class fclass) {
+// The view's 1000 frequencies, Hz.
+using log_grid = std::vector<double>;
+
+void fill(log_series &s, const pole_zero_set &h, const log_grid &hz, filter_class fclass) {
     double gain[grid_points];
     for (int i = 0; i < grid_points; i++) {
-        const frequency_figures at = figures_at(h, two_pi * log_frequency(span, i));
+        const frequency_figures at = figures_at(h, two_pi * hz[i]);
         gain[i] = at.gain;
         s.degrees[i] = at.phase * 180 / M_PI;
         s.delay[i] = at.delay;
@@ -55,10 +58,9 @@ void fill(log_series &s, const pole_zero_set &h, const log_span &span, filter_cl
 }
 
 // The circuit as built, from its components at the view's own frequencies.
-std::vector<double> built_decibels(const TFilter &d, const log_span &span) {
+std::vector<double> built_decibels(const TFilter &d, const log_grid &hz) {
     if (d.built_count == 0) return {};
-    std::vector<double> hz(grid_points), db(grid_points);
-    for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
+    std::vector<double> db(grid_points);
     const std::vector<double> gain = cascade_magnitude(built_stages(d), opamp_model{d.built_gbw}, hz);
     to_decibels(gain.data(), d.fclass, db.data());
     return db;
@@ -66,12 +68,12 @@ std::vector<double> built_decibels(const TFilter &d, const log_span &span) {
 
 // The digital filter's magnitude from its coefficients, at the view's
 // frequencies up to fs/2 and at fs/2 itself.
-std::vector<frequency_point> digital_decibels(const TFilter &d, const log_span &span) {
+std::vector<frequency_point> digital_decibels(const TFilter &d, const log_span &span, const log_grid &grid) {
     std::vector<frequency_point> points;
     if (d.digital.count == 0) return points;
     const double nyquist = d.digital.samplingfreq / 2;
-    for (int i = 0; i < grid_points && log_frequency(span, i) < nyquist; i++) {
-        const double hz = log_frequency(span, i);
+    for (int i = 0; i < grid_points && grid[i] < nyquist; i++) {
+        const double hz = grid[i];
         points.push_back({hz, decibels(digital_magnitude(d.digital, hz))});
     }
     if (nyquist <= span.high) points.push_back({nyquist, decibels(digital_magnitude(d.digital, nyquist))});
@@ -118,8 +120,9 @@ void panel_scale(cairo_t *cr, layout &l, const frame &f, const panel_map &m, con
     }
 }
 
-// A hundredth of a pixel: no pixel's coverage moves by a level worth seeing.
-constexpr double curve_tolerance = 0.01 / pixels_per_unit;  // user units
+// A twentieth of a pixel: no edge of the 1.5 px line moves by more, which
+// the eye cannot tell from the curve through every point.
+constexpr double curve_tolerance = 0.05 / pixels_per_unit;  // user units
 
 void curve(cairo_t *cr, const frame &f, const panel_map &m, const double *v) {
     std::vector<plot_point> points(grid_points);
@@ -160,15 +163,17 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     layout l(cr, f);
     log_span span = log_span_of(d);
     pole_zero_set design = cascade_of(d);
+    log_grid hz(grid_points);
+    for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
     log_series own;
-    fill(own, design, span, d.fclass);
+    fill(own, design, hz, d.fclass);
 
-    const std::vector<double> built = built_decibels(d, span);
-    const std::vector<frequency_point> digital = digital_decibels(d, span);
+    const std::vector<double> built = built_decibels(d, hz);
+    const std::vector<frequency_point> digital = digital_decibels(d, span, hz);
     std::vector<std::pair<rgb, log_series>> more(options.more_systems.size());
     for (size_t i = 0; i < more.size(); i++) {
         more[i].first = options.more_systems[i].ink;
-        fill(more[i].second, options.more_systems[i].system, span, d.fclass);
+        fill(more[i].second, options.more_systems[i].system, hz, d.fclass);
     }
 
     range db = extent(own.db, 0, -200);

@@ -4,9 +4,10 @@
 
 namespace {
 
-double squared_distance_to_segment(const plot_point &p, const plot_point &a, const plot_point &b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+// From p to the segment a b, whose 1 / |b - a|^2 is `inverse` (0 for a point).
+double squared_distance_to_segment(const plot_point &p, const plot_point &a, const plot_point &b, double inverse) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) * inverse;
     t = t < 0 ? 0 : t > 1 ? 1 : t;
     const double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
     return ex * ex + ey * ey;
@@ -25,8 +26,11 @@ std::vector<plot_point> simplified(const std::vector<plot_point> &points, double
         runs.pop_back();
         double farthest = tolerance * tolerance;
         std::size_t at = 0;
+        const plot_point a = points[first], b = points[last];
+        const double length2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+        const double inverse = length2 > 0 ? 1 / length2 : 0;
         for (std::size_t i = first + 1; i < last; i++) {
-            const double d = squared_distance_to_segment(points[i], points[first], points[last]);
+            const double d = squared_distance_to_segment(points[i], a, b, inverse);
             if (d > farthest) {
                 farthest = d;
                 at = i;
