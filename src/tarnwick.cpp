@@ -236,6 +236,29 @@ void build_realisation_window() {
     g_signal_connect(ui.cct_diagram, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), NULL);
 }
 
+// The windows the commands show are built once the control window has been
+// painted, so that start-up does not wait for them, or by the first command
+// that comes sooner.
+void build_command_windows() {
+    if (ui.window2 != nullptr) return;
+    build_graphics_window();
+    build_realisation_window();
+    show_contents(ui.window2);
+    show_contents(ui.cct_diagram);
+    gtk_widget_hide(ui.pole_switcher);
+    gtk_widget_hide(ui.digital_notes);
+}
+
+gboolean build_command_windows_when_idle(gpointer) {
+    build_command_windows();
+    return G_SOURCE_REMOVE;
+}
+
+void controls_painted(GdkFrameClock *clock, gpointer) {
+    g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(controls_painted), NULL);
+    g_idle_add_full(G_PRIORITY_LOW, build_command_windows_when_idle, NULL, NULL);
+}
+
 // ---------------------------------------------------------------- as built
 
 GtkWidget *cell(const std::string &text, const char *markup_format = nullptr) {
@@ -445,6 +468,7 @@ struct callback {
             return;
         }
         ui.Dstring = c.dstring;
+        build_command_windows();
         // Every command starts on the s-plane.
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.s_plane_button), TRUE);
         show_notes(out.notes);
@@ -472,8 +496,10 @@ gboolean combo_changed(GtkComboBox *, gpointer) {
     bool chebyshev = active_text(ui.Type2).rfind("C", 0) == 0;
     set_shown(ui.LabelR, chebyshev);
     set_shown(ui.Ripple, chebyshev);
-    set_shown(ui.Area1, false);
-    set_shown(ui.cct_diagram, false);
+    if (ui.window2 != nullptr) {    // else no command has shown anything yet
+        set_shown(ui.Area1, false);
+        set_shown(ui.cct_diagram, false);
+    }
     gtk_widget_queue_draw(ui.window1);
     return TRUE;
 }
@@ -709,18 +735,15 @@ void build_ui() {
     gtk_window_set_title(GTK_WINDOW(ui.window1), "tarnwick controls");
     g_signal_connect(ui.window1, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
-    build_graphics_window();
-    build_realisation_window();
     gtk_window_move(GTK_WINDOW(ui.window1), 100, 100);
     fill_control_window();
 
+    // Sized with every entry shown, then the ones the default design does not
+    // read are hidden.
     gtk_widget_show_all(ui.window1);
     for (GtkWidget *w : {ui.LabelB, ui.Bandwidth, ui.LabelR, ui.Ripple, ui.LabelS, ui.SamplingFreq})
         gtk_widget_hide(w);
-    show_contents(ui.window2);
-    show_contents(ui.cct_diagram);
-    gtk_widget_hide(ui.pole_switcher);
-    gtk_widget_hide(ui.digital_notes);
+    g_signal_connect(gtk_widget_get_frame_clock(ui.window1), "after-paint", G_CALLBACK(controls_painted), NULL);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -730,6 +753,10 @@ bool start_toolkit(int *argc, char ***argv) {
     // loads OpenGL and its software renderer, most of start-up and memory.
     // A user's own setting stands.
     g_setenv("GDK_GL", "disable", FALSE);
+    // Pango reads the font configuration in a thread of its own from the
+    // moment the font map exists: begun here, that goes on while the display
+    // is opened instead of holding up the first label.
+    pango_cairo_font_map_get_default();
     if (!gtk_init_check(argc, argv)) {
         const char *name = gdk_get_display_arg_name();
         if (name == nullptr || *name == '\0') name = g_getenv("DISPLAY");
