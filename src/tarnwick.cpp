@@ -758,7 +758,9 @@ void build_ui() {
 
 bool start_toolkit(int *argc, char ***argv) {
     // Everything is drawn with cairo: without this GDK's choice of visual
-    // loads OpenGL and its software renderer, most of start-up and memory.
+    // maps OpenGL and its software renderer, most of the memory, and on a
+    // display where no GTK program has chosen one yet (GDK keeps its choice
+    // in the root window's GDK_VISUALS) it probes them, most of start-up.
     // A user's own setting stands.
     g_setenv("GDK_GL", "disable", FALSE);
     // Pango reads the font configuration in a thread of its own from the
