@@ -7,8 +7,9 @@
 #include "Plots.h"
 
 // The user interface's widgets and the state of its windows, built by
-// build_ui and alive for the whole run. Private to the interface; tests read
-// them through ui_for_tests.
+// build_ui (the info bar and those of the graphics and realisation windows
+// soon after) and alive for the whole run. Private to the interface; tests
+// read them through ui_for_tests.
 struct ui_widgets {
     GtkWidget *window1, *window2, *cct_diagram, *image, *Area1, *scale1;
     GtkAdjustment *scale_adj1;
@@ -41,7 +42,10 @@ const ui_widgets &ui_for_tests();
 // gtk_init_check and the "C" locale for numbers; false, with a one-line
 // message on standard error, when there is no display.
 bool start_toolkit(int *argc, char ***argv);
-void build_ui();            // the three windows, only the control window shown
+// The control window, shown; its info bar and the graphics and realisation
+// windows follow, hidden, once it has been painted (or with the first command
+// before that).
+void build_ui();
 // The controls set to a design's, as "Open…" sets them.
 void show_design(const controls &c);
 // The toolkit's own command-line options (--display and the like).

@@ -103,6 +103,7 @@ bool is_time(view v) { return v == view::step || v == view::step_exact; }
 bool is_pole(view v) { return v == view::poles || v == view::z_plane; }
 
 void show_file_warning(const std::string &warning);
+void build_command_views();
 
 // The switchers change the view of the plot shown, not the design; the exact
 // step response is written out when it comes into view.
@@ -445,6 +446,7 @@ struct callback {
             return;
         }
         ui.Dstring = c.dstring;
+        build_command_views();
         // Every command starts on the s-plane.
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.s_plane_button), TRUE);
         show_notes(out.notes);
@@ -472,8 +474,10 @@ gboolean combo_changed(GtkComboBox *, gpointer) {
     bool chebyshev = active_text(ui.Type2).rfind("C", 0) == 0;
     set_shown(ui.LabelR, chebyshev);
     set_shown(ui.Ripple, chebyshev);
-    set_shown(ui.Area1, false);
-    set_shown(ui.cct_diagram, false);
+    if (ui.window2 != nullptr) {    // else no command has shown anything yet
+        set_shown(ui.Area1, false);
+        set_shown(ui.cct_diagram, false);
+    }
     gtk_widget_queue_draw(ui.window1);
     return TRUE;
 }
@@ -661,24 +665,9 @@ GtkWidget *command_button(const char *label, const command &c, const char *tip) 
     return button;
 }
 
-void hide_info(GtkInfoBar *bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
-
 void fill_control_window() {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_container_add(GTK_CONTAINER(ui.window1), box);
-    ui.info_bar = gtk_info_bar_new();
-    gtk_info_bar_set_message_type(GTK_INFO_BAR(ui.info_bar), GTK_MESSAGE_INFO);
-    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(ui.info_bar), TRUE);
-    g_signal_connect(ui.info_bar, "response", G_CALLBACK(hide_info), NULL);
-    ui.info_label = gtk_label_new("");
-    gtk_label_set_line_wrap(GTK_LABEL(ui.info_label), TRUE);
-    gtk_label_set_xalign(GTK_LABEL(ui.info_label), 0);
-    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(ui.info_bar))), ui.info_label);
-    gtk_box_pack_start(GTK_BOX(box), ui.info_bar, FALSE, FALSE, 0);
-    // Hidden from the start, so that the first focus is the class selector's.
-    gtk_widget_show_all(ui.info_bar);
-    gtk_widget_hide(ui.info_bar);
-    gtk_widget_set_no_show_all(ui.info_bar, TRUE);
     GtkWidget *columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 1);
     gtk_box_pack_start(GTK_BOX(box), columns, TRUE, TRUE, 0);
     ui.vbox1 = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
@@ -695,6 +684,51 @@ void fill_control_window() {
     add_design_file_buttons();
 }
 
+void hide_info(GtkInfoBar *bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
+
+// Above the controls, hidden until a command has something to say.
+void add_info_bar() {
+    ui.info_bar = gtk_info_bar_new();
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(ui.info_bar), GTK_MESSAGE_INFO);
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(ui.info_bar), TRUE);
+    g_signal_connect(ui.info_bar, "response", G_CALLBACK(hide_info), NULL);
+    ui.info_label = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(ui.info_label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(ui.info_label), 0);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(ui.info_bar))), ui.info_label);
+    GtkBox *box = GTK_BOX(gtk_bin_get_child(GTK_BIN(ui.window1)));
+    gtk_box_pack_start(box, ui.info_bar, FALSE, FALSE, 0);
+    gtk_box_reorder_child(box, ui.info_bar, 0);
+    gtk_widget_show_all(ui.info_bar);
+    gtk_widget_hide(ui.info_bar);
+    gtk_widget_set_no_show_all(ui.info_bar, TRUE);
+}
+
+// What only a command shows (the graphics and realisation windows, the
+// control window's info bar) is built once the control window has been
+// painted, so that start-up does not wait for it, or by the first command
+// that comes sooner.
+void build_command_views() {
+    if (ui.window2 != nullptr) return;
+    add_info_bar();
+    build_graphics_window();
+    build_realisation_window();
+    show_contents(ui.window2);
+    show_contents(ui.cct_diagram);
+    gtk_widget_hide(ui.pole_switcher);
+    gtk_widget_hide(ui.digital_notes);
+}
+
+gboolean build_command_views_when_idle(gpointer) {
+    build_command_views();
+    return G_SOURCE_REMOVE;
+}
+
+void controls_painted(GdkFrameClock *clock, gpointer) {
+    g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(controls_painted), NULL);
+    g_idle_add_full(G_PRIORITY_LOW, build_command_views_when_idle, NULL, NULL);
+}
+
 }  // namespace
 
 const ui_widgets &ui_for_tests() { return ui; }
@@ -709,27 +743,30 @@ void build_ui() {
     gtk_window_set_title(GTK_WINDOW(ui.window1), "tarnwick controls");
     g_signal_connect(ui.window1, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
-    build_graphics_window();
-    build_realisation_window();
     gtk_window_move(GTK_WINDOW(ui.window1), 100, 100);
     fill_control_window();
 
+    // Sized with every entry shown, then the ones the default design does not
+    // read are hidden.
     gtk_widget_show_all(ui.window1);
     for (GtkWidget *w : {ui.LabelB, ui.Bandwidth, ui.LabelR, ui.Ripple, ui.LabelS, ui.SamplingFreq})
         gtk_widget_hide(w);
-    show_contents(ui.window2);
-    show_contents(ui.cct_diagram);
-    gtk_widget_hide(ui.pole_switcher);
-    gtk_widget_hide(ui.digital_notes);
+    g_signal_connect(gtk_widget_get_frame_clock(ui.window1), "after-paint", G_CALLBACK(controls_painted), NULL);
 }
 
 // ---------------------------------------------------------------- start-up
 
 bool start_toolkit(int *argc, char ***argv) {
     // Everything is drawn with cairo: without this GDK's choice of visual
-    // loads OpenGL and its software renderer, most of start-up and memory.
+    // maps OpenGL and its software renderer, most of the memory, and on a
+    // display where no GTK program has chosen one yet (GDK keeps its choice
+    // in the root window's GDK_VISUALS) it probes them, most of start-up.
     // A user's own setting stands.
     g_setenv("GDK_GL", "disable", FALSE);
+    // Pango reads the font configuration in a thread of its own from the
+    // moment the font map exists: begun here, that goes on while the display
+    // is opened instead of holding up the first label.
+    pango_cairo_font_map_get_default();
     if (!gtk_init_check(argc, argv)) {
         const char *name = gdk_get_display_arg_name();
         if (name == nullptr || *name == '\0') name = g_getenv("DISPLAY");
