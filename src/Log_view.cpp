@@ -207,8 +207,11 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         style faint = log_style;
         faint.grid = {0.12, 0.12, 0.18};
         faint.labels = faint.grid;
-        vertical_grid(cr, faint, f, minor);
-        vertical_grid(cr, log_style, f, xs);
+        // Across the panels only: the read-out lines and the labels stay clear.
+        const std::vector<y_span> panels{{mag.y_top, mag.y_bottom}, {phase.y_top, phase.y_bottom},
+                                         {delay.y_top, delay.y_bottom}};
+        vertical_grid(cr, faint, f, minor, panels);
+        vertical_grid(cr, log_style, f, xs, panels);
         for (size_t k = 0; k < decades.size(); k++)
             place_centred(l, plot_mark::tick_label, tick_label(decades[k], "Hz"), xs[k], f.clip_y2 - bottom_label_lift);
         panel_scale(cr, l, f, mag, "dB", true, 5);

@@ -182,8 +182,14 @@ void grid_lines(cairo_t *cr, rgb ink, std::vector<std::array<double, 4>> ends) {
 }  // namespace
 
 void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs) {
+    vertical_grid(cr, s, f, xs, {{f.clip_y1, f.clip_y2}});
+}
+
+void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs,
+                   const std::vector<y_span> &spans) {
     std::vector<std::array<double, 4>> ends;
-    for (double x : xs) ends.push_back({x, f.clip_y1, x, f.clip_y2});
+    for (const y_span &span : spans)
+        for (double x : xs) ends.push_back({x, span.top, x, span.bottom});
     grid_lines(cr, s.grid, ends);
     cairo_save(cr);
     cairo_set_line_width(cr, line_width);

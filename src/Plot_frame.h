@@ -110,7 +110,14 @@ private:
 
 // Faint grid lines across the plot at user x (or y) coordinates, each with a
 // tick in the labels' ink at the bottom edge (or at x = tick_x).
+// A top and a bottom, in user units.
+struct y_span {
+    double top, bottom;
+};
 void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs);
+// The same grid only across the given spans, the ticks still at the bottom.
+void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs,
+                   const std::vector<y_span> &spans);
 void horizontal_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &ys, double tick_x);
 
 // A label centred on x with its baseline at y, moved inward to stay inside
