@@ -17,6 +17,12 @@ gbw_sweep::gbw_sweep(const built_stage &s) : ideal_(stage_circuit(s, 1, input_no
     const int M = ideal.reactive + 1;
     std::vector<cplx> p(M), q(M);
     for (int k = 0; k <= M / 2; k++) {
+        if (k == 0 || 2 * k == M) {  // w^0 = 1 and w^(M/2) = -1: on the real axis
+            const double s_k = k == 0 ? 1 / T_ : -1 / T_;
+            p[k] = determinant(ideal, s_k);
+            q[k] = determinant(unit, s_k) - p[k].real();
+            continue;
+        }
         const cplx s_k = std::polar(1 / T_, two_pi * k / M);
         p[k] = determinant(ideal, s_k);
         q[k] = determinant(unit, s_k) - p[k];

@@ -23,20 +23,27 @@ cplx reciprocal(cplx d) {
     const double r = d.real() / d.imag(), den = d.imag() + d.real() * r;
     return {r / den, -1 / den};
 }
+double reciprocal(double d) { return 1 / d; }
+
+// |re| + |im| picks the pivot as well as the modulus, at no square root.
+double size_of(cplx z) { return std::fabs(z.real()) + std::fabs(z.imag()); }
+double size_of(double d) { return std::fabs(d); }
 
 // LU with partial pivoting in place; returns the determinant and solves for
 // rhs when given one. `singular` tells a singular matrix from a determinant
-// of tiny entries that underflows to 0 while the solution is fine.
-cplx eliminate(cplx *m, int n, cplx *rhs, bool &singular) {
+// of tiny entries that underflows to 0 while the solution is fine. Real
+// entries (s on the real axis) take the same steps as complex ones with
+// zero imaginary parts, at a quarter of the work.
+template <typename T>
+T eliminate(T *m, int n, T *rhs, bool &singular) {
     singular = false;
-    // |re| + |im| picks the pivot as well as the modulus, at no square root.
-    auto size = [](cplx z) { return std::fabs(z.real()) + std::fabs(z.imag()); };
-    cplx det = 1;
+    auto size = [](T z) { return size_of(z); };
+    T det = 1;
     for (int k = 0; k < n; k++) {
         int pivot = k;
         for (int i = k + 1; i < n; i++)
             if (size(m[i * n + k]) > size(m[pivot * n + k])) pivot = i;
-        if (m[pivot * n + k] == cplx(0)) {
+        if (m[pivot * n + k] == T(0)) {
             singular = true;
             return 0;
         }
@@ -45,7 +52,7 @@ cplx eliminate(cplx *m, int n, cplx *rhs, bool &singular) {
             if (rhs) std::swap(rhs[k], rhs[pivot]);
             det = -det;
         }
-        const cplx d = m[k * n + k];
+        const T d = m[k * n + k];
         det *= d;
         m[k * n + k] = reciprocal(d);  // kept for the back substitution
         // A stage's matrix is mostly zeros: only the pivot row's nonzero
@@ -54,10 +61,10 @@ cplx eliminate(cplx *m, int n, cplx *rhs, bool &singular) {
         const bool sparse = n <= stack_unknowns;
         if (sparse)
             for (int j = k + 1; j < n; j++)
-                if (m[k * n + j] != cplx(0)) used[count++] = j;
+                if (m[k * n + j] != T(0)) used[count++] = j;
         for (int i = k + 1; i < n; i++) {
-            const cplx f = m[i * n + k] * m[k * n + k];
-            if (f == cplx(0)) continue;
+            const T f = m[i * n + k] * m[k * n + k];
+            if (f == T(0)) continue;
             if (sparse)
                 for (int c = 0; c < count; c++) m[i * n + used[c]] -= f * m[k * n + used[c]];
             else
@@ -67,7 +74,7 @@ cplx eliminate(cplx *m, int n, cplx *rhs, bool &singular) {
     }
     if (rhs) {
         for (int k = n - 1; k >= 0; k--) {
-            cplx sum = rhs[k];
+            T sum = rhs[k];
             for (int j = k + 1; j < n; j++) sum -= m[k * n + j] * rhs[j];
             rhs[k] = sum * m[k * n + k];
         }
@@ -76,12 +83,13 @@ cplx eliminate(cplx *m, int n, cplx *rhs, bool &singular) {
 }
 
 
+template <typename T = cplx>
 struct workspace {
-    cplx fixed[stack_unknowns * stack_unknowns + stack_unknowns];
-    std::vector<cplx> spill;
-    cplx *m, *x;
+    T fixed[stack_unknowns * stack_unknowns + stack_unknowns];
+    std::vector<T> spill;
+    T *m, *x;
     explicit workspace(int n) {
-        cplx *p = fixed;
+        T *p = fixed;
         if (n > stack_unknowns) {
             spill.resize(static_cast<std::size_t>(n) * n + n);
             p = spill.data();
@@ -91,7 +99,8 @@ struct workspace {
     }
 };
 
-void matrix_at(const nodal_system &n, cplx s, cplx *m) {
+template <typename T>
+void matrix_at(const nodal_system &n, T s, T *m) {
     for (std::size_t i = 0; i < n.G.size(); i++) m[i] = n.G[i] + s * n.C[i];
 }
 
@@ -205,17 +214,32 @@ cplx determinant(const nodal_system &n, cplx s) {
     workspace w(n.size);
     matrix_at(n, s, w.m);
     bool singular;
-    return eliminate(w.m, n.size, nullptr, singular);
+    return eliminate(w.m, n.size, static_cast<cplx *>(nullptr), singular);
 }
 
-transfer_terms terms_at(const nodal_system &n, cplx s) {
-    workspace w(n.size);
+namespace {
+
+template <typename T>
+transfer_terms terms_of(const nodal_system &n, T s) {
+    workspace<T> w(n.size);
     matrix_at(n, s, w.m);
     for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
     bool singular;
-    const cplx det = eliminate(w.m, n.size, w.x, singular);
+    const T det = eliminate(w.m, n.size, w.x, singular);
     if (singular) return {0, 0};
     return {w.x[n.output] * det, det};
+}
+
+}  // namespace
+
+transfer_terms terms_at(const nodal_system &n, double s) { return terms_of(n, s); }
+transfer_terms terms_at(const nodal_system &n, cplx s) { return terms_of(n, s); }
+
+double determinant(const nodal_system &n, double s) {
+    workspace<double> w(n.size);
+    matrix_at(n, s, w.m);
+    bool singular;
+    return eliminate(w.m, n.size, static_cast<double *>(nullptr), singular);
 }
 
 std::vector<double> coefficients_from_circle(const std::vector<cplx> &values) {

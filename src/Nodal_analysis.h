@@ -51,6 +51,9 @@ struct transfer_terms {
     std::complex<double> numerator, denominator;
 };
 transfer_terms terms_at(const nodal_system &n, std::complex<double> s);
+// The same on the real axis, as the complex ones give them there.
+transfer_terms terms_at(const nodal_system &n, double s);
+double determinant(const nodal_system &n, double s);
 
 // The real coefficients, ascending in x = s / r, of a polynomial of degree
 // below M from its values at s = r e^(2 pi i k / M), k = 0 .. M - 1: the

@@ -53,7 +53,10 @@ void stage_response::fit_circle(fit &f, int e) const {
     const double radius = std::ldexp(1 / T_, e);
     std::vector<cplx> num(M), den(M);
     for (int k = 0; k <= M / 2; k++) {
-        const transfer_terms t = terms_at(system_, std::polar(radius, two_pi * k / M));
+        // w^0 = 1 and w^(M/2) = -1 lie on the real axis.
+        const bool real = k == 0 || 2 * k == M;
+        const transfer_terms t = real ? terms_at(system_, k == 0 ? radius : -radius)
+                                      : terms_at(system_, std::polar(radius, two_pi * k / M));
         if (t.denominator == cplx(0)) return;
         num[k] = t.numerator;
         den[k] = t.denominator;
