@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "As_built_design.h"
 #include "As_built_table.h"
@@ -135,12 +136,70 @@ void switcher_toggled(GtkToggleButton *button, gpointer) {
 // it librsvg, libxml2 and ICU; this rule leaves the hidden indicator imageless.
 const char no_hidden_indicator_css[] = "button.radio radio { -gtk-icon-source: none; }";
 
-void drop_hidden_indicators() {
+// Adwaita names the combo boxes' arrow by its icon name, and looking that up
+// loads the whole icon theme (hicolor's index of some 650 directories among
+// it), an eighth of start-up, for one 16-pixel image. Where the theme would
+// take that image from the Adwaita icons' 16-pixel folder, the file itself,
+// recoloured from the same palette, draws the same arrow without the theme.
+const char combo_arrow_css[] = "combobox arrow { -gtk-icon-source: -gtk-recolor(url(\"%s\")); }";
+const char adwaita_combo_arrow[] = "Adwaita/16x16/ui/pan-down-symbolic.symbolic.png";
+
+// The arrow's file in the first icon folder, in the icon theme's search order,
+// that has it; nullptr where the theme would draw something else: another
+// theme or icon theme, a scaled screen (a larger image), the file missing.
+gchar *combo_arrow_file() {
+    gchar *theme = nullptr, *icons = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme, "gtk-icon-theme-name", &icons, NULL);
+    bool adwaita = g_strcmp0(theme, "Adwaita") == 0 && g_strcmp0(icons, "Adwaita") == 0;
+    g_free(theme);
+    g_free(icons);
+    GdkMonitor *monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    if (!adwaita || monitor == nullptr || gdk_monitor_get_scale_factor(monitor) != 1) return nullptr;
+    std::vector<std::string> folders = {std::string(g_get_user_data_dir()) + "/icons",
+                                        std::string(g_get_home_dir()) + "/.icons"};
+    for (const gchar *const *dir = g_get_system_data_dirs(); *dir != nullptr; ++dir)
+        folders.push_back(std::string(*dir) + "/icons");
+    for (const std::string &folder : folders) {
+        std::string file = folder + "/" + adwaita_combo_arrow;
+        if (g_file_test(file.c_str(), G_FILE_TEST_IS_REGULAR)) return g_strdup(file.c_str());
+    }
+    return nullptr;
+}
+
+void add_style(const char *rules) {
     GtkCssProvider *css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, no_hidden_indicator_css, -1, NULL);
+    gtk_css_provider_load_from_data(css, rules, -1, NULL);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
+}
+
+bool arrow_from_file = false;
+
+void spare_the_icon_theme() {
+    add_style(no_hidden_indicator_css);
+    gchar *file = combo_arrow_file();
+    gchar *uri = file != nullptr ? g_filename_to_uri(file, nullptr, nullptr) : nullptr;
+    arrow_from_file = uri != nullptr;
+    if (arrow_from_file) {
+        gchar *rule = g_strdup_printf(combo_arrow_css, uri);
+        add_style(rule);
+        g_free(rule);
+    }
+    g_free(uri);
+    g_free(file);
+}
+
+// An image from a file fills the arrow's box, as tall as the combo box's text,
+// where the theme's icon keeps its size at the box's centre; so the box is held
+// at the arrow's own size, centred.
+void center_arrow(GtkWidget *widget, gpointer = nullptr) {
+    const GtkWidgetPath *path = gtk_widget_get_path(widget);
+    if (g_strcmp0(gtk_widget_path_iter_get_object_name(path, -1), "arrow") == 0) {
+        gtk_widget_set_valign(widget, GTK_ALIGN_CENTER);
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), center_arrow, NULL);
+    }
 }
 
 // Two linked toggle buttons, the first active.
@@ -493,6 +552,7 @@ GtkWidget *selector(std::initializer_list<const char *> texts, const char *tip) 
     gtk_widget_set_tooltip_text(combo, tip);
     for (const char *text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+    if (arrow_from_file) center_arrow(combo);
     gtk_container_add(GTK_CONTAINER(ui.vbox1), combo);
     g_signal_connect(combo, "changed", G_CALLBACK(combo_changed), NULL);
     return combo;
@@ -736,7 +796,7 @@ const ui_widgets &ui_for_tests() { return ui; }
 void build_ui() {
     ui.Dstring = "";
     ui.shown = view::none;
-    drop_hidden_indicators();
+    spare_the_icon_theme();
     ui.window1 = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     assert(ui.window1 != NULL);
     gtk_window_set_default_size(GTK_WINDOW(ui.window1), 300, 400);
