@@ -15,9 +15,9 @@ gbw_sweep::gbw_sweep(const built_stage &s) : ideal_(stage_circuit(s, 1, input_no
     nodal_system unit = ideal;  // 1/A(s) at 1: det = P + Q
     unit.G[ideal.gains[0].row * ideal.size + ideal.gains[0].column] += 1;
     const int M = ideal.reactive + 1;
-    std::vector<cplx> p(M), q(M);
+    std::vector<cplx> p(M / 2 + 1), q(M / 2 + 1);
     for (int k = 0; k <= M / 2; k++) {
-        if (k == 0 || 2 * k == M) {  // w^0 = 1 and w^(M/2) = -1: on the real axis
+        if (on_real_axis(k, M)) {
             const double s_k = k == 0 ? 1 / T_ : -1 / T_;
             p[k] = determinant(ideal, s_k);
             q[k] = determinant(unit, s_k) - p[k].real();
@@ -27,12 +27,8 @@ gbw_sweep::gbw_sweep(const built_stage &s) : ideal_(stage_circuit(s, 1, input_no
         p[k] = determinant(ideal, s_k);
         q[k] = determinant(unit, s_k) - p[k];
     }
-    for (int k = M / 2 + 1; k < M; k++) {
-        p[k] = std::conj(p[M - k]);
-        q[k] = std::conj(q[M - k]);
-    }
-    P_ = coefficients_from_circle(p);
-    Q_ = coefficients_from_circle(q);
+    P_ = coefficients_from_circle(p, M);
+    Q_ = coefficients_from_circle(q, M);
     usable_ = true;
 }
 
@@ -44,12 +40,10 @@ std::vector<double> gbw_sweep::denominator(double gbw) const {
     // x = s T: s / (2 pi gbw) = x / (2 pi gbw T).
     const double per_x = 1 / (two_pi * gbw * T_);
     std::vector<double> a(P_.size() + 1, 0.0);
-    double largest = 0;
     for (std::size_t j = 0; j < a.size(); j++) {
         if (j < P_.size()) a[j] = P_[j] + Q_[j] / open_loop_gain;
         if (j > 0) a[j] += per_x * Q_[j - 1];
-        largest = std::max(largest, std::fabs(a[j]));
     }
-    while (a.size() > 1 && std::fabs(a.back()) <= vanishing_coefficient * largest) a.pop_back();
+    drop_vanishing(a);
     return a;
 }

@@ -37,12 +37,11 @@ double size_of(double d) { return std::fabs(d); }
 template <typename T>
 T eliminate(T *m, int n, T *rhs, bool &singular) {
     singular = false;
-    auto size = [](T z) { return size_of(z); };
     T det = 1;
     for (int k = 0; k < n; k++) {
         int pivot = k;
         for (int i = k + 1; i < n; i++)
-            if (size(m[i * n + k]) > size(m[pivot * n + k])) pivot = i;
+            if (size_of(m[i * n + k]) > size_of(m[pivot * n + k])) pivot = i;
         if (m[pivot * n + k] == T(0)) {
             singular = true;
             return 0;
@@ -109,16 +108,19 @@ void matrix_at(const nodal_system &n, T s, T *m) {
 nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
     // Numbered as they first appear; a stage has a handful of nodes.
     std::vector<const std::string *> index;
-    auto node = [&](const std::string &name) {
-        if (name == ground_node) return -1;
+    auto find = [&](const std::string &name) {
         for (std::size_t i = 0; i < index.size(); i++)
             if (*index[i] == name) return static_cast<int>(i);
+        return -1;
+    };
+    auto node = [&](const std::string &name) {
+        if (name == ground_node) return -1;
+        if (const int i = find(name); i >= 0) return i;
         index.push_back(&name);
         return static_cast<int>(index.size()) - 1;
     };
     auto known = [&](const std::string &name) {
-        for (std::size_t i = 0; i < index.size(); i++)
-            if (*index[i] == name) return static_cast<int>(i);
+        if (const int i = find(name); i >= 0) return i;
         throw std::out_of_range("no node " + name);
     };
     node(c.input);
@@ -242,8 +244,9 @@ double determinant(const nodal_system &n, double s) {
     return eliminate(w.m, n.size, static_cast<double *>(nullptr), singular);
 }
 
-std::vector<double> coefficients_from_circle(const std::vector<cplx> &values) {
-    const int M = static_cast<int>(values.size());
+std::vector<double> coefficients_from_circle(const std::vector<cplx> &upper, int M) {
+    std::vector<cplx> values(upper.begin(), upper.begin() + M / 2 + 1);
+    for (int k = M / 2 + 1; k < M; k++) values.push_back(std::conj(upper[M - k]));
     cplx roots[stack_unknowns * 2];  // e^(-2 pi i k / M); w^(jk) = w^(jk mod M)
     std::vector<cplx> spill;
     cplx *w = roots;
@@ -301,16 +304,21 @@ std::vector<double> denominator(const nodal_system &n, double scale) {
         values[k] = determinant(n, at);
     }
     std::vector<double> a(M);
-    double largest = 0;
     for (int j = 0; j < M; j++) {
         cplx sum = 0;
         for (int k = 0; k < M; k++)
             sum += values[k] * (w ? w->inverse[j * M + k] : std::polar(1.0, -two_pi * j * k / M));
         a[j] = (sum / static_cast<double>(M)).real();
-        largest = std::max(largest, std::fabs(a[j]));
     }
-    while (a.size() > 1 && std::fabs(a.back()) <= vanishing_coefficient * largest) a.pop_back();
+    drop_vanishing(a);
     return a;
+}
+
+void drop_vanishing(std::vector<double> &a) {
+    constexpr double vanishing = 1e-11;  // of the largest
+    double largest = 0;
+    for (double c : a) largest = std::max(largest, std::fabs(c));
+    while (a.size() > 1 && std::fabs(a.back()) <= vanishing * largest) a.pop_back();
 }
 
 namespace {

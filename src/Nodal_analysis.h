@@ -55,17 +55,21 @@ transfer_terms terms_at(const nodal_system &n, std::complex<double> s);
 transfer_terms terms_at(const nodal_system &n, double s);
 double determinant(const nodal_system &n, double s);
 
-// The real coefficients, ascending in x = s / r, of a polynomial of degree
-// below M from its values at s = r e^(2 pi i k / M), k = 0 .. M - 1: the
+// The real coefficients, ascending in x = s / r, of a real polynomial of
+// degree below M from its values at s = r e^(2 pi i k / M) for k = 0 .. M/2,
+// the upper half of the circle (the lower half's are their conjugates): the
 // inverse discrete Fourier transform.
-std::vector<double> coefficients_from_circle(const std::vector<std::complex<double>> &values);
+std::vector<double> coefficients_from_circle(const std::vector<std::complex<double>> &upper, int M);
+// The M-th roots of unity on the real axis: w^0 = 1 and, for an even M, w^(M/2) = -1.
+inline bool on_real_axis(int k, int M) { return k == 0 || 2 * k == M; }
 
 // The determinant's coefficients in x = s / scale, ascending, with the
 // leading ones that vanish beside the largest dropped: found by evaluating
 // it on the circle |s| = scale and transforming back.
 std::vector<double> denominator(const nodal_system &n, double scale);
-// What is left of a coefficient that is zero: the rounding of the sum.
-constexpr double vanishing_coefficient = 1e-11;  // of the largest
+// The leading coefficients that vanish beside the largest dropped: what is
+// left of a coefficient that is zero is the rounding of the sum.
+void drop_vanishing(std::vector<double> &a);
 
 // The quadratic factor x^2 + u x + v of a polynomial (ascending
 // coefficients) nearest the start, by Bairstow's iteration. False when it

@@ -108,12 +108,12 @@ private:
     mutable std::map<std::pair<double, std::string>, cairo_text_extents_t> measured_;
 };
 
-// Faint grid lines across the plot at user x (or y) coordinates, each with a
-// tick in the labels' ink at the bottom edge (or at x = tick_x).
 // A top and a bottom, in user units.
 struct y_span {
     double top, bottom;
 };
+// Faint grid lines across the plot at user x (or y) coordinates, each with a
+// tick in the labels' ink at the bottom edge (or at x = tick_x).
 void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs);
 // The same grid only across the given spans, the ticks still at the bottom.
 void vertical_grid(cairo_t *cr, const style &s, const frame &f, const std::vector<double> &xs,

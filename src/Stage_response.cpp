@@ -51,24 +51,17 @@ void stage_response::fit_circle(fit &f, int e) const {
     // Degree at most the number of reactive elements: one point more than that.
     const int M = system_.reactive + 1;
     const double radius = std::ldexp(1 / T_, e);
-    std::vector<cplx> num(M), den(M);
+    std::vector<cplx> num(M / 2 + 1), den(M / 2 + 1);
     for (int k = 0; k <= M / 2; k++) {
-        // w^0 = 1 and w^(M/2) = -1 lie on the real axis.
-        const bool real = k == 0 || 2 * k == M;
-        const transfer_terms t = real ? terms_at(system_, k == 0 ? radius : -radius)
-                                      : terms_at(system_, std::polar(radius, two_pi * k / M));
+        const transfer_terms t = on_real_axis(k, M) ? terms_at(system_, k == 0 ? radius : -radius)
+                                                    : terms_at(system_, std::polar(radius, two_pi * k / M));
         if (t.denominator == cplx(0)) return;
         num[k] = t.numerator;
         den[k] = t.denominator;
     }
-    // Real coefficients: the values at conjugate points are conjugate.
-    for (int k = M / 2 + 1; k < M; k++) {
-        num[k] = std::conj(num[M - k]);
-        den[k] = std::conj(den[M - k]);
-    }
     f.inverse_radius = std::ldexp(T_, -e);
-    f.numerator = coefficients_from_circle(num);
-    f.denominator = coefficients_from_circle(den);
+    f.numerator = coefficients_from_circle(num, M);
+    f.denominator = coefficients_from_circle(den, M);
     f.usable = true;
 }
 
