@@ -1,8 +1,8 @@
 // The log view's figures in one pass over the poles, a conjugate pair at a
-// time, against the plain closed form written out as response_at, phase_at
-// and group_delay_at give it: every read-out the view can print is the same
-// text at every cursor position, and the series that set the panels' scales
-// differ only in their last bits.
+// time, as the record holds them for the view, against the plain closed form
+// written out as response_at, phase_at and group_delay_at give it: every
+// read-out the view can print is the same text at every cursor position, and
+// the series that set the panels' scales differ only in their last bits.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -31,23 +31,25 @@ struct series {
                         delay = std::vector<double>(n);
 };
 
-series of(const TFilter &f, bool plain) {
+// What log_view_calc put in the record for the view.
+series held(const TFilter &f) {
+    series s;
+    s.db = f.log_view.design.db;
+    s.degrees = f.log_view.design.degrees;
+    s.delay = f.log_view.design.delay;
+    return s;
+}
+
+series plain_closed_form(const TFilter &f) {
     const pole_zero_set h = cascade_of(f);
     const log_span span = log_span_of(f);
     std::vector<double> gain(n);
     series s;
     for (int i = 0; i < n; i++) {
         const double w = two_pi * log_frequency(span, i);
-        if (plain) {
-            gain[i] = std::abs(response_at(h, w));
-            s.degrees[i] = phase_at(h, w) * 180 / M_PI;
-            s.delay[i] = group_delay_at(h, w);
-        } else {
-            const frequency_figures at = figures_at(h, w);
-            gain[i] = at.gain;
-            s.degrees[i] = at.phase * 180 / M_PI;
-            s.delay[i] = at.delay;
-        }
+        gain[i] = std::abs(response_at(h, w));
+        s.degrees[i] = phase_at(h, w) * 180 / M_PI;
+        s.delay[i] = group_delay_at(h, w);
     }
     // Band-pass gains divided by their largest; a gain of 0 far below every panel.
     const double peak = *std::max_element(gain.begin(), gain.end());
@@ -115,7 +117,9 @@ TEST(LogViewFastPath, ReadOutsMatchThePlainClosedForm) {
         SCOPED_TRACE(c.type2 + " " + c.type + " order " + c.order + " at " + c.freq + " Hz, bandwidth " + c.bandwidth);
         ASSERT_EQ(out.refusal, "");
         count++;
-        const series plain = of(*f, true), fast = of(*f, false);
+        log_view_calc(*f);
+        const series plain = plain_closed_form(*f), fast = held(*f);
+        ASSERT_EQ(fast.db.size(), std::size_t(n));
         for (int i = 0; i < n; i++) ASSERT_EQ(readout(*f, fast, i), readout(*f, plain, i)) << "cursor " << i;
         worst = std::max({worst, distance(fast.db, plain.db), distance(fast.degrees, plain.degrees),
                           distance(fast.delay, plain.delay)});

@@ -23,7 +23,9 @@ struct surface {
 };
 
 // GTK hands each redraw a new context on the window's surface; the step plot
-// recomputes its response first, as the graphics window does.
+// recomputes its response first, as the graphics window does. The log view's
+// responses were computed when it came into view (main, below), as the window
+// computes them once for all its redraws.
 template <view plot>
 void BM_Redraw(benchmark::State &state, TFilter *design) {
     surface s;
@@ -53,6 +55,9 @@ int main(int argc, char **argv) {
     synthesis.gbw = "1e6";
     out = design_command(built, "Syn\n", synthesis);
     if (!out.refusal.empty() || built.built_count == 0) return 2;
+    // Both designs shown in the log view, as the frequency button shows them.
+    log_view_calc(filter);
+    log_view_calc(built);
     benchmark::RegisterBenchmark("Redraw/Poles", BM_Redraw<view::poles>, &filter)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/Step", BM_Redraw<view::step>, &filter)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/Bode", BM_Redraw<view::bode>, &filter)->Unit(benchmark::kMicrosecond);

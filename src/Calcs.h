@@ -10,6 +10,7 @@
 #include "Digital_cascade.h"
 #include "Discrete.h"
 #include "Enums.h"
+#include "Log_response.h"
 #include "Preferred_values.h"
 #include "Prototypes.h"
 #include "Responses.h"
@@ -87,6 +88,9 @@ struct TFilter {
     resistor_series built_series;
     double built_gbw;
     double built_resp[grid_points];
+    // The log-frequency view's responses, computed when a command brings the
+    // view into the window (or a plot of it to a file); empty after any other.
+    log_response log_view;
 
     TFilter();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Calcs.h"
+#include "Log_response.h"
 #include "Control_words.h"
 #include "Design_file.h"
 #include "Design_json.h"
@@ -185,8 +186,9 @@ struct plot_job {
 
 // The picture as the graphics window paints it after the command: the
 // cursor at 0; the step response recomputed (and its file and log lines
-// written) just before the step view is painted, the exact one written when
-// it comes into view. Returns the warnings of the files it wrote.
+// written) just before the step view is painted, the exact one written and
+// the log view's responses computed when it comes into view. Returns the
+// warnings of the files it wrote.
 bool draw_plot(const plot_job &p, const std::string &path, std::string &warning) {
     if (p.shows == view::z_plane && filter.digital.count == 0) {
         std::cerr << "tarnwick: " << no_digital_filter << "\n";
@@ -194,6 +196,7 @@ bool draw_plot(const plot_job &p, const std::string &path, std::string &warning)
     }
     if (p.shows == view::step) filter.step_calc();
     if (p.shows == view::step_exact) warning += write_exact_step(filter);
+    if (p.shows == view::bode_log) log_view_calc(filter);
     std::string why = export_plot(p.shows, {static_cast<double>(p.width), static_cast<double>(p.height)}, filter, 0, path);
     if (why.empty()) return true;
     std::cerr << "tarnwick: " << could_not_write << path << ": " << why << "\n";

@@ -235,6 +235,7 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     std::string refusal = f.check_design();
     if (refusal.empty()) refusal = f.Calculate();
     if (!refusal.empty()) return refusal;
+    f.log_view = {};    // computed for the view when it comes into view
     bode_calc(f);
     f.step_calc();
     keep_digital_filter_if_current(f);

@@ -1,12 +1,10 @@
-// The log-frequency view: magnitude, unwrapped phase and group delay of the
-// cascade in closed form, in three panels over one logarithmic axis.
+// The log-frequency view: the record's magnitude, unwrapped phase and group
+// delay of the cascade, in three panels over one logarithmic axis.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "As_built.h"
-#include "As_built_design.h"
 #include "Digital_plots.h"
 #include "Digital_response.h"
 #include "Engineering_format.h"
@@ -19,8 +17,6 @@ namespace {
 
 constexpr rgb grid_ink{0.2, 0.2, 0.3}, label_ink{0.7, 0.7, 0.85};
 constexpr style log_style{black, curve_ink, false, false, 0.2, grid_ink, label_ink};
-constexpr double decades_beyond = 2;
-constexpr double two_pi = 6.283185307179586;
 
 // Panels as fractions of the area's height, below the read-out lines and
 // above the frequency labels.
@@ -28,57 +24,6 @@ struct panel {
     double top, bottom;
 };
 constexpr panel magnitude_panel{0.17, 0.57}, phase_panel{0.61, 0.77}, delay_panel{0.81, 0.94};
-
-struct log_series {
-    double db[grid_points], degrees[grid_points], delay[grid_points];
-};
-
-constexpr double no_gain_db = -400;    // a gain of 0, far below every panel
-
-double decibels(double gain) { return gain > 0 ? 20 * std::log10(gain) : no_gain_db; }
-
-// Band-pass gains are divided by their largest, as the linear plot's are.
-void to_decibels(const double *gain, filter_class fclass, double *db) {
-    const double peak = *std::max_element(gain, gain + grid_points);
-    for (int i = 0; i < grid_points; i++) db[i] = decibels(fclass == Bandpass && peak > 0 ? gain[i] / peak : gain[i]);
-}
-
-// The view's 1000 frequencies, Hz.
-using log_grid = std::vector<double>;
-
-void fill(log_series &s, const pole_zero_set &h, const log_grid &hz, filter_class fclass) {
-    double gain[grid_points];
-    for (int i = 0; i < grid_points; i++) {
-        const frequency_figures at = figures_at(h, two_pi * hz[i]);
-        gain[i] = at.gain;
-        s.degrees[i] = at.phase * 180 / M_PI;
-        s.delay[i] = at.delay;
-    }
-    to_decibels(gain, fclass, s.db);
-}
-
-// The circuit as built, from its components at the view's own frequencies.
-std::vector<double> built_decibels(const TFilter &d, const log_grid &hz) {
-    if (d.built_count == 0) return {};
-    std::vector<double> db(grid_points);
-    const std::vector<double> gain = cascade_magnitude(built_stages(d), opamp_model{d.built_gbw}, hz);
-    to_decibels(gain.data(), d.fclass, db.data());
-    return db;
-}
-
-// The digital filter's magnitude from its coefficients, at the view's
-// frequencies up to fs/2 and at fs/2 itself.
-std::vector<frequency_point> digital_decibels(const TFilter &d, const log_span &span, const log_grid &grid) {
-    std::vector<frequency_point> points;
-    if (d.digital.count == 0) return points;
-    const double nyquist = d.digital.samplingfreq / 2;
-    for (int i = 0; i < grid_points && grid[i] < nyquist; i++) {
-        const double hz = grid[i];
-        points.push_back({hz, decibels(digital_magnitude(d.digital, hz))});
-    }
-    if (nyquist <= span.high) points.push_back({nyquist, decibels(digital_magnitude(d.digital, nyquist))});
-    return points;
-}
 
 struct range {
     double low, high;
@@ -145,52 +90,35 @@ std::string db_text(double db) { return fixed_text("%.2f dB", unsigned_zero(db, 
 
 }  // namespace
 
-log_span log_span_of(const TFilter &f) {
-    double scale = std::pow(10.0, decades_beyond);
-    if (f.fclass != Bandpass) return {f.frequency / scale, f.frequency * scale};
-    // Edges f1 f2 = f0^2 with f2 - f1 = bandwidth.
-    double half = f.bandwidth / 2, f1 = std::sqrt(f.frequency * f.frequency + half * half) - half;
-    return {f1 / scale, (f1 + f.bandwidth) * scale};
-}
-
-double log_frequency(const log_span &span, cursor_position at) {
-    return span.low * std::pow(span.high / span.low, at / 1000);
-}
-
 plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
     c_numbers numbers;
     frame f = set_up(cr, log_style, area);
     layout l(cr, f);
-    log_span span = log_span_of(d);
-    pole_zero_set design = cascade_of(d);
-    log_grid hz(grid_points);
-    for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
-    log_series own;
-    fill(own, design, hz, d.fclass);
-
-    const std::vector<double> built = built_decibels(d, hz);
-    const std::vector<frequency_point> digital = digital_decibels(d, span, hz);
+    const log_response &r = d.log_view;
+    if (r.design.db.size() != grid_points) return {};
+    const log_series &own = r.design;
+    const log_span span = log_span_of(d);
     std::vector<std::pair<rgb, log_series>> more(options.more_systems.size());
     for (size_t i = 0; i < more.size(); i++) {
         more[i].first = options.more_systems[i].ink;
-        fill(more[i].second, options.more_systems[i].system, hz, d.fclass);
+        more[i].second = log_series_of(options.more_systems[i].system, span, d.fclass);
     }
 
-    range db = extent(own.db, 0, -200);
+    range db = extent(own.db.data(), 0, -200);
     db.high = std::max(10.0, std::ceil(db.high / 10) * 10 + 10);
     db.low = std::min(-60.0, std::floor(db.low / 20) * 20);
     panel_map mag = map_panel(f, magnitude_panel, db);
-    panel_map phase = map_panel(f, phase_panel, extent(own.degrees, 0.08, -1e9));
-    range delays = extent(own.delay, 0.08, -1e300);
+    panel_map phase = map_panel(f, phase_panel, extent(own.degrees.data(), 0.08, -1e9));
+    range delays = extent(own.delay.data(), 0.08, -1e300);
     delays.low = std::min(delays.low, 0.0);
     panel_map delay = map_panel(f, delay_panel, delays);
 
     int i = static_cast<int>(at);
     double fc = log_frequency(span, at);
     std::string first = "f = " + engineering(fc, "Hz") + ": gain = " + db_text(own.db[i]);
-    if (!built.empty()) first += ", as built " + db_text(built[i]);
-    if (!digital.empty() && fc <= d.digital.samplingfreq / 2)
-        first += ", digital " + db_text(decibels(digital_magnitude(d.digital, fc)));
+    if (!r.built_db.empty()) first += ", as built " + db_text(r.built_db[i]);
+    if (!r.digital_hz.empty() && fc <= d.digital.samplingfreq / 2)
+        first += ", digital " + db_text(log_view_decibels(digital_magnitude(d.digital, fc)));
     std::string second = "phase = " + fixed_text("%.1f", unsigned_zero(own.degrees[i], 0.05)) + "\u00b0, delay = " + engineering(own.delay[i], "s");
     cairo_set_font_size(cr, readout_font_size);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
@@ -228,23 +156,23 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     line(cr, f.left, mag.y(0), f.clip_x2, mag.y(0));
     cairo_stroke(cr);
     auto draw_series = [&](const log_series &s) {
-        curve(cr, f, mag, s.db);
-        curve(cr, f, phase, s.degrees);
-        curve(cr, f, delay, s.delay);
+        curve(cr, f, mag, s.db.data());
+        curve(cr, f, phase, s.degrees.data());
+        curve(cr, f, delay, s.delay.data());
     };
     draw_series(own);
-    if (!digital.empty()) {
+    if (!r.digital_hz.empty()) {
         std::vector<plot_point> points;
-        for (const frequency_point &p : digital) points.push_back({x_of(p.f), mag.y(p.gain)});
+        for (std::size_t k = 0; k < r.digital_hz.size(); k++) points.push_back({x_of(r.digital_hz[k]), mag.y(r.digital_db[k])});
         paint_digital_curve(cr, points, line_width);
         const double nyquist = d.digital.samplingfreq / 2, half = 0.05 * f.height;
         if (nyquist <= span.high)
             paint_digital_curve(cr, {{x_of(nyquist), mag.y(0) - half}, {x_of(nyquist), mag.y(0) + half}}, line_width);
     }
-    if (!built.empty()) {
+    if (!r.built_db.empty()) {
         cairo_save(cr);
         set_ink(cr, built_ink);
-        curve(cr, f, mag, built.data());
+        curve(cr, f, mag, r.built_db.data());
         cairo_restore(cr);
     }
     for (const auto &m : more) {
@@ -262,7 +190,7 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     cairo_stroke(cr);
     cairo_restore(cr);
     for (const panel_map *m : {&mag, &phase, &delay}) {
-        const double *v = m == &mag ? own.db : m == &phase ? own.degrees : own.delay;
+        const double *v = (m == &mag ? own.db : m == &phase ? own.degrees : own.delay).data();
         line(cr, xc - 0.02 * f.width, m->y(v[i]), xc + 0.02 * f.width, m->y(v[i]));
     }
     cairo_stroke(cr);

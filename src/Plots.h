@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Calcs.h"
+#include "Log_response.h"
 #include "Transfer_function.h"
 
 // What the graphics window shows.
@@ -66,7 +67,8 @@ plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &f, cursor_posit
 plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
                      const plot_options &options = {});
 // Magnitude in dB, unwrapped phase and group delay on a logarithmic frequency
-// axis, from the cascade in closed form.
+// axis: the record's log_view, which log_view_calc computes; without it only
+// the background.
 plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
                         const plot_options &options = {});
 // The step plot of the closed-form step response.
@@ -83,13 +85,5 @@ plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_
 
 // The pole plot's scale: 4/3 of the largest of 0, every -Re(pole) and every Im(pole).
 double scale(const TFilter &f);
-
-// The log view's frequencies (Hz): two decades below the design frequency
-// to two above (band-pass: below the lower band edge, above the upper one).
-struct log_span {
-    double low, high;
-};
-log_span log_span_of(const TFilter &f);
-double log_frequency(const log_span &span, cursor_position at);    // Hz at a cursor position
 
 #endif

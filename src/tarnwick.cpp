@@ -11,6 +11,7 @@
 #include "As_built_design.h"
 #include "As_built_table.h"
 #include "Calcs.h"
+#include "Log_response.h"
 #include "Control_words.h"
 #include "Design_command.h"
 #include "Design_file.h"
@@ -107,12 +108,14 @@ void show_file_warning(const std::string &warning);
 void build_command_views();
 
 // The switchers change the view of the plot shown, not the design; the exact
-// step response is written out when it comes into view.
+// step response is written out when it comes into view, and the log view's
+// responses are computed then, once for all its redraws.
 // Returns the files it could not write, one line each.
 std::string show_view(view v) {
     ui.shown = v;
     std::string warning;
     if (v == view::step_exact) warning = write_exact_step(filter);
+    if (v == view::bode_log) log_view_calc(filter);
     set_shown(ui.frequency_switcher, is_frequency(v));
     set_shown(ui.time_switcher, is_time(v));
     set_shown(ui.pole_switcher, is_pole(v) && filter.digital.count > 0);

@@ -57,6 +57,7 @@ TEST(Export, SvgAndPdfReadByTheirReadersMatchThePng) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(design_command(filter, "F-d\n", c).refusal, "");
     testing::internal::GetCapturedStdout();
+    log_view_calc(filter);    // as the log view coming into the window computes it
     char dir[] = "/tmp/tarnwick_export_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string d = dir;

@@ -55,6 +55,7 @@ bool design(const design_case &d) {
     testing::internal::CaptureStdout();
     command_outcome out = design_command(filter, "T-d\n", c);
     testing::internal::GetCapturedStdout();
+    log_view_calc(filter);    // as the log view coming into the window computes it
     return out.refusal.empty();
 }
 
@@ -115,6 +116,7 @@ TEST(PlotLayout, SynthesisedDesignsInTheSmallestWindow) {
         testing::internal::CaptureStdout();
         const std::string refusal = design_command(filter, "Syn\n", c).refusal;
         testing::internal::GetCapturedStdout();
+        log_view_calc(filter);
         ASSERT_EQ(refusal, "") << c.type << " " << c.circuit;
         ASSERT_TRUE(filter.built_count > 0 || filter.digital.count > 0);
         for (int k = 0; k < 5; k++)

@@ -85,6 +85,7 @@ void synthesise(TFilter &f, const controls &c) {
     testing::internal::CaptureStdout();
     const std::string synth = design_command(f, "Syn\n", c).refusal, plot = design_command(f, "F-d\n", c).refusal;
     testing::internal::GetCapturedStdout();
+    log_view_calc(f);    // as the view coming into the window computes it
     ASSERT_EQ(synth, "");
     ASSERT_EQ(plot, "");
 }
@@ -152,6 +153,7 @@ TEST(LogViewCurves, TheCircuitAsBuiltFromItsComponents) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(design_command(f, "F-d\n", changed).refusal, "");
     testing::internal::GetCapturedStdout();
+    log_view_calc(f);
     plot_layout l;
     EXPECT_EQ(count(render(f, 500, &l).get(), built_ink), 0);
     EXPECT_TRUE(std::isnan(readout_db(l, "as built")));

@@ -422,6 +422,7 @@ TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     design("Low-pass", "1000", "3");
     pole_fixture(3, 0, 0.0005, -0.0005);
+    log_view_calc(filter);    // as the log view coming into the window computes it
     set_slider(333);
     const plot_fn log = DrawBodeLog;
     for (plot_fn plot : {poles, bode, step, log}) {
@@ -453,6 +454,7 @@ TEST(Plots, PartialRedrawOnlyCutsThePicture) {
     for (const plot_options &options : {plain(), plot_options{}})
         for (plot_fn plot : {poles, bode, step, log}) {
             if (plot == bode) design("Low-pass", "1000", "3");
+            if (plot == log) log_view_calc(filter);
             surface full = render(plot, nullptr, options), part = render(plot, clip, options);
             EXPECT_EQ(differences(full.get(), part.get(), 40, 30, 340, 280), 0);
             surface untouched = blank();

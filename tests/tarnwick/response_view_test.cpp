@@ -75,6 +75,7 @@ TEST(LogView, MinusThreeDecibelsAtTheDesignFrequency) {
             previous = db;
         }
         EXPECT_NEAR(crossing, 1000, 1000 * 0.01);    // one grid step is 0.9 %
+        log_view_calc(filter);    // as the view coming into the window computes it
         cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px);
         cairo_t *cr = cairo_create(s);
         plot_layout l = DrawBodeLog(cr, {area_px, area_px}, filter, 500);

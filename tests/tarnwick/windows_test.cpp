@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Log_response.h"
 #include "Plot_export.h"
 
 #include "support.h"
@@ -67,6 +70,67 @@ TEST(Switchers, ExactStepWritesItsFile) {
     press(ui.t_button);
     EXPECT_EQ(count_lines("step_exact.csv"), grid_points);
     choose(ui.simulated_button);
+}
+
+// The graphics window's picture now, at its area's size, and the log view of
+// the same record with its responses computed afresh.
+struct pictures {
+    cairo_surface_t *window, *fresh;
+    ~pictures() {
+        cairo_surface_destroy(window);
+        cairo_surface_destroy(fresh);
+    }
+    bool same() const {
+        cairo_surface_flush(window);
+        cairo_surface_flush(fresh);
+        const int h = cairo_image_surface_get_height(window), stride = cairo_image_surface_get_stride(window);
+        return h == cairo_image_surface_get_height(fresh) && stride == cairo_image_surface_get_stride(fresh) &&
+               std::memcmp(cairo_image_surface_get_data(window), cairo_image_surface_get_data(fresh), h * stride) == 0;
+    }
+};
+
+pictures log_view_pictures() {
+    const int w = gtk_widget_get_allocated_width(ui.Area1), h = gtk_widget_get_allocated_height(ui.Area1);
+    pictures p{cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)};
+    cairo_t *cr = cairo_create(p.window);
+    gtk_widget_draw(ui.Area1, cr);
+    cairo_destroy(cr);
+    auto copy = std::make_unique<TFilter>(filter);
+    copy->log_view = {};
+    log_view_calc(*copy);
+    cr = cairo_create(p.fresh);
+    paint(view::bode_log, cr, {double(w), double(h)}, *copy, ui.slider_position);
+    cairo_destroy(cr);
+    return p;
+}
+
+// The log view's responses are computed when a command brings it into view,
+// not at each redraw: its first paint after each command is that command's
+// design, its circuit as built, or none once the series has changed.
+TEST(Windows, TheLogViewPaintsEachCommandsDesign) {
+    controls c = lowpass_1k();
+    set_controls(c);
+    press(ui.f_button);
+    choose(ui.log_button);
+    ASSERT_EQ(ui.shown, view::bode_log);
+    EXPECT_TRUE(log_view_pictures().same()) << "switched to the log view";
+    c.freq = "2000";
+    set_controls(c);
+    press(ui.f_button);
+    EXPECT_TRUE(log_view_pictures().same()) << "a new design frequency";
+    c.resistors = "E24";
+    c.gbw = "1e6";
+    set_controls(c);
+    press(ui.s_button);
+    press(ui.f_button);
+    EXPECT_FALSE(filter.log_view.built_db.empty());
+    EXPECT_TRUE(log_view_pictures().same()) << "after a synthesis";
+    c.resistors = "E12";
+    set_controls(c);
+    press(ui.f_button);
+    EXPECT_TRUE(filter.log_view.built_db.empty());
+    EXPECT_TRUE(log_view_pictures().same()) << "another resistor series";
+    choose(ui.linear_button);
 }
 
 // Closing the graphics or the realisation window hides it; the next command

@@ -1,0 +1,78 @@
+#include "Log_response.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "As_built.h"
+#include "As_built_design.h"
+#include "Digital_response.h"
+#include "Transfer_function.h"
+
+namespace {
+
+constexpr double decades_beyond = 2;
+constexpr double two_pi = 6.283185307179586;
+
+// Band-pass gains are divided by their largest, as the linear plot's are.
+std::vector<double> to_decibels(const std::vector<double> &gain, filter_class fclass) {
+    const double peak = *std::max_element(gain.begin(), gain.end());
+    std::vector<double> db(gain.size());
+    for (std::size_t i = 0; i < gain.size(); i++)
+        db[i] = log_view_decibels(fclass == Bandpass && peak > 0 ? gain[i] / peak : gain[i]);
+    return db;
+}
+
+std::vector<double> grid_of(const log_span &span) {
+    std::vector<double> hz(grid_points);
+    for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
+    return hz;
+}
+
+log_series series_at(const pole_zero_set &h, const std::vector<double> &hz, filter_class fclass) {
+    log_series s;
+    std::vector<double> gain(grid_points);
+    s.degrees.resize(grid_points);
+    s.delay.resize(grid_points);
+    for (int i = 0; i < grid_points; i++) {
+        const frequency_figures at = figures_at(h, two_pi * hz[i]);
+        gain[i] = at.gain;
+        s.degrees[i] = at.phase * 180 / M_PI;
+        s.delay[i] = at.delay;
+    }
+    s.db = to_decibels(gain, fclass);
+    return s;
+}
+
+}  // namespace
+
+log_span log_span_of(const TFilter &f) {
+    double scale = std::pow(10.0, decades_beyond);
+    if (f.fclass != Bandpass) return {f.frequency / scale, f.frequency * scale};
+    // Edges f1 f2 = f0^2 with f2 - f1 = bandwidth.
+    double half = f.bandwidth / 2, f1 = std::sqrt(f.frequency * f.frequency + half * half) - half;
+    return {f1 / scale, (f1 + f.bandwidth) * scale};
+}
+
+double log_frequency(const log_span &span, double at) { return span.low * std::pow(span.high / span.low, at / 1000); }
+
+double log_view_decibels(double gain) { return gain > 0 ? 20 * std::log10(gain) : no_gain_db; }
+
+log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_class fclass) {
+    return series_at(h, grid_of(span), fclass);
+}
+
+void log_view_calc(TFilter &f) {
+    const log_span span = log_span_of(f);
+    const std::vector<double> hz = grid_of(span);
+    log_response r;
+    r.design = series_at(cascade_of(f), hz, f.fclass);
+    if (f.built_count > 0)
+        r.built_db = to_decibels(cascade_magnitude(built_stages(f), opamp_model{f.built_gbw}, hz), f.fclass);
+    if (f.digital.count > 0) {
+        const double nyquist = f.digital.samplingfreq / 2;
+        for (int i = 0; i < grid_points && hz[i] < nyquist; i++) r.digital_hz.push_back(hz[i]);
+        if (nyquist <= span.high) r.digital_hz.push_back(nyquist);
+        for (double at : r.digital_hz) r.digital_db.push_back(log_view_decibels(digital_magnitude(f.digital, at)));
+    }
+    f.log_view = std::move(r);
+}

@@ -1,0 +1,47 @@
+#ifndef TARNWICK_LOG_RESPONSE_H
+#define TARNWICK_LOG_RESPONSE_H
+
+// The log-frequency view's responses at its grid_points frequencies, which
+// depend on the design alone: computed once when the view comes into view
+// after a command, held in the record, and only painted by the view.
+
+#include <vector>
+
+#include "Enums.h"
+
+struct TFilter;
+struct pole_zero_set;
+
+// The view's frequencies (Hz): two decades below the design frequency to two
+// above (band-pass: below the lower band edge, above the upper one).
+struct log_span {
+    double low, high;
+};
+log_span log_span_of(const TFilter &f);
+double log_frequency(const log_span &span, double at);    // Hz at a cursor position, 0 to 1000
+
+// Magnitude (dB; a band-pass divided by its largest), unwrapped phase
+// (degrees) and group delay (s) at the view's frequencies.
+struct log_series {
+    std::vector<double> db, degrees, delay;
+};
+
+// What the view draws of the record; every vector empty until computed.
+struct log_response {
+    log_series design;
+    std::vector<double> built_db;     // the circuit as built, from its components; empty without one
+    // The digital filter's magnitude (dB) at the view's frequencies below
+    // fs/2, and at fs/2 when the view reaches it; empty without one.
+    std::vector<double> digital_hz, digital_db;
+};
+
+// A gain of 0, far below every panel.
+constexpr double no_gain_db = -400;
+double log_view_decibels(double gain);
+
+log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_class fclass);
+
+// The record's log_response for its design, circuit as built and digital filter.
+void log_view_calc(TFilter &f);
+
+#endif
