@@ -60,6 +60,8 @@ double determinant(const nodal_system &n, double s);
 // the upper half of the circle (the lower half's are their conjugates): the
 // inverse discrete Fourier transform.
 std::vector<double> coefficients_from_circle(const std::vector<std::complex<double>> &upper, int M);
+// r e^(2 pi i k / M) for 0 <= k < M, every bit as std::polar(r, 2 pi k / M).
+std::complex<double> circle_point(double r, int k, int M);
 // The M-th roots of unity on the real axis: w^0 = 1 and, for an even M, w^(M/2) = -1.
 inline bool on_real_axis(int k, int M) { return k == 0 || 2 * k == M; }
 

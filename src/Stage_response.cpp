@@ -54,7 +54,7 @@ void stage_response::fit_circle(fit &f, int e) const {
     std::vector<cplx> num(M / 2 + 1), den(M / 2 + 1);
     for (int k = 0; k <= M / 2; k++) {
         const transfer_terms t = on_real_axis(k, M) ? terms_at(system_, k == 0 ? radius : -radius)
-                                                    : terms_at(system_, std::polar(radius, two_pi * k / M));
+                                                    : terms_at(system_, circle_point(radius, k, M));
         if (t.denominator == cplx(0)) return;
         num[k] = t.numerator;
         den[k] = t.denominator;
