@@ -41,17 +41,20 @@ bool within(const pair_figures &r, double f0_ref, double q_ref) {
     return std::fabs(r.f0 / f0_ref - 1) <= gbw_tolerance && std::fabs(r.q / q_ref - 1) <= gbw_tolerance;
 }
 
-// The sweep's f0 and q differ from the whole system's by up to 1e-11 (1 + q)
-// of themselves (measured over every class and circuit): the pair's search
-// stops at an absolute step, so u = 1/q keeps an error of about 1e-12. A
-// decision closer than ten times that to the tolerance is taken again on the
-// whole system, so that the search takes the same steps.
-constexpr double decision_guard = 1e-10;  // times 1 + q
+// The sweep's f0 and q differ from the whole system's by up to 5e-14 (1 +
+// q)^2 of themselves (measured over every class and circuit, every step of
+// every search): the pair's real part u = 1/q comes with an absolute error
+// that grows with q, and q's relative error is q times that. Where a leading
+// coefficient sits at the vanishing threshold and only one of them drops
+// it, far from the tolerance, they differ by 4e-13 (1 + q)^2. A decision
+// closer than 1e-12 (1 + q)^2 to the tolerance is taken again on the whole
+// system, so that the search takes the same steps.
+constexpr double decision_guard = 1e-12;  // times (1 + q)^2
 
 enum class verdict { within, outside, too_close };
 verdict sweep_verdict(const pair_factor &p, double scale, double f0_ref, double q_ref) {
     if (!p.found) return verdict::too_close;
-    const double guard = decision_guard * (1 + q_ref);
+    const double guard = decision_guard * (1 + q_ref) * (1 + q_ref);
     const pair_figures r = figures_of(p, scale);
     const double f0_error = std::fabs(r.f0 / f0_ref - 1) - gbw_tolerance;
     const double q_error = std::fabs(r.q / q_ref - 1) - gbw_tolerance;
