@@ -1,5 +1,6 @@
 #include "As_built.h"
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -157,11 +158,25 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
 // is the product of the stages' own, each a small system.
 std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages, const opamp_model &m,
                                       const std::vector<double> &frequencies) {
-    std::vector<double> out(frequencies.size(), 1.0);
+    std::vector<double> omega(frequencies.size()), squared(frequencies.size(), 1.0);
+    for (std::size_t i = 0; i < frequencies.size(); i++) omega[i] = two_pi * frequencies[i];
+    std::vector<stage_response> responses;
+    responses.reserve(stages.size());
     int number = 1;
     for (const built_stage &s : stages) {
-        stage_response r(s, number++, m);
-        for (std::size_t i = 0; i < frequencies.size(); i++) out[i] *= r.magnitude(two_pi * frequencies[i]);
+        responses.emplace_back(s, number++, m);
+        responses.back().multiply_squared(omega, squared);
+    }
+    // One square root for the cascade; a product of squares outside the
+    // normal range of a double is taken again as the product of magnitudes.
+    std::vector<double> out(frequencies.size());
+    for (std::size_t i = 0; i < frequencies.size(); i++) {
+        if (squared[i] >= DBL_MIN && squared[i] <= DBL_MAX) {
+            out[i] = std::sqrt(squared[i]);
+            continue;
+        }
+        out[i] = 1;
+        for (stage_response &r : responses) out[i] *= r.magnitude(omega[i]);
     }
     return out;
 }

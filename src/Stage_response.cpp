@@ -65,18 +65,40 @@ void stage_response::fit_circle(fit &f, int e) const {
     f.usable = true;
 }
 
-double stage_response::magnitude(double omega) {
-    const int e = binary_exponent(omega * T_);
-    if (e < least_exponent || e > most_exponent)
-        return std::abs(transfer(system_, cplx(0, omega)));
+double stage_response::squared_on_circle(int e, double omega) {
+    if (e < least_exponent || e > most_exponent) return -1;
     fit &f = fits_[e - least_exponent];
     if (!f.tried) fit_circle(f, e);
-    if (!f.usable) return std::abs(transfer(system_, cplx(0, omega)));
+    if (!f.usable) return -1;
     const double y = omega * f.inverse_radius;  // a power of 2: exact as a scaling
     const double n2 = squared_on_axis(f.numerator, y), d2 = squared_on_axis(f.denominator, y);
     // Squares outside the normal range of a double, as a zero of the fitted
     // denominator, are solved directly.
-    if (!(n2 >= DBL_MIN && d2 >= DBL_MIN && n2 <= DBL_MAX && d2 <= DBL_MAX))
-        return std::abs(transfer(system_, cplx(0, omega)));
-    return std::sqrt(n2 / d2);
+    if (!(n2 >= DBL_MIN && d2 >= DBL_MIN && n2 <= DBL_MAX && d2 <= DBL_MAX)) return -1;
+    return n2 / d2;
+}
+
+double stage_response::solved_squared(double omega) const {
+    const double m = std::abs(transfer(system_, cplx(0, omega)));
+    return m * m;
+}
+
+double stage_response::magnitude(double omega) {
+    const double r = squared_on_circle(binary_exponent(omega * T_), omega);
+    return r < 0 ? std::abs(transfer(system_, cplx(0, omega))) : std::sqrt(r);
+}
+
+void stage_response::multiply_squared(const std::vector<double> &omega, std::vector<double> &squared) {
+    const int solves = (system_.reactive + 1) / 2 + 1;  // a fit's M/2 + 1
+    std::vector<int> circle(omega.size()), held(fits_.size());
+    for (std::size_t i = 0; i < omega.size(); i++) {
+        circle[i] = binary_exponent(omega[i] * T_);
+        if (circle[i] >= least_exponent && circle[i] <= most_exponent) held[circle[i] - least_exponent]++;
+    }
+    for (std::size_t i = 0; i < omega.size(); i++) {
+        const int e = circle[i];
+        const bool fitted = e >= least_exponent && e <= most_exponent && held[e - least_exponent] > solves;
+        const double r = fitted ? squared_on_circle(e, omega[i]) : -1;
+        squared[i] *= r < 0 ? solved_squared(omega[i]) : r;
+    }
 }

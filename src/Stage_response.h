@@ -17,6 +17,10 @@ class stage_response {
 public:
     stage_response(const built_stage &s, int number, const opamp_model &m);
     double magnitude(double omega);  // at s = j omega, rad/s
+    // squared[i] *= |V(out)/V(in)|^2 at s = j omega[i]. A circle holding
+    // fewer of the points than its fit solves systems is not fitted: its
+    // points are solved directly.
+    void multiply_squared(const std::vector<double> &omega, std::vector<double> &squared);
 
 private:
     struct fit {
@@ -25,6 +29,9 @@ private:
         std::vector<double> numerator, denominator;  // ascending in x = s T / 2^e
     };
     void fit_circle(fit &f, int e) const;
+    // |H|^2 from circle e's fit; negative where it must be solved directly.
+    double squared_on_circle(int e, double omega);
+    double solved_squared(double omega) const;
 
     nodal_system system_;
     double T_;
