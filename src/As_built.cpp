@@ -76,9 +76,8 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
         // D = x + r; the high-pass gain is H (x + r) / x at x = j r.
         const double r = a[0] / a[1];
         const cplx x(0, r);
-        const cplx h = transfer(n, x * scale);
         const double gain =
-            s.fclass == Highpass ? signed_magnitude(h * (x + r) / x) : transfer(n, 0).real();
+            s.fclass == Highpass ? signed_magnitude(transfer(n, x * scale) * (x + r) / x) : transfer(n, 0.0);
         return {r > 0, r * scale / two_pi, 0, gain};
     }
     const pair_factor p = dominant_pair(a, s.q);
@@ -86,12 +85,11 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
     const pair_figures figures = figures_of(p, scale);
     const double u = p.u, v = p.v, w = std::sqrt(v);
     const cplx x(0, w);
-    const cplx h = transfer(n, x * scale);
     double gain;
     switch (s.fclass) {
-    case Lowpass: gain = transfer(n, 0).real(); break;
-    case Highpass: gain = signed_magnitude(h * (x * x + u * x + v) / (x * x)); break;
-    default: gain = signed_magnitude(h); break;
+    case Lowpass: gain = transfer(n, 0.0); break;
+    case Highpass: gain = signed_magnitude(transfer(n, x * scale) * (x * x + u * x + v) / (x * x)); break;
+    default: gain = signed_magnitude(transfer(n, x * scale)); break;
     }
     return {true, figures.f0, figures.q, gain};
 }
@@ -187,8 +185,10 @@ namespace {
 double eliminated_magnitude(const std::vector<built_stage> &stages, const opamp_model &m, double hz) {
     double gain = 1;
     int number = 1;
-    for (const built_stage &s : stages)
-        gain *= std::abs(transfer(nodal_system(stage_circuit(s, number++, input_node), m), cplx(0, two_pi * hz)));
+    for (const built_stage &s : stages) {
+        const nodal_system n(stage_circuit(s, number++, input_node), m);
+        gain *= hz == 0 ? std::fabs(transfer(n, 0.0)) : std::abs(transfer(n, cplx(0, two_pi * hz)));
+    }
     return gain;
 }
 

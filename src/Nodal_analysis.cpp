@@ -208,8 +208,11 @@ nodal_system nodal_system::with_opamp(const opamp_model &m) const {
     return n;
 }
 
-cplx transfer(const nodal_system &n, cplx s) {
-    workspace w(n.size);
+namespace {
+
+template <typename T>
+T solved_transfer(const nodal_system &n, T s) {
+    workspace<T> w(n.size);
     matrix_at(n, s, w.m);
     for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
     bool singular;
@@ -217,6 +220,11 @@ cplx transfer(const nodal_system &n, cplx s) {
     if (singular) return std::nan("");
     return w.x[n.output];
 }
+
+}  // namespace
+
+cplx transfer(const nodal_system &n, cplx s) { return solved_transfer(n, s); }
+double transfer(const nodal_system &n, double s) { return solved_transfer(n, s); }
 
 cplx determinant(const nodal_system &n, cplx s) {
     workspace w(n.size);
@@ -280,7 +288,7 @@ cplx circle_point(double r, int k, int M) {
     return std::polar(r, two_pi * k / M);
 }
 
-std::vector<double> coefficients_from_circle(const std::vector<cplx> &upper, int M) {
+void coefficients_from_circle(const cplx *upper, int M, double *a) {
     cplx fixed[2 * stack_unknowns];
     std::vector<cplx> spill;
     cplx *values = fixed;
@@ -298,7 +306,6 @@ std::vector<double> coefficients_from_circle(const std::vector<cplx> &upper, int
         for (int k = 0; k < M; k++) roots.push_back(std::polar(1.0, -two_pi * k / M));
         w = roots.data();
     }
-    std::vector<double> a(M);
     for (int j = 0; j < M; j++) {
         double sum = 0;  // the real part is all a real polynomial has
         for (int k = 0; k < M; k++) {
@@ -307,6 +314,11 @@ std::vector<double> coefficients_from_circle(const std::vector<cplx> &upper, int
         }
         a[j] = sum / M;
     }
+}
+
+std::vector<double> coefficients_from_circle(const std::vector<cplx> &upper, int M) {
+    std::vector<double> a(M);
+    coefficients_from_circle(upper.data(), M, a.data());
     return a;
 }
 
