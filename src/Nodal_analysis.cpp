@@ -62,6 +62,8 @@ T eliminate(T *m, int n, T *rhs, bool &singular) {
             for (int j = k + 1; j < n; j++)
                 if (m[k * n + j] != T(0)) used[count++] = j;
         for (int i = k + 1; i < n; i++) {
+            // A zero below the pivot leaves its row as it is: f would be 0.
+            if (m[i * n + k] == T(0)) continue;
             const T f = m[i * n + k] * m[k * n + k];
             if (f == T(0)) continue;
             if (sparse)
