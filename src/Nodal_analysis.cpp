@@ -40,14 +40,19 @@ T eliminate(T *m, int n, T *rhs, bool &singular) {
     T det = 1;
     for (int k = 0; k < n; k++) {
         int pivot = k;
+        double largest = size_of(m[k * n + k]);
         for (int i = k + 1; i < n; i++)
-            if (size_of(m[i * n + k]) > size_of(m[pivot * n + k])) pivot = i;
+            if (const double size = size_of(m[i * n + k]); size > largest) {
+                pivot = i;
+                largest = size;
+            }
         if (m[pivot * n + k] == T(0)) {
             singular = true;
             return 0;
         }
         if (pivot != k) {
-            for (int j = 0; j < n; j++) std::swap(m[k * n + j], m[pivot * n + j]);
+            // Left of column k nothing is read again.
+            for (int j = k; j < n; j++) std::swap(m[k * n + j], m[pivot * n + j]);
             if (rhs) std::swap(rhs[k], rhs[pivot]);
             det = -det;
         }
@@ -330,7 +335,10 @@ std::vector<double> denominator(const nodal_system &n, double scale) {
     const int M = n.reactive + 2;
     const twiddles *w = twiddles_for(M);
     std::vector<cplx> values(M);
-    for (int k = 0; k < M; k++) values[k] = determinant(n, circle_point(scale, k, M));
+    // On the real axis in real arithmetic: the same real part, and the
+    // imaginary one is 0 there.
+    for (int k = 0; k < M; k++)
+        values[k] = k == 0 ? cplx(determinant(n, scale)) : determinant(n, circle_point(scale, k, M));
     std::vector<double> a(M);
     for (int j = 0; j < M; j++) {
         cplx sum = 0;
