@@ -30,12 +30,13 @@ double size_of(cplx z) { return std::fabs(z.real()) + std::fabs(z.imag()); }
 double size_of(double d) { return std::fabs(d); }
 
 // LU with partial pivoting in place; returns the determinant and solves for
-// rhs when given one. `singular` tells a singular matrix from a determinant
+// rhs when given one, its unknowns from `first` on (the back substitution
+// needs no others for them). `singular` tells a singular matrix from a determinant
 // of tiny entries that underflows to 0 while the solution is fine. Real
 // entries (s on the real axis) take the same steps as complex ones with
 // zero imaginary parts, at a quarter of the work.
 template <typename T>
-T eliminate(T *m, int n, T *rhs, bool &singular) {
+T eliminate(T *m, int n, T *rhs, bool &singular, int first = 0) {
     singular = false;
     T det = 1;
     for (int k = 0; k < n; k++) {
@@ -79,7 +80,7 @@ T eliminate(T *m, int n, T *rhs, bool &singular) {
         }
     }
     if (rhs) {
-        for (int k = n - 1; k >= 0; k--) {
+        for (int k = n - 1; k >= first; k--) {
             T sum = rhs[k];
             for (int j = k + 1; j < n; j++) sum -= m[k * n + j] * rhs[j];
             rhs[k] = sum * m[k * n + k];
@@ -121,6 +122,7 @@ void matrix_at(const nodal_system &n, T s, T *m) {
 nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
     // Numbered as they first appear; a stage has a handful of nodes.
     std::vector<const std::string *> index;
+    index.reserve(3 * c.elements.size() + 1);  // at most three new nodes per element
     auto find = [&](const std::string &name) {
         for (std::size_t i = 0; i < index.size(); i++)
             if (*index[i] == name) return static_cast<int>(i);
@@ -223,7 +225,7 @@ T solved_transfer(const nodal_system &n, T s) {
     matrix_at(n, s, w.m);
     for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
     bool singular;
-    eliminate(w.m, n.size, w.x, singular);
+    eliminate(w.m, n.size, w.x, singular, n.output);
     if (singular) return std::nan("");
     return w.x[n.output];
 }
@@ -248,7 +250,7 @@ transfer_terms terms_of(const nodal_system &n, T s) {
     matrix_at(n, s, w.m);
     for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
     bool singular;
-    const T det = eliminate(w.m, n.size, w.x, singular);
+    const T det = eliminate(w.m, n.size, w.x, singular, n.output);
     if (singular) return {0, 0};
     return {w.x[n.output] * det, det};
 }
