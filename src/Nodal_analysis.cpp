@@ -317,8 +317,8 @@ void coefficients_from_circle(const cplx *upper, int M, double *a) {
     }
     for (int j = 0; j < M; j++) {
         double sum = 0;  // the real part is all a real polynomial has
-        for (int k = 0; k < M; k++) {
-            const cplx t = values[k] * w[j * k % M];
+        for (int k = 0, jk = 0; k < M; k++, jk = jk + j < M ? jk + j : jk + j - M) {  // jk = j k mod M
+            const cplx t = values[k] * w[jk];
             sum += t.real();
         }
         a[j] = sum / M;
