@@ -17,8 +17,8 @@ class stage_response {
 public:
     stage_response(const built_stage &s, int number, const opamp_model &m);
     double magnitude(double omega);  // at s = j omega, rad/s
-    // squared[i] *= |V(out)/V(in)|^2 at s = j omega[i]. A circle holding
-    // fewer of the points than its fit solves systems is not fitted: its
+    // squared[i] *= |V(out)/V(in)|^2 at s = j omega[i]. A circle holding no
+    // more of the points than its fit solves systems is not fitted: its
     // points are solved directly.
     void multiply_squared(const std::vector<double> &omega, std::vector<double> &squared);
 
