@@ -1,5 +1,6 @@
 #include "As_built.h"
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -41,17 +42,20 @@ bool within(const pair_figures &r, double f0_ref, double q_ref) {
     return std::fabs(r.f0 / f0_ref - 1) <= gbw_tolerance && std::fabs(r.q / q_ref - 1) <= gbw_tolerance;
 }
 
-// The sweep's f0 and q differ from the whole system's by up to 1e-11 (1 + q)
-// of themselves (measured over every class and circuit): the pair's search
-// stops at an absolute step, so u = 1/q keeps an error of about 1e-12. A
-// decision closer than ten times that to the tolerance is taken again on the
-// whole system, so that the search takes the same steps.
-constexpr double decision_guard = 1e-10;  // times 1 + q
+// The sweep's f0 and q differ from the whole system's by up to 5e-14 (1 +
+// q)^2 of themselves (measured over every class and circuit, every step of
+// every search): the pair's real part u = 1/q comes with an absolute error
+// that grows with q, and q's relative error is q times that. Where a leading
+// coefficient sits at the vanishing threshold and only one of them drops
+// it, far from the tolerance, they differ by 4e-13 (1 + q)^2. A decision
+// closer than 1e-12 (1 + q)^2 to the tolerance is taken again on the whole
+// system, so that the search takes the same steps.
+constexpr double decision_guard = 1e-12;  // times (1 + q)^2
 
 enum class verdict { within, outside, too_close };
 verdict sweep_verdict(const pair_factor &p, double scale, double f0_ref, double q_ref) {
     if (!p.found) return verdict::too_close;
-    const double guard = decision_guard * (1 + q_ref);
+    const double guard = decision_guard * (1 + q_ref) * (1 + q_ref);
     const pair_figures r = figures_of(p, scale);
     const double f0_error = std::fabs(r.f0 / f0_ref - 1) - gbw_tolerance;
     const double q_error = std::fabs(r.q / q_ref - 1) - gbw_tolerance;
@@ -72,9 +76,8 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
         // D = x + r; the high-pass gain is H (x + r) / x at x = j r.
         const double r = a[0] / a[1];
         const cplx x(0, r);
-        const cplx h = transfer(n, x * scale);
         const double gain =
-            s.fclass == Highpass ? signed_magnitude(h * (x + r) / x) : transfer(n, 0).real();
+            s.fclass == Highpass ? signed_magnitude(transfer(n, x * scale) * (x + r) / x) : transfer(n, 0.0);
         return {r > 0, r * scale / two_pi, 0, gain};
     }
     const pair_factor p = dominant_pair(a, s.q);
@@ -82,12 +85,11 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
     const pair_figures figures = figures_of(p, scale);
     const double u = p.u, v = p.v, w = std::sqrt(v);
     const cplx x(0, w);
-    const cplx h = transfer(n, x * scale);
     double gain;
     switch (s.fclass) {
-    case Lowpass: gain = transfer(n, 0).real(); break;
-    case Highpass: gain = signed_magnitude(h * (x * x + u * x + v) / (x * x)); break;
-    default: gain = signed_magnitude(h); break;
+    case Lowpass: gain = transfer(n, 0.0); break;
+    case Highpass: gain = signed_magnitude(transfer(n, x * scale) * (x * x + u * x + v) / (x * x)); break;
+    default: gain = signed_magnitude(transfer(n, x * scale)); break;
     }
     return {true, figures.f0, figures.q, gain};
 }
@@ -154,11 +156,25 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
 // is the product of the stages' own, each a small system.
 std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages, const opamp_model &m,
                                       const std::vector<double> &frequencies) {
-    std::vector<double> out(frequencies.size(), 1.0);
+    std::vector<double> omega(frequencies.size()), squared(frequencies.size(), 1.0);
+    for (std::size_t i = 0; i < frequencies.size(); i++) omega[i] = two_pi * frequencies[i];
+    std::vector<stage_response> responses;
+    responses.reserve(stages.size());
     int number = 1;
     for (const built_stage &s : stages) {
-        stage_response r(s, number++, m);
-        for (std::size_t i = 0; i < frequencies.size(); i++) out[i] *= r.magnitude(two_pi * frequencies[i]);
+        responses.emplace_back(s, number++, m);
+        responses.back().multiply_squared(omega, squared);
+    }
+    // One square root for the cascade; a product of squares outside the
+    // normal range of a double is taken again as the product of magnitudes.
+    std::vector<double> out(frequencies.size());
+    for (std::size_t i = 0; i < frequencies.size(); i++) {
+        if (squared[i] >= DBL_MIN && squared[i] <= DBL_MAX) {
+            out[i] = std::sqrt(squared[i]);
+            continue;
+        }
+        out[i] = 1;
+        for (stage_response &r : responses) out[i] *= r.magnitude(omega[i]);
     }
     return out;
 }
@@ -169,8 +185,10 @@ namespace {
 double eliminated_magnitude(const std::vector<built_stage> &stages, const opamp_model &m, double hz) {
     double gain = 1;
     int number = 1;
-    for (const built_stage &s : stages)
-        gain *= std::abs(transfer(nodal_system(stage_circuit(s, number++, input_node), m), cplx(0, two_pi * hz)));
+    for (const built_stage &s : stages) {
+        const nodal_system n(stage_circuit(s, number++, input_node), m);
+        gain *= hz == 0 ? std::fabs(transfer(n, 0.0)) : std::abs(transfer(n, cplx(0, two_pi * hz)));
+    }
     return gain;
 }
 

@@ -23,7 +23,7 @@ gbw_sweep::gbw_sweep(const built_stage &s) : ideal_(stage_circuit(s, 1, input_no
             q[k] = determinant(unit, s_k) - p[k].real();
             continue;
         }
-        const cplx s_k = std::polar(1 / T_, two_pi * k / M);
+        const cplx s_k = circle_point(1 / T_, k, M);
         p[k] = determinant(ideal, s_k);
         q[k] = determinant(unit, s_k) - p[k];
     }

@@ -30,24 +30,30 @@ double size_of(cplx z) { return std::fabs(z.real()) + std::fabs(z.imag()); }
 double size_of(double d) { return std::fabs(d); }
 
 // LU with partial pivoting in place; returns the determinant and solves for
-// rhs when given one. `singular` tells a singular matrix from a determinant
+// rhs when given one, its unknowns from `first` on (the back substitution
+// needs no others for them). `singular` tells a singular matrix from a determinant
 // of tiny entries that underflows to 0 while the solution is fine. Real
 // entries (s on the real axis) take the same steps as complex ones with
 // zero imaginary parts, at a quarter of the work.
 template <typename T>
-T eliminate(T *m, int n, T *rhs, bool &singular) {
+T eliminate(T *m, int n, T *rhs, bool &singular, int first = 0) {
     singular = false;
     T det = 1;
     for (int k = 0; k < n; k++) {
         int pivot = k;
+        double largest = size_of(m[k * n + k]);
         for (int i = k + 1; i < n; i++)
-            if (size_of(m[i * n + k]) > size_of(m[pivot * n + k])) pivot = i;
+            if (const double size = size_of(m[i * n + k]); size > largest) {
+                pivot = i;
+                largest = size;
+            }
         if (m[pivot * n + k] == T(0)) {
             singular = true;
             return 0;
         }
         if (pivot != k) {
-            for (int j = 0; j < n; j++) std::swap(m[k * n + j], m[pivot * n + j]);
+            // Left of column k nothing is read again.
+            for (int j = k; j < n; j++) std::swap(m[k * n + j], m[pivot * n + j]);
             if (rhs) std::swap(rhs[k], rhs[pivot]);
             det = -det;
         }
@@ -62,6 +68,8 @@ T eliminate(T *m, int n, T *rhs, bool &singular) {
             for (int j = k + 1; j < n; j++)
                 if (m[k * n + j] != T(0)) used[count++] = j;
         for (int i = k + 1; i < n; i++) {
+            // A zero below the pivot leaves its row as it is: f would be 0.
+            if (m[i * n + k] == T(0)) continue;
             const T f = m[i * n + k] * m[k * n + k];
             if (f == T(0)) continue;
             if (sparse)
@@ -72,7 +80,7 @@ T eliminate(T *m, int n, T *rhs, bool &singular) {
         }
     }
     if (rhs) {
-        for (int k = n - 1; k >= 0; k--) {
+        for (int k = n - 1; k >= first; k--) {
             T sum = rhs[k];
             for (int j = k + 1; j < n; j++) sum -= m[k * n + j] * rhs[j];
             rhs[k] = sum * m[k * n + k];
@@ -82,13 +90,19 @@ T eliminate(T *m, int n, T *rhs, bool &singular) {
 }
 
 
+// The matrix and the right-hand side, written whole before they are read:
+// left uninitialised, as std::complex's constructor would zero 2.5 kB per
+// elimination, a fifth of a small system's time.
 template <typename T = cplx>
 struct workspace {
-    T fixed[stack_unknowns * stack_unknowns + stack_unknowns];
+    union storage {
+        storage() {}
+        T entries[stack_unknowns * stack_unknowns + stack_unknowns];
+    } fixed;
     std::vector<T> spill;
     T *m, *x;
     explicit workspace(int n) {
-        T *p = fixed;
+        T *p = fixed.entries;
         if (n > stack_unknowns) {
             spill.resize(static_cast<std::size_t>(n) * n + n);
             p = spill.data();
@@ -108,6 +122,7 @@ void matrix_at(const nodal_system &n, T s, T *m) {
 nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
     // Numbered as they first appear; a stage has a handful of nodes.
     std::vector<const std::string *> index;
+    index.reserve(3 * c.elements.size() + 1);  // at most three new nodes per element
     auto find = [&](const std::string &name) {
         for (std::size_t i = 0; i < index.size(); i++)
             if (*index[i] == name) return static_cast<int>(i);
@@ -202,15 +217,23 @@ nodal_system nodal_system::with_opamp(const opamp_model &m) const {
     return n;
 }
 
-cplx transfer(const nodal_system &n, cplx s) {
-    workspace w(n.size);
+namespace {
+
+template <typename T>
+T solved_transfer(const nodal_system &n, T s) {
+    workspace<T> w(n.size);
     matrix_at(n, s, w.m);
     for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
     bool singular;
-    eliminate(w.m, n.size, w.x, singular);
+    eliminate(w.m, n.size, w.x, singular, n.output);
     if (singular) return std::nan("");
     return w.x[n.output];
 }
+
+}  // namespace
+
+cplx transfer(const nodal_system &n, cplx s) { return solved_transfer(n, s); }
+double transfer(const nodal_system &n, double s) { return solved_transfer(n, s); }
 
 cplx determinant(const nodal_system &n, cplx s) {
     workspace w(n.size);
@@ -227,7 +250,7 @@ transfer_terms terms_of(const nodal_system &n, T s) {
     matrix_at(n, s, w.m);
     for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
     bool singular;
-    const T det = eliminate(w.m, n.size, w.x, singular);
+    const T det = eliminate(w.m, n.size, w.x, singular, n.output);
     if (singular) return {0, 0};
     return {w.x[n.output] * det, det};
 }
@@ -242,29 +265,6 @@ double determinant(const nodal_system &n, double s) {
     matrix_at(n, s, w.m);
     bool singular;
     return eliminate(w.m, n.size, static_cast<double *>(nullptr), singular);
-}
-
-std::vector<double> coefficients_from_circle(const std::vector<cplx> &upper, int M) {
-    std::vector<cplx> values(upper.begin(), upper.begin() + M / 2 + 1);
-    for (int k = M / 2 + 1; k < M; k++) values.push_back(std::conj(upper[M - k]));
-    cplx roots[stack_unknowns * 2];  // e^(-2 pi i k / M); w^(jk) = w^(jk mod M)
-    std::vector<cplx> spill;
-    cplx *w = roots;
-    if (M > stack_unknowns * 2) {
-        spill.resize(M);
-        w = spill.data();
-    }
-    for (int k = 0; k < M; k++) w[k] = std::polar(1.0, -two_pi * k / M);
-    std::vector<double> a(M);
-    for (int j = 0; j < M; j++) {
-        double sum = 0;  // the real part is all a real polynomial has
-        for (int k = 0; k < M; k++) {
-            const cplx t = values[k] * w[j * k % M];
-            sum += t.real();
-        }
-        a[j] = sum / M;
-    }
-    return a;
 }
 
 namespace {
@@ -291,18 +291,56 @@ const twiddles *twiddles_for(int M) {
 
 }  // namespace
 
+cplx circle_point(double r, int k, int M) {
+    // polar(r, t) is (r cos t, r sin t)
+    if (const twiddles *w = twiddles_for(M)) return {r * w->forward[k].real(), r * w->forward[k].imag()};
+    return std::polar(r, two_pi * k / M);
+}
+
+void coefficients_from_circle(const cplx *upper, int M, double *a) {
+    cplx fixed[2 * stack_unknowns];
+    std::vector<cplx> spill;
+    cplx *values = fixed;
+    if (M > 2 * stack_unknowns) {
+        spill.resize(M);
+        values = spill.data();
+    }
+    for (int k = 0; k <= M / 2; k++) values[k] = upper[k];
+    for (int k = M / 2 + 1; k < M; k++) values[k] = std::conj(upper[M - k]);
+    // e^(-2 pi i k / M), the inverse transform's first row; w^(jk) = w^(jk mod M)
+    const twiddles *table = twiddles_for(M);
+    std::vector<cplx> roots;
+    const cplx *w = table && M > 1 ? &table->inverse[M] : nullptr;
+    if (!w) {
+        for (int k = 0; k < M; k++) roots.push_back(std::polar(1.0, -two_pi * k / M));
+        w = roots.data();
+    }
+    for (int j = 0; j < M; j++) {
+        double sum = 0;  // the real part is all a real polynomial has
+        for (int k = 0, jk = 0; k < M; k++, jk = jk + j < M ? jk + j : jk + j - M) {  // jk = j k mod M
+            const cplx t = values[k] * w[jk];
+            sum += t.real();
+        }
+        a[j] = sum / M;
+    }
+}
+
+std::vector<double> coefficients_from_circle(const std::vector<cplx> &upper, int M) {
+    std::vector<double> a(M);
+    coefficients_from_circle(upper.data(), M, a.data());
+    return a;
+}
+
 std::vector<double> denominator(const nodal_system &n, double scale) {
     // det(scale w^k) = sum_j a_j w^(jk) for the M-th roots of unity w, M
     // above the degree: a_j = (1/M) sum_k det(scale w^k) w^(-jk).
     const int M = n.reactive + 2;
     const twiddles *w = twiddles_for(M);
     std::vector<cplx> values(M);
-    for (int k = 0; k < M; k++) {
-        // polar(scale, t) is (scale cos t, scale sin t)
-        const cplx at = w ? cplx(scale * w->forward[k].real(), scale * w->forward[k].imag())
-                          : std::polar(scale, two_pi * k / M);
-        values[k] = determinant(n, at);
-    }
+    // On the real axis in real arithmetic: the same real part, and the
+    // imaginary one is 0 there.
+    for (int k = 0; k < M; k++)
+        values[k] = k == 0 ? cplx(determinant(n, scale)) : determinant(n, circle_point(scale, k, M));
     std::vector<double> a(M);
     for (int j = 0; j < M; j++) {
         cplx sum = 0;
@@ -323,17 +361,25 @@ void drop_vanishing(std::vector<double> &a) {
 
 namespace {
 
-// The remainder b1 x + (b0 + u b1) of a / (x^2 + u x + v); zero with b1, b0.
-void remainder(const std::vector<double> &a, double u, double v, double &b1, double &b0) {
-    double next = 0, after = 0;  // b_{k+1}, b_{k+2}
-    b1 = 0;
+// The remainders b1 x + (b0 + u b1) of a / (x^2 + u_i x + v_i) for the
+// five (u_i, v_i) one Newton step needs, in one pass over a: each is the
+// same recurrence b_k = a_k - u b_{k+1} - v b_{k+2} it would be alone, five
+// independent chains side by side.
+constexpr int probes = 5;
+void remainders(const std::vector<double> &a, const double (&u)[probes], const double (&v)[probes],
+                double (&b1)[probes], double (&b0)[probes]) {
+    double next[probes] = {}, after[probes] = {};  // b_{k+1}, b_{k+2}
+    for (int i = 0; i < probes; i++) b1[i] = 0;
     for (int k = static_cast<int>(a.size()) - 1; k >= 0; k--) {
-        const double bk = a[k] - u * next - v * after;
-        after = next;
-        next = bk;
-        if (k == 1) b1 = bk;
+        for (int i = 0; i < probes; i++) {
+            const double bk = a[k] - u[i] * next[i] - v[i] * after[i];
+            after[i] = next[i];
+            next[i] = bk;
+        }
+        if (k == 1)
+            for (int i = 0; i < probes; i++) b1[i] = next[i];
     }
-    b0 = next;
+    for (int i = 0; i < probes; i++) b0[i] = next[i];
 }
 
 }  // namespace
@@ -348,16 +394,14 @@ bool quadratic_factor(const std::vector<double> &a, double &u, double &v) {
     }
     // Newton on (b1, b0) = 0 over (u, v), the Jacobian by central differences.
     for (int pass = 0; pass < 200; pass++) {
-        double f1, f0;
-        remainder(a, u, v, f1, f0);
         const double hu = 1e-6 * (1 + std::fabs(u)), hv = 1e-6 * (1 + std::fabs(v));
-        double p1, p0, m1, m0;
-        remainder(a, u + hu, v, p1, p0);
-        remainder(a, u - hu, v, m1, m0);
-        const double j11 = (p1 - m1) / (2 * hu), j21 = (p0 - m0) / (2 * hu);
-        remainder(a, u, v + hv, p1, p0);
-        remainder(a, u, v - hv, m1, m0);
-        const double j12 = (p1 - m1) / (2 * hv), j22 = (p0 - m0) / (2 * hv);
+        const double us[probes] = {u, u + hu, u - hu, u, u};
+        const double vs[probes] = {v, v, v, v + hv, v - hv};
+        double r1[probes], r0[probes];
+        remainders(a, us, vs, r1, r0);
+        const double f1 = r1[0], f0 = r0[0];
+        const double j11 = (r1[1] - r1[2]) / (2 * hu), j21 = (r0[1] - r0[2]) / (2 * hu);
+        const double j12 = (r1[3] - r1[4]) / (2 * hv), j22 = (r0[3] - r0[4]) / (2 * hv);
         const double det = j11 * j22 - j12 * j21;
         if (!(det != 0) || !std::isfinite(det)) return false;
         const double du = (f1 * j22 - f0 * j12) / det, dv = (j11 * f0 - j21 * f1) / det;

@@ -43,6 +43,8 @@ private:
 
 // V(output) / V(input) at s (rad/s).
 std::complex<double> transfer(const nodal_system &n, std::complex<double> s);
+// The same on the real axis, every nonzero bit as the complex one's real part.
+double transfer(const nodal_system &n, double s);
 std::complex<double> determinant(const nodal_system &n, std::complex<double> s);
 
 // The transfer function's two polynomials at s, from one elimination:
@@ -60,6 +62,10 @@ double determinant(const nodal_system &n, double s);
 // the upper half of the circle (the lower half's are their conjugates): the
 // inverse discrete Fourier transform.
 std::vector<double> coefficients_from_circle(const std::vector<std::complex<double>> &upper, int M);
+// The same into a[0 .. M-1].
+void coefficients_from_circle(const std::complex<double> *upper, int M, double *a);
+// r e^(2 pi i k / M) for 0 <= k < M, every bit as std::polar(r, 2 pi k / M).
+std::complex<double> circle_point(double r, int k, int M);
 // The M-th roots of unity on the real axis: w^0 = 1 and, for an even M, w^(M/2) = -1.
 inline bool on_real_axis(int k, int M) { return k == 0 || 2 * k == M; }
 

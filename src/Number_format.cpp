@@ -81,11 +81,15 @@ bool six_digits_quickly(double a, char *digits, int &x) {
         n = six_digit_low;
         e++;
     }
-    auto v = static_cast<unsigned>(n);
-    for (int i = 5; i >= 0; i--) {
-        digits[i] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    }
+    // Two digits at a time: "00" to "99".
+    static constexpr char pairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+    const auto v = static_cast<unsigned>(n);
+    const unsigned high = v / 10000, middle = v / 100 % 100, low = v % 100;
+    std::memcpy(digits, pairs + 2 * high, 2);
+    std::memcpy(digits + 2, pairs + 2 * middle, 2);
+    std::memcpy(digits + 4, pairs + 2 * low, 2);
     x = e;
     return true;
 }

@@ -17,18 +17,29 @@ class stage_response {
 public:
     stage_response(const built_stage &s, int number, const opamp_model &m);
     double magnitude(double omega);  // at s = j omega, rad/s
+    // squared[i] *= |V(out)/V(in)|^2 at s = j omega[i]. A circle holding no
+    // more of the points than its fit solves systems is not fitted: its
+    // points are solved directly.
+    void multiply_squared(const std::vector<double> &omega, std::vector<double> &squared);
 
 private:
+    // Room for a stage's fits; a larger system is solved at every point.
+    static constexpr int fit_room = 8;
     struct fit {
-        bool tried = false, usable = false;
+        bool usable = false;
+        int count = 0;  // coefficients
         double inverse_radius = 0;  // T / 2^e
-        std::vector<double> numerator, denominator;  // ascending in x = s T / 2^e
+        double numerator[fit_room], denominator[fit_room];  // ascending in x = s T / 2^e
     };
-    void fit_circle(fit &f, int e) const;
+    const fit &fitted(int e);
+    // |H|^2 from circle e's fit; negative where it must be solved directly.
+    double squared_on_circle(int e, double omega);
+    double solved(double omega) const;  // |H| from one elimination
 
     nodal_system system_;
     double T_;
-    std::vector<fit> fits_;  // by e, from least_exponent
+    std::vector<short> slot_;  // by e, from least_exponent: the fit's index, -1 untried
+    std::vector<fit> fits_;
 };
 
 #endif
