@@ -119,6 +119,44 @@ TEST(Selectors, ShowTheirOptionalEntriesAndHideTheDrawing) {
     }
 }
 
+void find_cell_view(GtkWidget *widget, gpointer found) {
+    if (GTK_IS_CELL_VIEW(widget)) *static_cast<GtkWidget **>(found) = widget;
+    else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), find_cell_view, found);
+}
+
+// Each selector's rows, in its box and in its list, are as tall as the text
+// cell would make them without being told, in the theme's font and after the
+// font has changed (smaller, so that the control window does not grow).
+TEST(Selectors, RowsAsTallAsTheirTextInAnyFont) {
+    GtkSettings *settings = gtk_settings_get_default();
+    gchar *theme_font = nullptr;
+    g_object_get(settings, "gtk-font-name", &theme_font, NULL);
+    for (const char *font : {static_cast<const char *>(theme_font), "DejaVu Serif 7", "Nimbus Sans 8"}) {
+        g_object_set(settings, "gtk-font-name", font, NULL);
+        pump(20);
+        for (GtkWidget *selector : {ui.Type, ui.Type2, ui.Circuit, ui.Resistors}) {
+            GtkWidget *view = nullptr;
+            find_cell_view(selector, &view);
+            ASSERT_NE(view, nullptr);
+            GList *cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(selector));
+            ASSERT_NE(cells, nullptr);
+            GtkCellRenderer *cell = GTK_CELL_RENDERER(cells->data);
+            g_list_free(cells);
+            int held = 0, width = 0, height = 0, own = 0;
+            gtk_cell_renderer_get_preferred_height(cell, view, &held, nullptr);
+            gtk_cell_renderer_get_fixed_size(cell, &width, &height);
+            gtk_cell_renderer_set_fixed_size(cell, -1, -1);
+            gtk_cell_renderer_get_preferred_height(cell, view, &own, nullptr);
+            gtk_cell_renderer_set_fixed_size(cell, width, height);
+            EXPECT_EQ(held, own) << font;
+            EXPECT_GT(own, 0) << font;
+        }
+    }
+    g_object_set(settings, "gtk-font-name", theme_font, NULL);
+    g_free(theme_font);
+    pump(20);
+}
+
 struct plot_case {
     GtkWidget *const *button;
     const char *dstring, *title;
