@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cassert>
 #include <clocale>
 #include <cstdio>
@@ -550,20 +551,65 @@ GtkWidget *caption(const char *text, gboolean expand, guint padding) {
     return label;
 }
 
+// A combo box asks its text cell for the size of every row of its list, the
+// height once more for each width it is asked about, and the cell lays out the
+// row's text for each answer; the rows are lines of one font, so the cell is
+// given its size once, as it computes it (the widest line and the height of a
+// line, with its padding around), and again whenever the font may have changed.
+void hold_row_size(GtkWidget *cell_view, gpointer cell) {
+    int xpad = 0, ypad = 0, line = 0, widest = 0;
+    gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(cell), &xpad, &ypad);
+    PangoLayout *layout = gtk_widget_create_pango_layout(cell_view, "");
+    pango_layout_get_pixel_size(layout, nullptr, &line);
+    GtkTreeModel *model = gtk_cell_view_get_model(GTK_CELL_VIEW(cell_view));
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok; ok = gtk_tree_model_iter_next(model, &it)) {
+        gchar *t = nullptr;
+        gtk_tree_model_get(model, &it, 0, &t, -1);
+        pango_layout_set_text(layout, t, -1);
+        g_free(t);
+        int w = 0;
+        pango_layout_get_pixel_size(layout, &w, nullptr);
+        widest = std::max(widest, w);
+    }
+    g_object_unref(layout);
+    gtk_cell_renderer_set_fixed_size(GTK_CELL_RENDERER(cell), widest + 2 * xpad, line + 2 * ypad);
+}
+
+void find_cell_view(GtkWidget *widget, gpointer found) {
+    if (GTK_IS_CELL_VIEW(widget)) *static_cast<GtkWidget **>(found) = widget;
+    else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), find_cell_view, found);
+}
+
+void hold_row_sizes(GtkWidget *combo) {
+    GtkWidget *cell_view = nullptr;
+    find_cell_view(combo, &cell_view);
+    GList *cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+    if (cell_view != nullptr && cells != nullptr && cells->next == nullptr && GTK_IS_CELL_RENDERER_TEXT(cells->data))
+        g_signal_connect(cell_view, "style-updated", G_CALLBACK(hold_row_size), cells->data);
+    g_list_free(cells);
+}
+
 GtkWidget *selector(std::initializer_list<const char *> texts, const char *tip) {
     GtkWidget *combo = gtk_combo_box_text_new();
     gtk_widget_set_tooltip_text(combo, tip);
     for (const char *text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     if (arrow_from_file) center_arrow(combo);
+    hold_row_sizes(combo);
     gtk_container_add(GTK_CONTAINER(ui.vbox1), combo);
     g_signal_connect(combo, "changed", G_CALLBACK(combo_changed), NULL);
     return combo;
 }
 
+constexpr gunichar hidden_text_char = 0x25CF;   // BLACK CIRCLE, an entry's first choice
+
 // The entries are read only by the design command.
 GtkWidget *entry(const char *initial, const char *tip) {
     GtkWidget *e = gtk_entry_new();
+    // Without a character of its own for hidden text an entry looks for one
+    // in its font at every change of style; these never hide their text.
+    gtk_entry_set_invisible_char(GTK_ENTRY(e), hidden_text_char);
     gtk_widget_set_tooltip_text(e, tip);
     gtk_entry_set_text(GTK_ENTRY(e), initial);
     gtk_box_pack_start(GTK_BOX(ui.vbox1), e, TRUE, FALSE, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -117,6 +118,70 @@ TEST(Selectors, ShowTheirOptionalEntriesAndHideTheDrawing) {
         EXPECT_FALSE(shown(ui.Area1));
         EXPECT_FALSE(shown(ui.cct_diagram));
     }
+}
+
+void find_cell_view(GtkWidget *widget, gpointer found) {
+    if (GTK_IS_CELL_VIEW(widget)) *static_cast<GtkWidget **>(found) = widget;
+    else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), find_cell_view, found);
+}
+
+// A cell's size as it measures it itself, over every row of its selector.
+struct cell_size {
+    int min_width, width, min_height, height;
+};
+cell_size own_size(GtkWidget *selector, GtkCellRenderer *cell, GtkWidget *view) {
+    int fixed_width = 0, fixed_height = 0;
+    gtk_cell_renderer_get_fixed_size(cell, &fixed_width, &fixed_height);
+    gtk_cell_renderer_set_fixed_size(cell, -1, -1);
+    GtkCellArea *area = gtk_cell_layout_get_area(GTK_CELL_LAYOUT(selector));
+    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(selector));
+    cell_size own{};
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok; ok = gtk_tree_model_iter_next(model, &it)) {
+        gtk_cell_area_apply_attributes(area, model, &it, FALSE, FALSE);
+        cell_size row{};
+        gtk_cell_renderer_get_preferred_width(cell, view, &row.min_width, &row.width);
+        gtk_cell_renderer_get_preferred_height_for_width(cell, view, row.width, &row.min_height, &row.height);
+        own = {std::max(own.min_width, row.min_width), std::max(own.width, row.width),
+               std::max(own.min_height, row.min_height), std::max(own.height, row.height)};
+    }
+    gtk_cell_renderer_set_fixed_size(cell, fixed_width, fixed_height);
+    return own;
+}
+
+// Each selector's rows, in its box and in its list, are as large as the text
+// cell would make them without being told, in the theme's font and after the
+// font has changed (smaller, so that the control window does not grow).
+TEST(Selectors, RowsAsLargeAsTheirTextInAnyFont) {
+    GtkSettings *settings = gtk_settings_get_default();
+    gchar *theme_font = nullptr;
+    g_object_get(settings, "gtk-font-name", &theme_font, NULL);
+    for (const char *font : {static_cast<const char *>(theme_font), "DejaVu Serif 7", "Nimbus Sans 8"}) {
+        g_object_set(settings, "gtk-font-name", font, NULL);
+        pump(20);
+        for (GtkWidget *selector : {ui.Type, ui.Type2, ui.Circuit, ui.Resistors}) {
+            GtkWidget *view = nullptr;
+            find_cell_view(selector, &view);
+            ASSERT_NE(view, nullptr);
+            GList *cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(selector));
+            ASSERT_NE(cells, nullptr);
+            GtkCellRenderer *cell = GTK_CELL_RENDERER(cells->data);
+            g_list_free(cells);
+            cell_size held{};
+            gtk_cell_renderer_get_preferred_width(cell, view, &held.min_width, &held.width);
+            gtk_cell_renderer_get_preferred_height(cell, view, &held.min_height, &held.height);
+            const cell_size own = own_size(selector, cell, view);
+            SCOPED_TRACE(font);
+            EXPECT_EQ(held.min_width, own.min_width);
+            EXPECT_EQ(held.width, own.width);
+            EXPECT_EQ(held.min_height, own.min_height);
+            EXPECT_EQ(held.height, own.height);
+            EXPECT_GT(own.width, 0);
+        }
+    }
+    g_object_set(settings, "gtk-font-name", theme_font, NULL);
+    g_free(theme_font);
+    pump(20);
 }
 
 struct plot_case {
