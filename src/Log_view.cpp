@@ -65,17 +65,8 @@ void panel_scale(cairo_t *cr, layout &l, const frame &f, const panel_map &m, con
     }
 }
 
-// A twentieth of a pixel: no edge of the 1.5 px line moves by more, which
-// the eye cannot tell from the curve through every point.
-constexpr double curve_tolerance = 0.05 / pixels_per_unit;  // user units
-
 void curve(cairo_t *cr, const frame &f, const panel_map &m, const double *v) {
-    std::vector<plot_point> points(grid_points);
-    for (int i = 0; i < grid_points; i++) points[i] = {f.left + i * f.width / 1000, m.y(v[i])};
-    points = simplified(points, curve_tolerance);
-    cairo_move_to(cr, points[0].x, points[0].y);
-    for (std::size_t i = 1; i < points.size(); i++) cairo_line_to(cr, points[i].x, points[i].y);
-    cairo_stroke(cr);
+    grid_curve(cr, f, v, [&](double value) { return m.y(value); });
 }
 
 std::string fixed_text(const char *format, double v) {

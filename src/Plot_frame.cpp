@@ -68,6 +68,24 @@ void line(cairo_t *cr, double x1, double y1, double x2, double y2) {
     cairo_line_to(cr, x2, y2);
 }
 
+// Simplified in runs of this many samples, each run's ends kept: cairo cuts a
+// segment that crosses the clip's edge there, and a long one then rounds
+// differently from the same segment drawn whole, so that a partial redraw
+// would not match the full one.
+constexpr std::size_t curve_run = 32;
+
+void stroke_curve(cairo_t *cr, const std::vector<plot_point> &points) {
+    std::vector<plot_point> kept{points.front()};
+    for (std::size_t a = 0; a + 1 < points.size(); a += curve_run) {
+        const std::size_t b = std::min(points.size() - 1, a + curve_run);
+        const std::vector<plot_point> run = simplified({points.begin() + a, points.begin() + b + 1}, curve_tolerance);
+        kept.insert(kept.end(), run.begin() + 1, run.end());
+    }
+    cairo_move_to(cr, kept[0].x, kept[0].y);
+    for (std::size_t i = 1; i < kept.size(); i++) cairo_line_to(cr, kept[i].x, kept[i].y);
+    cairo_stroke(cr);
+}
+
 void show_text_at(cairo_t *cr, double x, double y, const char *text) {
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, text);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Plots.h"
+#include "Polyline.h"
 
 namespace plot {
 
@@ -64,6 +65,22 @@ struct frame {
 frame set_up(cairo_t *cr, const style &s, plot_size area);
 
 void line(cairo_t *cr, double x1, double y1, double x2, double y2);
+
+// A curve through points sampled finer than the pixels, stroked through only
+// those it needs: within a twentieth of a pixel of every one, no edge of the
+// line moves by more, which the eye cannot tell from the full polyline.
+constexpr double curve_tolerance = 0.05 / pixels_per_unit;  // user units
+void stroke_curve(cairo_t *cr, const std::vector<plot_point> &points);
+
+// One response on the record's grid, point i at i/1000 of the width, its
+// value placed by `to_y`.
+template <typename Y>
+void grid_curve(cairo_t *cr, const frame &f, const double *values, Y to_y) {
+    std::vector<plot_point> points(grid_points);
+    for (int i = 0; i < grid_points; i++) points[i] = {f.left + i * f.width / 1000, to_y(values[i])};
+    stroke_curve(cr, points);
+}
+
 void show_text_at(cairo_t *cr, double x, double y, const char *text);
 double readout_y(const frame &f);
 

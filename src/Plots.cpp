@@ -27,15 +27,6 @@ constexpr int linear_tick_count = 5;
 // of 0 has no logarithm and sits on the bottom edge.
 double bode_y(const frame &f, double g) { return g > 0 ? f.yy + 0.5 * std::log10(g) * 0.6 * f.height : f.clip_y2; }
 
-// One response on the record's grid, point i at i/1000 of the width, its
-// value placed by `to_y`.
-template <typename Y>
-void grid_curve(cairo_t *cr, const frame &f, const double *values, Y to_y) {
-    cairo_move_to(cr, f.left, to_y(values[0]));
-    for (int i = 1; i < grid_points; i++) cairo_line_to(cr, f.left + i * f.width / 1000, to_y(values[i]));
-    cairo_stroke(cr);
-}
-
 // The slider's cursor; vertical bar from yc - half to yc + half.
 void cursor_cross(cairo_t *cr, const frame &f, double xc, double yc, double half) {
     line(cr, xc - 0.04 * f.width, yc, xc + 0.04 * f.width, yc);
