@@ -219,15 +219,28 @@ nodal_system nodal_system::with_opamp(const opamp_model &m) const {
 
 namespace {
 
+// The output's unknown and the determinant of the system at s.
 template <typename T>
-T solved_transfer(const nodal_system &n, T s) {
+struct solution {
+    T output, det;
+    bool singular;
+};
+
+template <typename T>
+solution<T> solved(const nodal_system &n, T s) {
     workspace<T> w(n.size);
     matrix_at(n, s, w.m);
     for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
-    bool singular;
-    eliminate(w.m, n.size, w.x, singular, n.output);
-    if (singular) return std::nan("");
-    return w.x[n.output];
+    solution<T> r;
+    r.det = eliminate(w.m, n.size, w.x, r.singular, n.output);
+    r.output = w.x[n.output];
+    return r;
+}
+
+template <typename T>
+T solved_transfer(const nodal_system &n, T s) {
+    const solution<T> r = solved(n, s);
+    return r.singular ? T(std::nan("")) : r.output;
 }
 
 }  // namespace
@@ -246,13 +259,9 @@ namespace {
 
 template <typename T>
 transfer_terms terms_of(const nodal_system &n, T s) {
-    workspace<T> w(n.size);
-    matrix_at(n, s, w.m);
-    for (int i = 0; i < n.size; i++) w.x[i] = n.b[i];
-    bool singular;
-    const T det = eliminate(w.m, n.size, w.x, singular, n.output);
-    if (singular) return {0, 0};
-    return {w.x[n.output] * det, det};
+    const solution<T> r = solved(n, s);
+    if (r.singular) return {0, 0};
+    return {r.output * r.det, r.det};
 }
 
 }  // namespace
