@@ -141,8 +141,15 @@ def startup_and_memory(build_dir, workdir, brief):
         values = probe_run(programs["tarnwick"], probe, workdir, "drag")[1]
         drags.append({k: int(v) for k, v in values.items() if k.startswith("drag_")})
     drag = {k: statistics.median(d[k] for d in drags) for k in drags[0]}
-    return ({n: statistics.median(v) for n, v in starts.items()},
-            {n: statistics.median(v) for n, v in memory.items()}, steps, opengl, drag)
+    return (starts, {n: statistics.median(v) for n, v in memory.items()}, steps, opengl, drag)
+
+
+def quartiles(values):
+    """The 25th, 50th and 75th percentiles; one value stands for all three."""
+    if len(values) < 2:
+        return [values[0]] * 3
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return [q[0], statistics.median(values), q[2]]
 
 
 def scipy_reference(workdir, repetitions, core):
@@ -244,9 +251,14 @@ def main():
             value = redraw["Redraw/" + plot]
             table.add("redraw, %s, order 10" % name, value, "s", "budget", LOG_VIEW_REDRAW_SECONDS, None,
                       "<= 1.00x", value <= LOG_VIEW_REDRAW_SECONDS if judge else None)
-        starts, memory, steps, opengl, drag = startup_and_memory(build_dir, workdir, args.brief)
-        results.update(startup=starts, memory_kib=memory, tarnwick_memory_steps_kib=steps,
-                       opengl_libraries=opengl, drag_ns=drag)
+        samples, memory, steps, opengl, drag = startup_and_memory(build_dir, workdir, args.brief)
+        starts = {n: statistics.median(v) for n, v in samples.items()}
+        # Each round starts the three programs back to back, so a round's ratio
+        # sees one state of a shared host; their spread shows how far its load
+        # moves the judged ratio of medians.
+        round_ratios = [t / e for t, e in zip(samples["tarnwick"], samples["empty window"])]
+        results.update(startup=starts, startup_samples=samples, memory_kib=memory,
+                       tarnwick_memory_steps_kib=steps, opengl_libraries=opengl, drag_ns=drag)
         mine = starts["tarnwick"]
         for ref, limit in (("empty window", STARTUP_OVER_EMPTY_WINDOW), ("same widgets", STARTUP_OVER_SAME_WIDGETS)):
             table.add("start-up to first paint", mine, "s", ref + " program", starts[ref], None,
@@ -278,6 +290,11 @@ def main():
                                                 for k, v in drag.items() if k.endswith("_ns")))
         for name, libs in opengl.items():
             print("OpenGL libraries in %s: %s" % (name, libs.rstrip(",") or "none"))
+        print("start-up to first paint, %d round%s (ms, 25th/50th/75th percentile): "
+              % (len(round_ratios), "" if len(round_ratios) == 1 else "s") +
+              "; ".join("%s %s" % (n, "/".join("%.1f" % (q * 1e3) for q in quartiles(v)))
+                        for n, v in samples.items()) +
+              "; each round's tarnwick over empty window %s" % "/".join("%.3f" % q for q in quartiles(round_ratios)))
     with open(os.path.join(build_dir, "bench_results.json"), "w") as f:
         json.dump(results, f, indent=1)
     if table.failed:
