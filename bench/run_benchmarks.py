@@ -112,8 +112,9 @@ def design_without_display(build_dir, workdir, brief):
 
 
 def startup_and_memory(build_dir, workdir, brief):
-    """Start-up to first paint, peak memory and the OpenGL libraries of tarnwick
-    beside the empty-window and same-widget programs; the slider drag."""
+    """Start-up to first paint (every round's), peak memory and the OpenGL
+    libraries of tarnwick beside the empty-window and same-widget programs;
+    the slider drag."""
     probe = os.path.join(build_dir, "bench", "libfirst_draw_probe.so")
     programs = {"tarnwick": os.path.join(build_dir, "tarnwick"),
                 "empty window": os.path.join(build_dir, "bench", "minimal_gtk"),
@@ -148,8 +149,7 @@ def quartiles(values):
     """The 25th, 50th and 75th percentiles; one value stands for all three."""
     if len(values) < 2:
         return [values[0]] * 3
-    q = statistics.quantiles(values, n=4, method="inclusive")
-    return [q[0], statistics.median(values), q[2]]
+    return statistics.quantiles(values, n=4, method="inclusive")
 
 
 def scipy_reference(workdir, repetitions, core):
