@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "As_built_design.h"
+#include "Digital_design.h"
 #include "Digital_realisation.h"
 #include "Messages.h"
 #include "Number_format.h"
@@ -233,6 +234,9 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     if (!read_gbw(c.gbw, gbw)) return say(refusal{messages::gbw});
     read_controls(f, c, out.notes);
     std::string refusal = f.check_design();
+    // Before the engine prints or writes anything: a digital filter's band
+    // must end below fs/2.
+    if (refusal.empty() && is_synthesis(dstring) && f.cclass == ZDomain) refusal = say(digital_band_refusal(f));
     if (refusal.empty()) refusal = f.Calculate();
     if (!refusal.empty()) return refusal;
     f.log_view = {};    // computed for the view when it comes into view

@@ -12,8 +12,8 @@ struct digital_section {
     double a0;           // leading denominator coefficient before normalisation
     double a1, a2;
     double b0, b1, b2;
-    double q;            // of a pair; 0 for the first-order section
-    double fc;           // natural (pair) or corner (lag) frequency in Hz, where it is prewarped
+    double q;            // of the prewarped analog pair; 0 for the first-order section
+    double fc;           // where the prewarped analog pair's natural (lag's corner) frequency lands, Hz
 };
 
 // Every pair of ten poles, or four pairs and the lag.
@@ -26,6 +26,7 @@ struct digital_cascade {
     double samplingfreq;          // Hz
     double gain;                  // the cascade's gain is 1 at reference_frequency
     double reference_frequency;   // 0 Hz (low-pass), fs/2 (high-pass), the band's peak
+    double pass_low, pass_high;   // the design's pass band, Hz: 0 to fc, fc to fs/2, or the band's edges
     unsigned count;               // sections in use
     digital_section section[max_sections];
 };

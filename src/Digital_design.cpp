@@ -31,26 +31,79 @@ long double section_gain_at(const digital_section &s, long double zi) {
     return num / den;
 }
 
+// A pair of the analog design, T = 1/w0, as its pole with a positive
+// imaginary part, in units of 2 fs rad/s (those of s = (1 - z^-1)/(1 + z^-1)).
+std::complex<double> pair_pole(double T, double q, double fs) {
+    const double w0 = 1 / (T * 2 * fs);
+    return w0 * std::complex<double>(-1 / (2 * q), std::sqrt(std::fmax(0.0, 1 - 1 / (4 * q * q))));
+}
+
+// The analog pair that the bilinear transform maps onto the design's band
+// with prewarped edges: the band-pass transformation s -> (s^2 + w0^2)/(B s)
+// taken back to the prototype pole p, then forward with the prewarped
+// centre W0 and bandwidth W: s^2 - W p s + W0^2 = 0, whose roots lie on
+// either side of the real axis (their product is real and positive).
+// W = tan(a2) - tan(a1) = sin(a2 - a1) / (cos(a1) cos(a2)), a = pi f / fs,
+// keeps the digits a narrow band's difference of tangents would lose.
+void prewarped_band_pair(const TFilter &f, unsigned i, const band_edges &band, double &Omega, double &q_out) {
+    const double fs = f.samplingfreq;
+    const std::complex<double> s = pair_pole(f.st[i].T, f.st[i].q, fs);
+    const double w0 = pi * f.frequency / fs, B = pi * f.bandwidth / fs;
+    const std::complex<double> p = (s * s + w0 * w0) / (B * s);
+    const double a1 = pi * band.low / fs, a2 = pi * band.high / fs;
+    const double W0 = std::sqrt(std::tan(a1) * std::tan(a2));
+    const double W = std::sin(pi * f.bandwidth / fs) / (std::cos(a1) * std::cos(a2));
+    const std::complex<double> root = std::sqrt(W * W * p * p - 4 * W0 * W0);
+    const std::complex<double> a = (W * p + root) / 2.0, b = (W * p - root) / 2.0;
+    const std::complex<double> upper = a.imag() >= b.imag() ? a : b;
+    Omega = std::abs(upper);
+    q_out = Omega / (-2 * upper.real());
+}
+
 }  // namespace
 
+band_edges design_band(const TFilter &f) {
+    if (f.fclass == Bandpass) {
+        // f1 f2 = f0^2 and f2 - f1 = B, the edges of s -> (s^2 + w0^2)/(B s).
+        const double half = f.bandwidth / 2, middle = std::hypot(half, f.frequency);
+        return {f.frequency * (f.frequency / (middle + half)), middle + half};
+    }
+    return {f.frequency, f.frequency};
+}
+
+maybe_refusal digital_band_refusal(const TFilter &f) {
+    const double top = design_band(f).high, fs = f.samplingfreq;
+    // Written as "not below" so that a non-numeric edge or fs is refused too.
+    if (top < fs / 2) return {};
+    return refusal{std::string(messages::band_above_half_sampling) + "Here the band ends at " + general(top) +
+                   " Hz and fs = " + general(fs) + " Hz\n"};
+}
+
 std::string digital_design(const TFilter &f, digital_cascade &out) {
+    if (const maybe_refusal r = digital_band_refusal(f)) return r->message;
     digital_cascade c{};
     c.fclass = f.fclass;
     c.samplingfreq = f.samplingfreq;
     const double fs = f.samplingfreq;
+    const band_edges band = design_band(f);
+    c.pass_low = f.fclass == Lowpass ? 0 : band.low;
+    c.pass_high = f.fclass == Highpass ? fs / 2 : band.high;
+    // A low- or high-pass design scaled so that its frequency lands on itself:
+    // every analog frequency times tan(pi fc/fs) / (pi fc/fs).
+    const double stretch = prewarped(f.frequency, fs) / (pi * f.frequency / fs);
     const bool lag = f.poles % 2 == 1 && f.fclass != Bandpass;
     const unsigned pairs = f.poles / 2;
     for (unsigned i = 0; i < pairs + (lag ? 1 : 0); i++) {
         digital_section &s = c.section[i];
         // A pair's T is 1/w0; the lag's tau is 1/Re(p), negative.
-        const double fc = i < pairs ? 1 / (f.st[i].T * two_pi) : 1 / (std::fabs(f.tau) * two_pi);
-        if (!(fc < fs / 2)) return refused(messages::digital_above_half_sampling, fc, fs);
-        const double Omega = prewarped(fc, fs);
-        const bool known = i < pairs ? bilinear_pair(f.fclass, Omega, f.st[i].q, s)
-                                     : bilinear_lag(f.fclass, Omega, s);
+        double Omega, q = 0;
+        if (i < pairs && f.fclass == Bandpass) prewarped_band_pair(f, i, band, Omega, q);
+        else if (i < pairs) Omega = stretch / (2 * fs * f.st[i].T), q = f.st[i].q;
+        else Omega = stretch / (2 * fs * std::fabs(f.tau));
+        const bool known = i < pairs ? bilinear_pair(f.fclass, Omega, q, s) : bilinear_lag(f.fclass, Omega, s);
         if (!known) return messages::digital_unknown_class;
-        if (!finite(s)) return refused(messages::digital_overflow, fc, fs);
-        s.fc = fc;
+        s.fc = fs / pi * std::atan(Omega);
+        if (!finite(s)) return refused(messages::digital_overflow, s.fc, fs);
         c.count = i + 1;
     }
 

@@ -29,7 +29,7 @@ std::string realise_digital_filter(TFilter &f) {
     if (!none.empty()) return none + messages::filter_kept;
     output_file(filter_header_path, filter_header(f, c));
     std::string notes = messages::filter_written;
-    for (const std::string &line : digital_warnings(c)) notes += line + "\n";
+    for (const std::string &line : digital_warnings(f, c)) notes += line + "\n";
     return notes;
 }
 

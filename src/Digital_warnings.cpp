@@ -4,25 +4,52 @@
 #include <complex>
 #include <string>
 
+#include "Constants.h"
 #include "Digital_response.h"
+#include "Messages.h"
 #include "Number_format.h"
 
 namespace {
 
 constexpr int widest_fraction = 51;   // Q1.51 is a double's 53 bits
+constexpr int band_points = 512;      // of the pass band, for both comparisons
 
-double rounded(double a, int fraction_bits) {
-    return std::ldexp(std::nearbyint(std::ldexp(a, fraction_bits)), -fraction_bits);
+// The pass band on a linear grid, fs/2 itself left out.
+std::vector<double> pass_band(const digital_cascade &c) {
+    const double high = std::fmin(c.pass_high, std::nextafter(c.samplingfreq / 2, 0.0));
+    std::vector<double> f(band_points + 1);
+    for (int i = 0; i <= band_points; i++) f[i] = c.pass_low + (high - c.pass_low) * i / band_points;
+    return f;
+}
+
+bool rounded(double a, int fraction_bits, double &out) {
+    out = std::ldexp(std::nearbyint(std::ldexp(a, fraction_bits)), -fraction_bits);
+    return out >= -2 && out < 2;
 }
 
 // Poles of 1 + a1 z^-1 + a2 z^-2 strictly inside the unit circle: the
-// stability triangle |a2| < 1, |a1| < 1 + a2.
+// stability triangle |a2| < 1, |a1| < 1 + a2 (a lag has a2 = 0).
 bool stable(double a1, double a2) { return std::fabs(a2) < 1 && std::fabs(a1) < 1 + a2; }
 
-bool stable_at(const digital_cascade &c, int fraction_bits) {
-    for (unsigned i = 0; i < c.count; i++)
-        if (!stable(rounded(c.section[i].a1, fraction_bits), rounded(c.section[i].a2, fraction_bits)))
-            return false;
+bool quantised(const digital_cascade &c, int fraction_bits, digital_cascade &out) {
+    out = c;
+    for (unsigned i = 0; i < c.count; i++) {
+        digital_section &s = out.section[i];
+        for (double *v : {&s.a1, &s.a2, &s.b0, &s.b1, &s.b2})
+            if (!rounded(*v, fraction_bits, *v)) return false;
+        if (!stable(s.a1, s.a2)) return false;
+    }
+    return true;
+}
+
+bool close_enough(const digital_cascade &c, int fraction_bits, const std::vector<double> &band,
+                  const std::vector<double> &own) {
+    digital_cascade r;
+    if (!quantised(c, fraction_bits, r)) return false;
+    for (std::size_t k = 0; k < band.size(); k++) {
+        const double m = digital_magnitude(r, band[k]);
+        if (!(std::fabs(20 * std::log10(m / own[k])) <= quantised_tolerance_db)) return false;
+    }
     return true;
 }
 
@@ -35,34 +62,73 @@ double largest_pole_radius(const digital_section &s) {
     return radius;
 }
 
+// The analog design's stages at f Hz: pairs 1/(1 + sT/q + s^2 T^2) times 1,
+// (sT)^2 or sT/q, the lag 1/(1 + s tau) times 1 or s tau.
+double analog_stages(const TFilter &f, double hz) {
+    const std::complex<double> s(0, two_pi * hz);
+    std::complex<double> h = 1;
+    for (unsigned i = 0; i < f.poles / 2; i++) {
+        const double T = f.st[i].T, q = f.st[i].q;
+        const std::complex<double> d = 1.0 + s * T / q + s * s * T * T;
+        h *= (f.fclass == Lowpass ? 1.0 : f.fclass == Highpass ? s * s * T * T : s * T / q) / d;
+    }
+    if (f.poles % 2 && f.fclass != Bandpass) {
+        const std::complex<double> st = s * std::fabs(f.tau);
+        h *= (f.fclass == Lowpass ? 1.0 : st) / (1.0 + st);
+    }
+    return std::abs(h);
+}
+
 }  // namespace
 
 int coefficient_word_length(const digital_cascade &c) {
+    const std::vector<double> band = pass_band(c);
+    std::vector<double> own(band.size());
+    for (std::size_t k = 0; k < band.size(); k++) own[k] = digital_magnitude(c, band[k]);
     int fraction = widest_fraction + 1;
-    while (fraction > 0 && stable_at(c, fraction - 1)) fraction--;
-    if (fraction == widest_fraction + 1 && !stable_at(c, widest_fraction)) return 0;
+    while (fraction > 0 && close_enough(c, fraction - 1, band, own)) fraction--;
+    if (fraction == widest_fraction + 1) return 0;
     return fixed_point_integer_bits + fraction;
 }
 
-std::vector<std::string> digital_warnings(const digital_cascade &c) {
+double departure_from_analog_db(const TFilter &f, const digital_cascade &c) {
+    const std::vector<double> band = pass_band(c);
+    std::vector<double> analog(band.size());
+    // A band-pass design, like its digital filter, divided by its peak.
+    double peak = 1;
+    if (f.fclass == Bandpass) {
+        peak = 0;
+        for (std::size_t k = 0; k < band.size(); k++) peak = std::fmax(peak, analog_stages(f, band[k]));
+    }
+    double worst = 0;
+    for (std::size_t k = 0; k < band.size(); k++) {
+        const double d = 20 * std::log10(digital_magnitude(c, band[k]) * peak / analog_stages(f, band[k]));
+        if (!(std::fabs(d) <= worst)) worst = std::fabs(d);
+    }
+    return worst;
+}
+
+std::vector<std::string> digital_warnings(const TFilter &f, const digital_cascade &c) {
     std::vector<std::string> lines;
     for (unsigned i = 0; i < c.count; i++) {
-        const digital_section &s = c.section[i];
-        const std::string section = "Section " + std::to_string(i) + ": ";
-        const double radius = largest_pole_radius(s);
+        const double radius = largest_pole_radius(c.section[i]);
         if (1 - radius < near_unit_circle)
-            lines.push_back(section + "a pole lies " + general(1 - radius) + " from the unit circle (|z| = " +
-                            general(radius) + "); rounding may make it ring or go unstable.");
-        if (s.fc > prewarp_limit * c.samplingfreq)
-            lines.push_back(section + "its frequency " + general(s.fc) + " Hz is above " + general(prewarp_limit) +
-                            " of the sampling frequency; prewarping distorts its shape.");
+            lines.push_back("Section " + std::to_string(i) + ": a pole lies " + general(1 - radius) +
+                            " from the unit circle (|z| = " + general(radius) +
+                            "); rounding may make it ring or go unstable.");
     }
+    const double tolerance = f.sclass == Chebyshev ? f.ripple : shape_tolerance_db;
+    const double departure = departure_from_analog_db(f, c);
+    if (!(departure <= tolerance))
+        lines.push_back(messages::sampling_too_low_for_shape + general(departure) + " dB (more than " +
+                        general(tolerance) + " dB); sample faster to keep it.");
     const int bits = coefficient_word_length(c);
+    const std::string within = general(quantised_tolerance_db) + " dB of this one over the pass band.";
     if (bits == 0)
-        lines.push_back("Fixed point: no coefficient word up to 53 bits keeps every pole inside the unit circle.");
+        lines.push_back(messages::no_word_length + within);
     else
         lines.push_back("Fixed point: coefficients need " + std::to_string(bits) + " bits (sign, 1 integer bit, " +
                         std::to_string(bits - fixed_point_integer_bits) +
-                        " fraction bits) to keep every pole inside the unit circle.");
+                        " fraction bits) for every pole inside the unit circle and a magnitude within " + within);
     return lines;
 }

@@ -4,21 +4,30 @@
 #include <string>
 #include <vector>
 
+#include "Calcs.h"
 #include "Digital_cascade.h"
 
 constexpr double near_unit_circle = 1e-3;        // 1 - |p| below this is flagged
-constexpr double prewarp_limit = 0.45;           // of the sampling frequency
-constexpr int fixed_point_integer_bits = 2;      // sign and one integer bit: |a1| < 2, |a2| < 1
+constexpr double shape_tolerance_db = 0.1;       // of a shape without ripple
+constexpr double quantised_tolerance_db = 0.1;   // of the rounded coefficients' response
+constexpr int fixed_point_integer_bits = 2;      // sign and one integer bit: every coefficient in [-2, 2)
 
-// The fewest bits of a fixed-point coefficient word, sign and one integer bit
-// included, for which the denominators rounded to that many fraction bits
-// keep every pole strictly inside the unit circle, and do so at every longer
-// word up to the 53 bits of a double; 0 when not even those do.
+// The fewest bits of a fixed-point coefficient word, sign and one integer
+// bit included, for which the cascade with every coefficient rounded to
+// that many fraction bits (the input gain kept) has every pole strictly
+// inside the unit circle and a magnitude within quantised_tolerance_db of
+// the cascade's own over its pass band, and so does every longer word up to
+// the 53 bits of a double; 0 when not even those do.
 int coefficient_word_length(const digital_cascade &c);
 
+// The largest difference in dB between the digital filter and the analog
+// design `f` over the design's pass band (below fs/2).
+double departure_from_analog_db(const TFilter &f, const digital_cascade &c);
+
 // What the user of the digital filter should know, one line each: poles
-// close to the unit circle, sections too close to fs/2 for prewarping to
-// leave their shape, and the word length above.
-std::vector<std::string> digital_warnings(const digital_cascade &c);
+// close to the unit circle, a sampling frequency too low for the shape (the
+// departure above beyond the ripple of a Chebyshev, shape_tolerance_db of
+// the others), and the word length above.
+std::vector<std::string> digital_warnings(const TFilter &f, const digital_cascade &c);
 
 #endif

@@ -63,7 +63,8 @@ void design_comment(std::ostream &h, const TFilter &f, const digital_cascade &c)
     if (f.fclass == Bandpass) h << " * Bandwidth:  " << plain(f.bandwidth) << " Hz\n";
     h << " * Sampling:   " << plain(f.samplingfreq) << " Hz\n"
       << " * Sections:   " << c.count
-      << ", by the bilinear transform, each prewarped at its own frequency\n"
+      << ", by the bilinear transform of the design prewarped at "
+      << (f.fclass == Bandpass ? "its band's edges\n" : "its frequency\n")
       << " * Gain:       1 at " << unity_point(c) << "\n"
       << " *\n"
       << " * Use:  tarnwick_filter f;  tarnwick_filter_init(&f);\n"
@@ -86,8 +87,8 @@ void coefficients(std::ostream &h, const digital_cascade &c) {
     for (unsigned i = 0; i < c.count; i++) {
         const digital_section &s = c.section[i];
         h << "    /* " << i << ": ";
-        if (s.order == 2) h << "second order, " << six(s.fc) << " Hz, q = " << six(s.q);
-        else h << "first order, " << six(s.fc) << " Hz";
+        if (s.order == 2) h << "second order at " << six(s.fc) << " Hz, analog q = " << six(s.q);
+        else h << "first order at " << six(s.fc) << " Hz";
         h << " */\n"
           << "    {" << c_double(s.b0) << ", " << c_double(s.b1) << ", " << c_double(s.b2) << ",\n"
           << "     " << c_double(s.a1) << ", " << c_double(s.a2) << "}"

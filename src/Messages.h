@@ -42,11 +42,12 @@ constexpr const char *series_unreachable =
     "(a Sallen and Key band-pass stage needs q of at least 0.5): nothing changed.\n";
 constexpr const char *sampling_too_high =
     "The sampling frequency is too high for this design: the coefficients would overflow.\n";
+// followed by "Here the band ends at <f> Hz and fs = <fs> Hz\n"
+constexpr const char *band_above_half_sampling =
+    "The design's band reaches half the sampling frequency: a digital filter needs it below fs / 2.\n";
 
-// No digital filter beside a Discrete synthesis that went ahead; each of the
-// first two followed by "Here fc = <fc> and fs = <fs>\n", all by filter_kept
-constexpr const char *digital_above_half_sampling =
-    "No digital filter: a section is not below half the sampling frequency.\n";
+// No digital filter beside a Discrete synthesis that went ahead; the first
+// followed by "Here fc = <fc> and fs = <fs>\n", all by filter_kept
 constexpr const char *digital_overflow =
     "No digital filter: the coefficients would overflow at this sampling frequency.\n";
 constexpr const char *digital_unknown_class = "No digital filter: unknown filter class.\n";
@@ -55,6 +56,14 @@ constexpr const char *filter_kept = "\"./filter.h\" is left as it was.\n";
 constexpr const char *filter_written = "The digital filter is in \"./filter.h\".\n";
 
 // Reported, and the operation carries on
+// followed by the largest difference, " dB (more than <tolerance> dB)" and what to do
+constexpr const char *sampling_too_low_for_shape =
+    "The sampling frequency is too low for this shape: over the pass band the digital filter departs "
+    "from the analog design by up to ";
+// followed by "<tolerance> dB of this one over the pass band."
+constexpr const char *no_word_length =
+    "Fixed point: no coefficient word up to 53 bits keeps every pole inside the unit circle and the "
+    "magnitude within ";
 constexpr const char *unable_pfile = "\nUnable to open 'pfile.z'\n";
 constexpr const char *value_below_one = "Value below 1.0\n";
 constexpr const char *no_e6_threshold = "i Error!\n";

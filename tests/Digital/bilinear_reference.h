@@ -1,12 +1,16 @@
 #ifndef TARNWICK_TESTS_DIGITAL_BILINEAR_REFERENCE_H
 #define TARNWICK_TESTS_DIGITAL_BILINEAR_REFERENCE_H
 
-// The digital filter of an analog design by the bilinear transform in closed
-// form, in long double and from the analog stages alone (T, q, tau): each
-// stage prewarped at its own frequency, so that at the digital frequency f
-// it answers as the analog stage does at w T = tan(pi f / fs) / tan(pi fc / fs);
-// in time, each stage's poles mapped by z = (1 + s)/(1 - s) and its impulse
-// response r^n sin((n + 1) theta) / sin(theta) (a pair) or p^n (the lag).
+// The digital filter of an analog design by the bilinear transform prewarped
+// once, in closed form, in long double and from the analog stages alone
+// (T, q, tau): at the digital frequency f, with W = tan(pi f / fs), it
+// answers as the analog design does at the frequency w of the same
+// prototype frequency u,
+//   low- and high-pass:  w / wc = W / Wc,                  Wc = tan(pi fc / fs);
+//   band-pass:           (w^2 - w0^2) / (B w) = (W^2 - W1 W2) / ((W2 - W1) W),
+// with W1, W2 the prewarped edges of the analog band. A low- or high-pass
+// stage's poles are those of the stage at frequency Wc f0 / fc mapped by
+// z = (1 + s)/(1 - s), and so is its impulse response.
 
 #include <cmath>
 #include <complex>
@@ -23,26 +27,41 @@ const real pi = 3.141592653589793238462643383279503L;
 struct analog_stage {
     bool pair;
     real q;
-    real Omega;   // tan(pi fc / fs)
+    real T;       // 1/w0 of a pair, the lag's time constant, s
 };
 
 struct reference {
     filter_class fclass;
     real fs;
+    real fc, bandwidth;   // the design's (centre) frequency and bandwidth, Hz
     std::vector<analog_stage> stages;
     real scale = 1;   // 1 / the band's peak of the stages' product
 
+    real edge(int sign) const {
+        const real half = bandwidth / 2, middle = std::hypot(half, fc);
+        return sign > 0 ? middle + half : fc * fc / (middle + half);
+    }
+
+    // The analog frequency, rad/s, that lands on the digital frequency f.
+    real analog_at(real f) const {
+        const real W = std::tan(pi * f / fs);
+        if (fclass != Bandpass) return 2 * pi * fc * W / std::tan(pi * fc / fs);
+        const real W1 = std::tan(pi * edge(-1) / fs), W2 = std::tan(pi * edge(1) / fs);
+        const real u = (W * W - W1 * W2) / ((W2 - W1) * W), b = 2 * pi * bandwidth, w0 = 2 * pi * fc;
+        return (b * u + std::sqrt(b * b * u * u + 4 * w0 * w0)) / 2;
+    }
+
     // The stages' product at f, before the scale.
     cplx stages_at(real f) const {
-        const real t = std::tan(pi * f / fs);
+        const cplx s(0, analog_at(f));
         cplx h = 1;
-        for (const analog_stage &s : stages) {
-            const cplx u(0, t / s.Omega);
-            const cplx d = s.pair ? u * u + u / s.q + 1.0L : u + 1.0L;
+        for (const analog_stage &st : stages) {
+            const cplx u = s * st.T;
+            const cplx d = st.pair ? u * u + u / st.q + 1.0L : u + 1.0L;
             switch (fclass) {
             case Lowpass: h *= 1.0L / d; break;
-            case Highpass: h *= (s.pair ? u * u : u) / d; break;
-            default: h *= u / d; break;
+            case Highpass: h *= (st.pair ? u * u : u) / d; break;
+            default: h *= u / st.q / d; break;
             }
         }
         return h;
@@ -50,7 +69,18 @@ struct reference {
 
     real magnitude(real f) const { return scale * std::abs(stages_at(f)); }
 
-    // The first n samples of the impulse response.
+    // A low- or high-pass stage's digital pole with a positive imaginary
+    // part (a pair), or its real pole.
+    cplx pole_of(const analog_stage &st) const {
+        const real Omega = omega_of(st);
+        const cplx sp = st.pair ? Omega * cplx(-1 / (2 * st.q), std::sqrt(1 - 1 / (4 * st.q * st.q))) : cplx(-Omega, 0);
+        return (1.0L + sp) / (1.0L - sp);
+    }
+
+    // The first n samples of a low- or high-pass's impulse response: each
+    // stage as K N(z^-1) / ((1 - p z^-1)(1 - conj(p) z^-1)), from the analog
+    // section multiplied through by (1 + z^-1)^2 (a pair) or 1 + z^-1, whose
+    // impulse response is r^n sin((n + 1) theta) / sin(theta) (a pair) or p^n.
     std::vector<real> impulse(int n) const {
         std::vector<real> h(n, 0.0L);
         h[0] = scale;
@@ -63,12 +93,6 @@ struct reference {
         return h;
     }
 
-    // The stage's pole with a positive imaginary part (a pair), or its real pole.
-    static cplx pole_of(const analog_stage &s) {
-        const cplx sp = s.pair ? s.Omega * cplx(-1 / (2 * s.q), std::sqrt(1 - 1 / (4 * s.q * s.q))) : cplx(-s.Omega, 0);
-        return (1.0L + sp) / (1.0L - sp);
-    }
-
     std::vector<real> step(int n) const {
         std::vector<real> h = impulse(n);
         for (int i = 1; i < n; i++) h[i] += h[i - 1];
@@ -76,10 +100,11 @@ struct reference {
     }
 
 private:
-    // The stage as K N(z^-1) / ((1 - p z^-1)(1 - conj(p) z^-1)), from the
-    // analog section multiplied through by (1 + z^-1)^2 (a pair) or 1 + z^-1.
+    // The stage's frequency in units of 2 fs rad/s, moved by tan(pi fc/fs) / (pi fc/fs).
+    real omega_of(const analog_stage &st) const { return std::tan(pi * fc / fs) / (2 * pi * fc * st.T); }
+
     std::vector<real> stage_impulse(const analog_stage &s, int n) const {
-        const real W = s.Omega;
+        const real W = omega_of(s);
         std::vector<real> g(n), h(n, 0.0L);
         real K, N[3];
         if (s.pair) {
@@ -87,11 +112,10 @@ private:
             const real r = std::abs(p), theta = std::arg(p);
             for (int i = 0; i < n; i++) g[i] = std::pow(r, real(i)) * std::sin((i + 1) * theta) / std::sin(theta);
             const real c0 = 1 + W / s.q + W * W;
-            switch (fclass) {
-            case Lowpass: K = W * W / c0; N[0] = 1; N[1] = 2; N[2] = 1; break;
-            case Highpass: K = 1 / c0; N[0] = 1; N[1] = -2; N[2] = 1; break;
-            default: K = W / c0; N[0] = 1; N[1] = 0; N[2] = -1; break;
-            }
+            K = fclass == Lowpass ? W * W / c0 : 1 / c0;
+            N[0] = 1;
+            N[1] = fclass == Lowpass ? 2 : -2;
+            N[2] = 1;
         } else {
             const real p = pole_of(s).real();
             for (int i = 0; i < n; i++) g[i] = std::pow(p, real(i));
@@ -137,16 +161,12 @@ inline reference of(const TFilter &f) {
     reference r;
     r.fclass = f.fclass;
     r.fs = f.samplingfreq;
-    real lo = 1e300L, hi = 0;
-    auto add = [&](bool pair, real T, real q) {
-        const real fc = 1 / (2 * pi * std::fabs(T));
-        lo = std::fmin(lo, fc);
-        hi = std::fmax(hi, fc);
-        r.stages.push_back({pair, q, std::tan(pi * fc / r.fs)});
-    };
-    for (unsigned i = 0; i < f.poles / 2; i++) add(true, f.st[i].T, f.st[i].q);
-    if (f.poles % 2 && f.fclass != Bandpass) add(false, f.tau, 0);
-    if (f.fclass == Bandpass) r.scale = 1 / peak_of(r, lo / 2, std::fmin(2 * hi, r.fs / 2 * (1 - 1e-9L)));
+    r.fc = f.frequency;
+    r.bandwidth = f.bandwidth;
+    for (unsigned i = 0; i < f.poles / 2; i++) r.stages.push_back({true, f.st[i].q, f.st[i].T});
+    if (f.poles % 2 && f.fclass != Bandpass) r.stages.push_back({false, 0, std::fabs(f.tau)});
+    if (f.fclass == Bandpass)
+        r.scale = 1 / peak_of(r, r.edge(-1) / 2, std::fmin(2 * r.edge(1), r.fs / 2 * (1 - 1e-9L)));
     return r;
 }
 

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Calcs.h"
+#include "Digital_design.h"
 #include "Digital_response.h"
 #include "Filter_header.h"
 #include "bilinear_reference.h"
@@ -53,11 +56,12 @@ TFilter designed(const digital_case &c) { return digital_test::designed(c.d, c.f
 using digital_test::cascade_of;
 using digital_test::same_bits;
 
-// Samples enough to see the step settle at low ratios, capped where the
-// closed-form convolution would get slow.
+// Samples enough to see the step settle at low ratios.
 int samples_for(const TFilter &f) {
     return static_cast<int>(std::fmin(2500, std::fmax(200, 8 * f.samplingfreq / f.frequency)));
 }
+
+double decibels(double magnitude) { return 20 * std::log10(magnitude); }
 
 const char *const driver =
     "#include <stdio.h>\n"
@@ -105,39 +109,87 @@ double largest_magnitude(const A &a) {
     return m;
 }
 
+
+// The cases of prewarped_reference.py, in its order, and what it computed
+// with scipy.signal: case, k, the magnitude in dB at k fs / period.
+const digital_case scipy_cases[] = {
+    {{Lowpass, Chebyshev, 7, 1629.489, 0, 1.89}, 9590.823 / 1629.489},
+    {{Highpass, Bessel, 3, 43.081}, 134.91 / 43.081},
+    {{Lowpass, Butterworth, 5, 1000}, 48},
+    {{Bandpass, Butterworth, 2, 1000, 600}, 3},
+    {{Bandpass, Chebyshev, 3, 1000, 200, 0.5}, 2.5},
+};
+constexpr int scipy_period = 1000;
+
+struct scipy_point {
+    std::size_t row;
+    int k;
+    double db;
+};
+
+std::vector<scipy_point> scipy_points() {
+    std::istringstream in(read(std::string(TARNWICK_SOURCE_DIR) + "/tests/Digital/prewarped_expected.txt"));
+    std::vector<scipy_point> points;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream l(line);
+        l.imbue(std::locale::classic());
+        scipy_point p{};
+        l >> p.row >> p.k >> p.db;
+        points.push_back(p);
+    }
+    return points;
+}
+
 }  // namespace
 
-// The digital pairs are the Discrete synthesis's biquads, to the bit.
-TEST(DigitalDesign, PairsAreTheSynthesisBiquads) {
-    for (const digital_case &row : table) {
-        SCOPED_TRACE(name(row));
-        TFilter f = designed(row);
-        const digital_cascade c = cascade_of(f);
-        captured([&] { EXPECT_EQ(f.bilinear(), ""); });
-        ASSERT_EQ(c.count, f.poles / 2 + (f.poles % 2 && f.fclass != Bandpass ? 1 : 0));
-        for (unsigned i = 0; i < f.poles / 2; i++) {
-            const iir &b = f.st[i].iir1;
-            const digital_section &s = c.section[i];
-            EXPECT_EQ(s.order, 2);
-            for (auto [mine, theirs] : {std::pair{s.a0, b.a0}, {s.a1, b.a1}, {s.a2, b.a2}, {s.b0, b.b0},
-                                        {s.b1, b.b1}, {s.b2, b.b2}})
-                EXPECT_TRUE(same_bits(mine, theirs)) << i << ": " << mine << " " << theirs;
+// The bilinear design prewarped once, as scipy computes it from the ideal
+// prototype, through "filter.h" compiled and swept by a C program and as
+// drawn. The analog design's stages put the prototype's -3 dB point within
+// 0.1 % of the design frequency (a linear interpolation), which is a few
+// hundredth of a dB on the steepest slopes here; at the design frequency
+// (a band-pass's edges) the digital filter is -3 dB as the design is.
+TEST(DigitalDesign, PrewarpedOnceAsScipyDesignsIt) {
+    const std::vector<scipy_point> points = scipy_points();
+    ASSERT_FALSE(points.empty());
+    for (std::size_t row = 0; row < std::size(scipy_cases); row++) {
+        const digital_case &c = scipy_cases[row];
+        SCOPED_TRACE(name(c));
+        const TFilter f = designed(c);
+        const digital_cascade d = cascade_of(f);
+        std::vector<int> cycles;
+        std::vector<double> expected;
+        for (const scipy_point &p : points)
+            if (p.row == row) cycles.push_back(p.k), expected.push_back(p.db);
+        ASSERT_GE(cycles.size(), 8u);
+        const c_program::result r = c_program::build_and_run(
+            {{"filter.h", filter_header(f, d)}, {"sweep.c", c_program::sweep_program(cycles, scipy_period, 40 * scipy_period)}});
+        ASSERT_TRUE(r.built) << r.diagnostics;
+        ASSERT_EQ(r.numbers.size(), cycles.size());
+        for (std::size_t i = 0; i < cycles.size(); i++) {
+            const double hz = cycles[i] * f.samplingfreq / scipy_period;
+            const double tolerance = 0.02;   // dB
+            EXPECT_NEAR(decibels(r.numbers[i]), expected[i], tolerance) << hz << " Hz";
+            EXPECT_NEAR(decibels(digital_magnitude(d, hz)), expected[i], tolerance) << hz << " Hz";
         }
+        const band_edges band = design_band(f);
+        for (double edge : {band.low, band.high}) EXPECT_NEAR(decibels(digital_magnitude(d, edge)), -3, 0.02) << edge;
     }
 }
 
-// The compiled header, in both forms, against the closed form of the
-// analog design; the drawn magnitude against the same at a table of
-// frequencies.
-TEST(DigitalDesign, CompiledHeaderFollowsTheClosedForm) {
+// The compiled header, in both forms, runs as the drawn filter does, with
+// its coefficients to the bit; the drawn filter follows the closed form of
+// the prewarped analog design: its magnitude at a table of frequencies and
+// at the design's own (a band-pass's edges), a low- or high-pass's impulse
+// and step responses too.
+TEST(DigitalDesign, CompiledHeaderRunsAsDrawnAndFollowsTheClosedForm) {
     const double at[] = {0.01, 0.3, 0.7, 0.9, 1.0, 1.1, 1.5, 3.0};   // of the design frequency
     for (const digital_case &row : table) {
         SCOPED_TRACE(name(row));
         const TFilter f = designed(row);
         const digital_cascade c = cascade_of(f);
-        const bilinear_reference::reference ref = bilinear_reference::of(f);
         const int n = samples_for(f);
-        const std::vector<long double> impulse = ref.impulse(n), step = ref.step(n);
+        const std::vector<double> impulse = digital_impulse(c, n), step = digital_step(c, n);
         const double impulse_peak = largest_magnitude(impulse), step_peak = largest_magnitude(step);
 
         const std::string header = filter_header(f, c);
@@ -160,11 +212,18 @@ TEST(DigitalDesign, CompiledHeaderFollowsTheClosedForm) {
             EXPECT_LE(largest_difference(r.numbers, step, coefficients + n, n), 1e-9 * step_peak);
             EXPECT_EQ(r.numbers.back(), r.numbers[coefficients]);
         }
-        EXPECT_LE(largest_difference(digital_impulse(c, n), impulse, 0, n), 1e-9 * impulse_peak);
-        EXPECT_LE(largest_difference(digital_step(c, n), step, 0, n), 1e-9 * step_peak);
 
-        for (double k : at) {
-            const double freq = k * f.frequency;
+        const bilinear_reference::reference ref = bilinear_reference::of(f);
+        if (f.fclass != Bandpass) {
+            const std::vector<long double> closed_impulse = ref.impulse(n), closed_step = ref.step(n);
+            EXPECT_LE(largest_difference(impulse, closed_impulse, 0, n), 1e-9 * impulse_peak);
+            EXPECT_LE(largest_difference(step, closed_step, 0, n), 1e-9 * step_peak);
+        }
+        std::vector<double> freqs;
+        for (double k : at) freqs.push_back(k * f.frequency);
+        const band_edges band = design_band(f);
+        freqs.insert(freqs.end(), {band.low, band.high});
+        for (double freq : freqs) {
             if (!(freq < f.samplingfreq / 2)) continue;
             const double expected = static_cast<double>(ref.magnitude(freq));
             EXPECT_NEAR(digital_magnitude(c, freq), expected, 1e-9 * std::fmax(expected, 1e-6)) << freq;
@@ -196,29 +255,10 @@ TEST(DigitalDesign, GainIsOneWhereItShouldBe) {
     }
 }
 
-// The analog stages sit where the prototype is -3.000 dB (0.08 % above the
-// design frequency for a Butterworth), and prewarping each section at its
-// own frequency magnifies that offset at low sampling ratios (-2.966 dB for
-// a third order at 2.5 times): from ten times on, every odd design tried is
-// -3 dB within 0.01 dB at its frequency.
-TEST(DigitalDesign, OddDesignIsThreeDecibelsDownAtItsFrequency) {
-    const digital_case odd[] = {
-        {{Lowpass, Butterworth, 3, 1000}, 10},   {{Lowpass, Butterworth, 5, 1000}, 48},
-        {{Lowpass, Butterworth, 9, 1e6}, 1000},  {{Highpass, Butterworth, 3, 1}, 10},
-        {{Highpass, Butterworth, 7, 1000}, 48},  {{Lowpass, Bessel, 5, 1000}, 1000},
-        {{Lowpass, Chebyshev, 3, 1000, 0, 1}, 1000}, {{Highpass, Bessel, 3, 1000}, 1000},
-    };
-    for (const digital_case &row : odd) {
-        SCOPED_TRACE(name(row));
-        const TFilter f = designed(row);
-        const digital_cascade c = cascade_of(f);
-        ASSERT_EQ(c.section[c.count - 1].order, 1);
-        EXPECT_NEAR(20 * std::log10(digital_magnitude(c, f.frequency)), -3.0, 0.01);
-    }
-}
-
-// Each section's poles are the analog stage's, mapped by z = (1 + s)/(1 - s);
-// its zeros sit at z = -1 (low-pass), 1 (high-pass) or both (band-pass).
+// A low- or high-pass section's poles are its analog stage's, moved to
+// tan(pi fc/fs) f0/fc and mapped by z = (1 + s)/(1 - s); every section's
+// zeros sit at z = -1 (low-pass), 1 (high-pass) or both (band-pass), and
+// every pole inside the unit circle.
 TEST(DigitalDesign, SectionRootsAreTheMappedAnalogRoots) {
     for (const digital_case &row : table) {
         SCOPED_TRACE(name(row));
@@ -228,11 +268,14 @@ TEST(DigitalDesign, SectionRootsAreTheMappedAnalogRoots) {
         ASSERT_EQ(ref.stages.size(), c.count);
         for (unsigned i = 0; i < c.count; i++) {
             const section_roots r = roots_of(c.section[i]);
-            const std::complex<long double> p = bilinear_reference::reference::pole_of(ref.stages[i]);
             ASSERT_EQ(r.count, c.section[i].order);
-            EXPECT_NEAR(r.pole[0].real(), double(p.real()), 1e-12);
-            EXPECT_NEAR(std::fabs(r.pole[0].imag()), double(p.imag()), 1e-12);
-            if (r.count == 2) {
+            for (int k = 0; k < r.count; k++) EXPECT_LT(std::abs(r.pole[k]), 1.0);
+            if (f.fclass != Bandpass) {
+                const std::complex<long double> p = ref.pole_of(ref.stages[i]);
+                EXPECT_NEAR(r.pole[0].real(), double(p.real()), 1e-12);
+                EXPECT_NEAR(std::fabs(r.pole[0].imag()), double(p.imag()), 1e-12);
+            }
+            if (r.count == 2 && r.pole[0].imag() != 0) {
                 EXPECT_EQ(r.pole[1], std::conj(r.pole[0]));
             }
             for (int k = 0; k < r.count; k++) {

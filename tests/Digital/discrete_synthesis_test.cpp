@@ -35,10 +35,6 @@ const controls syntheses[] = {
     {"Band-pass", "Butterworth", "Discrete", "1000", "48000", "4", "1", "100"},
 };
 
-// Row 9: a 1 dB Chebyshev high-pass of order 3 at 2.5 times, whose pairs
-// pass and whose lag, near 2.2 times, does not.
-constexpr std::size_t lag_above_half = 9;
-
 std::string fixture_path(std::size_t i) {
     return std::string(TARNWICK_SOURCE_DIR) + "/tests/Digital/synthesis/" + std::to_string(i) + ".txt";
 }
@@ -76,11 +72,6 @@ TEST(DiscreteSynthesis, OutputAndDifferenceEquationsAsBeforeAndTheHeaderBeside) 
         TFilter f;
         EXPECT_EQ(synthesis_output(syntheses[i], f), expected);
         const std::string header = read("./filter.h");
-        if (i == lag_above_half) {
-            EXPECT_EQ(f.digital.count, 0u);
-            EXPECT_EQ(header, "");
-            continue;
-        }
         ASSERT_GT(f.digital.count, 0u);
         EXPECT_EQ(header, filter_header(f, f.digital));
         synthesis_output(syntheses[i]);
@@ -88,33 +79,46 @@ TEST(DiscreteSynthesis, OutputAndDifferenceEquationsAsBeforeAndTheHeaderBeside) 
     }
 }
 
-// The lag of a Chebyshev high-pass at 2.5 times: out.c and standard output
-// as before, and the realisation window says why "./filter.h" stays.
-TEST(DiscreteSynthesis, LagAboveHalfTheSamplingFrequencyLeavesTheHeader) {
-    write("./filter.h", "earlier\n");
-    TFilter f = pristine();
-    const command_outcome out = run(f, "Syn\n", syntheses[lag_above_half]);
-    EXPECT_EQ(out.refusal, "");
-    EXPECT_EQ(out.digital_notes, std::string(messages::digital_above_half_sampling) +
-                                     "Here fc = 2214.74 and fs = 2500\n" + messages::filter_kept);
-    EXPECT_EQ(read("./filter.h"), "earlier\n");
-}
-
-// A sampling frequency at or below twice a stage's frequency is refused as
-// before, and "./filter.h" stays as it was, as every other file does.
-TEST(DiscreteSynthesis, RefusalLeavesTheHeader) {
-    const controls good = syntheses[0];
-    controls bad = good;
-    bad.samplingfreq = "2000";
-    TFilter f = pristine();
-    EXPECT_EQ(run(f, "Syn\n", good).refusal, "");
-    const std::string header = read("./filter.h");
-    const TFilter before = f;
-    const command_outcome out = run(f, "Syn\n", bad);
-    EXPECT_EQ(out.refusal.rfind(messages::above_half_sampling, 0), 0u) << out.refusal;
-    EXPECT_EQ(out.digital_notes, "");
-    EXPECT_EQ(read("./filter.h"), header);
-    expect_same_record(f, before);
+// A design whose band reaches half the sampling frequency is refused before
+// the engine prints anything; so, as before, is a stage at or above it
+// (a fourth-order Butterworth's stages sit at 1000.61 Hz). Either leaves
+// the record and every file as they were.
+TEST(DiscreteSynthesis, BandOrStageReachingHalfTheSamplingFrequencyIsRefused) {
+    struct {
+        const char *fs, *bandwidth, *type;
+        std::string refusal;   // the whole of standard output
+    } rows[] = {
+        {"2000", "3", "Low-pass",
+         std::string(messages::band_above_half_sampling) + "Here the band ends at 1000 Hz and fs = 2000 Hz\n"},
+        // Edges 854.3 and 1170.6 Hz: accepted before.
+        {"2300", "316.3", "Band-pass",
+         std::string(messages::band_above_half_sampling) + "Here the band ends at 1170.58 Hz and fs = 2300 Hz\n"},
+        {"2000.9", "3", "Low-pass", ""},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.fs);
+        TFilter f = pristine();
+        ASSERT_EQ(run(f, "Syn\n", syntheses[0]).refusal, "");
+        const std::string header = read("./filter.h"), out_c = read("./out.c"), bode = read("./bode.csv");
+        const TFilter before = f;
+        controls bad = syntheses[0];
+        bad.type = r.type;
+        bad.samplingfreq = r.fs;
+        bad.bandwidth = r.bandwidth;
+        command_outcome out;
+        const std::string printed = captured([&] { out = design_command(f, "Syn\n", bad); });
+        if (r.refusal.empty()) {
+            EXPECT_EQ(out.refusal.rfind(messages::above_half_sampling, 0), 0u) << out.refusal;
+        } else {
+            EXPECT_EQ(out.refusal, r.refusal);
+            EXPECT_EQ(printed, r.refusal);
+        }
+        EXPECT_EQ(out.digital_notes, "");
+        EXPECT_EQ(read("./filter.h"), header);
+        EXPECT_EQ(read("./out.c"), out_c);
+        EXPECT_EQ(read("./bode.csv"), bode);
+        expect_same_record(f, before);
+    }
 }
 
 // The plots draw the record's cascade only while it is the one "./filter.h"

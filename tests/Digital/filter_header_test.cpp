@@ -39,28 +39,25 @@ TEST(FilterHeader, DescribesTheDesignTheSameWayEveryTime) {
     }
 }
 
-// No filter where a section cannot be sampled: a pair at or above half the
-// sampling frequency, as the synthesis refuses it, and the lag of an odd
-// order, which the synthesis does not look at (a 1 dB Chebyshev high-pass's
-// lag sits near twice its frequency).
-TEST(FilterHeader, NoFilterForASectionAtOrAboveHalfTheSamplingFrequency) {
+// No filter for a design whose band reaches half the sampling frequency,
+// whatever its sections: a pair at or above fs/2 as the synthesis refuses
+// it, a band-pass's upper edge, fc = fs/2 itself.
+TEST(FilterHeader, NoFilterForABandReachingHalfTheSamplingFrequency) {
     struct {
         design d;
         double fs;
-        const char *here;   // the section's frequency as the general format prints it
-        bool synthesised;
+        const char *here;
     } rows[] = {
-        {{Lowpass, Butterworth, 4, 1000}, 2000, "Here fc = 1000.61 and fs = 2000\n", false},
-        {{Highpass, Chebyshev, 3, 1000, 0, 1}, 2500, "Here fc = 2214.74 and fs = 2500\n", true},
+        {{Lowpass, Butterworth, 4, 1000}, 2000, "Here the band ends at 1000 Hz and fs = 2000 Hz\n"},
+        {{Highpass, Chebyshev, 3, 1000, 0, 1}, 1999.9, "Here the band ends at 1000 Hz and fs = 1999.9 Hz\n"},
+        // Edges 861.2 and 1161.2 Hz.
+        {{Bandpass, Butterworth, 2, 1000, 300}, 2300, "Here the band ends at 1161.19 Hz and fs = 2300 Hz\n"},
     };
     for (const auto &r : rows) {
         TFilter f = designed(r.d, r.fs);
         digital_cascade c{};
         c.count = 7;
-        EXPECT_EQ(digital_design(f, c), std::string(messages::digital_above_half_sampling) + r.here);
+        EXPECT_EQ(digital_design(f, c), std::string(messages::band_above_half_sampling) + r.here);
         EXPECT_EQ(c.count, 7u);
-        std::string synthesis;
-        captured([&] { synthesis = f.bilinear(); });
-        EXPECT_EQ(synthesis.empty(), r.synthesised);
     }
 }

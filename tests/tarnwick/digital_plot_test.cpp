@@ -134,7 +134,7 @@ TEST(DigitalPlots, ZPlaneShowsTheCircleThePolesAndTheZeros) {
         EXPECT_TRUE(near(s.get(), cx + radius * std::cos(a), cy - radius * std::sin(a), 1, dark)) << a;
     const bilinear_reference::reference ref = bilinear_reference::of(f);
     for (const auto &stage : ref.stages) {
-        const std::complex<long double> p = bilinear_reference::reference::pole_of(stage);
+        const std::complex<long double> p = ref.pole_of(stage);
         EXPECT_TRUE(near(s.get(), cx + radius * double(p.real()), cy - radius * double(p.imag()), 1, dark));
         EXPECT_TRUE(near(s.get(), cx + radius * double(p.real()), cy + radius * double(p.imag()), 1, dark));
     }
