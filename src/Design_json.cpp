@@ -48,8 +48,17 @@ json op_amp_stage(const stage &s, parts p) {
     return j;
 }
 
-json biquad(const iir &b) {
-    return {{"b0", b.b0}, {"b1", b.b1}, {"b2", b.b2}, {"a1", b.a1}, {"a2", b.a2}};
+// Every section of "./filter.h" (a first-order one with b2 = a2 = 0) and its
+// input gain, so that the filter can be rebuilt from the JSON alone.
+void add_digital_filter(json &r, const digital_cascade &c, double fs) {
+    json stages = json::array();
+    for (unsigned i = 0; i < c.count; i++) {
+        const digital_section &s = c.section[i];
+        stages.push_back({{"b0", s.b0}, {"b1", s.b1}, {"b2", s.b2}, {"a1", s.a1}, {"a2", s.a2}});
+    }
+    r["stages"] = stages;
+    if (c.count > 0) r["gain"] = c.gain;
+    r["fs"] = fs;
 }
 
 // What the circuit as built really does, stage by stage (the lag last), and
@@ -76,11 +85,10 @@ void add_as_built(json &r, const TFilter &f) {
 json realisation(const TFilter &f) {
     json stages = json::array();
     json r = {{"circuit", circuit_word(f.cclass)}};
-    for (unsigned i = 0; i < f.poles / 2; i++)
-        stages.push_back(f.cclass == ZDomain ? biquad(f.st[i].iir1)
-                                             : op_amp_stage(f.st[i], parts_of(f.cclass, f.fclass)));
+    for (unsigned i = 0; i < f.poles / 2 && f.cclass != ZDomain; i++)
+        stages.push_back(op_amp_stage(f.st[i], parts_of(f.cclass, f.fclass)));
     r["stages"] = stages;
-    if (f.cclass == ZDomain) r["fs"] = f.samplingfreq;
+    if (f.cclass == ZDomain) add_digital_filter(r, f.digital, f.samplingfreq);
     else if (f.poles % 2 == 1)
         r["first_order"] = {{"R1", f.st[f.poles / 2].R1}, {"C1", f.st[f.poles / 2].C1}};
     if (f.built_count > 0) add_as_built(r, f);

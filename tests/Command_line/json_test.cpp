@@ -121,18 +121,25 @@ TEST(Json, ReadBackByPythonMatchesTheRecord) {
             continue;
         }
         expect_text(m, "/realisation/circuit", k.words[2]);
-        expect_text(m, "/realisation/stages", "# " + std::to_string(f.poles / 2));
-        for (unsigned i = 0; i < f.poles / 2; i++) {
+        if (f.cclass == ZDomain) {
+            // The sections of "./filter.h" and its input gain.
+            expect_text(m, "/realisation/stages", "# " + std::to_string(f.digital.count));
+            for (unsigned i = 0; i < f.digital.count; i++) {
+                std::string s = "/realisation/stages/" + std::to_string(i);
+                const digital_section &d = f.digital.section[i];
+                expect_number(m, s + "/b0", d.b0);
+                expect_number(m, s + "/b1", d.b1);
+                expect_number(m, s + "/b2", d.b2);
+                expect_number(m, s + "/a1", d.a1);
+                expect_number(m, s + "/a2", d.a2);
+            }
+            expect_number(m, "/realisation/gain", f.digital.gain);
+            expect_number(m, "/realisation/fs", f.samplingfreq);
+        }
+        expect_text(m, "/realisation/stages", "# " + std::to_string(f.cclass == ZDomain ? f.digital.count : f.poles / 2));
+        for (unsigned i = 0; i < f.poles / 2 && f.cclass != ZDomain; i++) {
             std::string s = "/realisation/stages/" + std::to_string(i);
             const stage &st = f.st[i];
-            if (f.cclass == ZDomain) {
-                expect_number(m, s + "/b0", st.iir1.b0);
-                expect_number(m, s + "/b1", st.iir1.b1);
-                expect_number(m, s + "/b2", st.iir1.b2);
-                expect_number(m, s + "/a1", st.iir1.a1);
-                expect_number(m, s + "/a2", st.iir1.a2);
-                continue;
-            }
             expect_number(m, s + "/R1", st.R1);
             expect_number(m, s + "/R2", st.R2);
             expect_number(m, s + "/C1", st.C1);
@@ -190,6 +197,78 @@ TEST(Json, RefusalAndStandardOutput) {
     EXPECT_EQ(m.count("/poles"), 0u);
     EXPECT_EQ(m.count("/stages"), 0u);
     clean_up(dir);
+}
+
+// A C program rebuilds the digital filter from the JSON alone, every
+// section (the first-order one with b2 = a2 = 0) after the input gain, and
+// runs it beside "./filter.h" of the same command: an impulse, then a step,
+// sample for sample the same.
+TEST(Json, DiscreteJsonRebuildsTheFilterOfTheHeader) {
+    const struct {
+        std::vector<std::string> args;
+        const char *expected;   // sections beyond the header's, first-order sections, differing samples
+    } designs[] = {
+        {{"--response", "chebyshev", "--order", "7", "--freq", "1629.489", "--ripple", "1.89", "--fs", "9590.823"},
+         "0 1 0\n"},
+        {{"--class", "high", "--freq", "43.081", "--fs", "134.91"}, "0 1 0\n"},
+        {{"--class", "band", "--response", "butterworth", "--order", "3", "--freq", "1k", "--bandwidth", "300",
+          "--fs", "8k"},
+         "0 0 0\n"},
+    };
+    for (const auto &d : designs) {
+        SCOPED_TRACE(d.args[1]);
+        std::string dir = scratch_directory();
+        std::vector<std::string> args{"design", "--circuit", "discrete", "--synth", "--json", "design.json"};
+        args.insert(args.end(), d.args.begin(), d.args.end());
+        ASSERT_EQ(run_tarnwick(args, dir).status, 0);
+        std::map<std::string, std::string> m = leaves(dir + "/design.json");
+        ASSERT_EQ(m.count("/realisation/gain"), 1u);
+        const int sections = std::atoi(m["/realisation/stages"].substr(2).c_str());
+        std::string table;
+        for (int i = 0; i < sections; i++) {
+            const std::string s = "/realisation/stages/" + std::to_string(i) + "/";
+            table += "    {" + m[s + "b0"] + ", " + m[s + "b1"] + ", " + m[s + "b2"] + ", " + m[s + "a1"] + ", " +
+                     m[s + "a2"] + "},\n";
+        }
+        const std::string program =
+            "#include <stdio.h>\n"
+            "#include \"filter.h\"\n"
+            "static const double gain = " + m["/realisation/gain"] + ";\n"
+            "static const double section[][5] = {\n" + table + "};\n"
+            "#define SECTIONS (int)(sizeof section / sizeof section[0])\n"
+            "int main(void)\n"
+            "{\n"
+            "    double x1[SECTIONS] = {0}, x2[SECTIONS] = {0}, y1[SECTIONS] = {0}, y2[SECTIONS] = {0};\n"
+            "    tarnwick_filter f;\n"
+            "    int n, i, differ = 0, first_order = 0;\n"
+            "    tarnwick_filter_init(&f);\n"
+            "    for (i = 0; i < SECTIONS; i++) first_order += section[i][2] == 0 && section[i][4] == 0;\n"
+            "    for (n = 0; n < 4000; n++) {\n"
+            "        const double in = n < 2000 ? (n == 0) : 1.0;\n"
+            "        double x = gain * in;\n"
+            "        for (i = 0; i < SECTIONS; i++) {\n"
+            "            const double *c = section[i];\n"
+            "            const double y = c[0] * x + c[1] * x1[i] + c[2] * x2[i] - c[3] * y1[i] - c[4] * y2[i];\n"
+            "            x2[i] = x1[i];\n"
+            "            x1[i] = x;\n"
+            "            y2[i] = y1[i];\n"
+            "            y1[i] = y;\n"
+            "            x = y;\n"
+            "        }\n"
+            "        differ += x != tarnwick_filter_step(&f, in);\n"
+            "    }\n"
+            "    printf(\"%d %d %d\\n\", SECTIONS - TARNWICK_FILTER_SECTIONS, first_order, differ);\n"
+            "    return 0;\n"
+            "}\n";
+        ASSERT_TRUE(g_file_set_contents((dir + "/rebuilt.c").c_str(), program.c_str(), -1, nullptr));
+        const std::string build = "cd '" + dir + "' && cc -std=c99 -Wall -Werror -o rebuilt rebuilt.c && ./rebuilt > result.txt";
+        ASSERT_EQ(std::system(build.c_str()), 0) << program;
+        gchar *result = nullptr;
+        ASSERT_TRUE(g_file_get_contents((dir + "/result.txt").c_str(), &result, nullptr, nullptr));
+        EXPECT_EQ(std::string(result), d.expected);
+        g_free(result);
+        clean_up(dir);
+    }
 }
 
 }  // namespace
