@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "Cascade_step.h"
+
 namespace {
 
 using complex = std::complex<double>;
-using wide = std::complex<long double>;
 
 // The roots of T^2 s^2 + (T/q) s + 1: (-1/q +- sqrt(1/q^2 - 4)) / (2 T).
 void add_stage_poles(pole_zero_set &h, double T, double q) {
@@ -102,23 +103,7 @@ frequency_figures figures_at(const pole_zero_set &h, double omega) {
 }
 
 void exact_step(const pole_zero_set &h, filter_class fclass, double tmax, double out[grid_points]) {
-    // Res[H(s)/s, p_k] = gain prod(p_k - z) / (p_k prod_{j != k} (p_k - p_j)), in
-    // long double: the poles of a narrow band-pass lie close together.
-    std::vector<wide> residues;
-    for (size_t k = 0; k < h.poles.size(); k++) {
-        wide pk = h.poles[k], r = static_cast<long double>(h.gain) / pk;
-        for (complex z : h.zeros) r *= pk - wide(z);
-        for (size_t j = 0; j < h.poles.size(); j++)
-            if (j != k) r /= pk - wide(h.poles[j]);
-        residues.push_back(r);
-    }
-    double dc = h.zeros.empty() ? response_at(h, 0).real() : 0;
-    for (int i = 0; i < grid_points; i++) {
-        long double t = static_cast<long double>(i) * tmax / grid_points;
-        wide y = dc;
-        for (size_t k = 0; k < h.poles.size(); k++) y += residues[k] * std::exp(wide(h.poles[k]) * t);
-        out[i] = static_cast<double>(y.real());
-    }
+    cascade_step(h, fclass, tmax, out);
     double peak = 0;
     for (int i = fclass == Highpass ? 1 : 0; i < grid_points; i++) {
         double v = fclass == Highpass ? std::fabs(out[i]) : out[i];

@@ -42,10 +42,9 @@ struct frequency_figures {
 };
 frequency_figures figures_at(const pole_zero_set &h, double omega);
 
-// y(t) = H(0) + sum_k Res[H(s)/s, p_k] e^(p_k t) by partial fractions over
-// distinct poles, at t_i = i * tmax / 1000; normalised as the simulated step
-// response is: divided by its largest value (high-pass: the largest magnitude
-// after the first sample).
+// The cascade's step response at t_i = i * tmax / 1000 (cascade_step),
+// normalised as the simulated step response is: divided by its largest value
+// (high-pass: the largest magnitude after the first sample).
 void exact_step(const pole_zero_set &h, filter_class fclass, double tmax, double out[grid_points]);
 
 #endif

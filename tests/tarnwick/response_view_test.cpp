@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Cascade_step.h"
 #include "support.h"
 
 namespace {
@@ -144,6 +145,29 @@ TEST(ExactStep, MatchesScipyOnTheDesignsCascades) {
             ASSERT_TRUE(e >> want) << i;
             EXPECT_NEAR(y[i], want, 1e-8) << "sample " << i;
         }
+    }
+}
+
+// A double pole, where partial fractions divide by zero, against the closed
+// forms of 1/(s+1)^2, s/(s+1)^2 and s^2/(s+1)^2 after a unit step (one
+// stage with T = 1, q = 0.5).
+TEST(ExactStep, DoublePoleMatchesItsClosedForms) {
+    const struct {
+        filter_class fclass;
+        double (*y)(double t);
+    } cases[] = {
+        {Lowpass, [](double t) { return 1 - std::exp(-t) * (1 + t); }},
+        {Bandpass, [](double t) { return t * std::exp(-t); }},
+        {Highpass, [](double t) { return std::exp(-t) * (1 - t); }},
+    };
+    constexpr double tmax = 10;
+    pole_zero_set h;
+    h.poles = {-1.0, -1.0};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.fclass);
+        double y[grid_points];
+        cascade_step(h, k.fclass, tmax, y);
+        for (int i = 0; i < grid_points; i += 7) EXPECT_NEAR(y[i], k.y(i * tmax / grid_points), 1e-14) << i;
     }
 }
 
