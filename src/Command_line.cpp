@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstring>
 #include <iostream>
@@ -34,12 +35,13 @@ constexpr const char *unexpected_argument = "unexpected argument ";
 constexpr const char *could_not_write = "could not write ";
 constexpr const char *cannot_use_directory = "cannot use the directory ";
 constexpr const char *which_plot = "which plot? bode, log, step, exact, poles or zplane";
-constexpr const char *not_a_plot = "\" is not a plot: bode, log, step, exact, poles or zplane";
+constexpr const char *not_a_plot = " is not a plot: bode, log, step, exact, poles or zplane";
 constexpr const char *no_digital_filter =
     "the z-plane shows a digital filter: --circuit discrete --synth makes one";
 constexpr const char *out_needed = "--out FILE is needed";
+constexpr const char *no_file_name = ": the name is empty";   // after the option
 constexpr const char *not_a_plot_file = " is not a .png, .svg or .pdf file";
-constexpr const char *not_a_size = "\" is not WxH, each from 1 to ";
+constexpr const char *not_a_size = " is not WxH, each from 1 to ";
 // The data strings of the "Freq" and "Synth" buttons.
 constexpr const char *freq_string = "F-d\n";
 constexpr const char *synth_string = "Syn\n";
@@ -74,8 +76,10 @@ gboolean take_setting(const gchar *option_name, const gchar *value, gpointer dat
     return TRUE;
 }
 
+// G_OPTION_FLAG_FILENAME: the value's bytes as given, whatever the locale's
+// character set; take_setting checks them.
 #define SETTING(name, what, arg) \
-    {name, 0, 0, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_setting), what, arg}
+    {name, 0, G_OPTION_FLAG_FILENAME, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_setting), what, arg}
 
 std::vector<GOptionEntry> design_entries(request &r) {
     return {
@@ -111,7 +115,9 @@ std::string parse(GOptionContext *context, int argc, char **argv, std::vector<st
     GError *error = nullptr;
     std::string why;
     if (!g_option_context_parse_strv(context, &args, &error)) {
-        why = error->message;
+        // GLib's own messages quote the argument they stop at.
+        why = g_error_matches(error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE) ? error->message
+                                                                                : shown_value(error->message, 100);
         if (kept != nullptr) *kept = error;
         else g_error_free(error);
     }
@@ -127,6 +133,27 @@ int usage_error(const std::string &command, const std::string &why) {
 
 // ---------------------------------------------------------------- files
 
+// A path the system would refuse as too long, as a whole or in one name.
+bool too_long(const std::string &path) {
+    if (path.size() >= PATH_MAX) return true;
+    for (std::size_t at = 0; at < path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        if (end - at > NAME_MAX) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// An option that names a file (or directory) given as "".
+std::string empty_file_option(const request &r) {
+    const std::pair<const char *, const gchar *> named[] = {
+        {"--dir", r.dir}, {"--json", r.json}, {"--load", r.load}, {"--save", r.save}, {"--out", r.out}};
+    for (const auto &[option, value] : named)
+        if (value != nullptr && *value == '\0') return std::string(option) + no_file_name;
+    return "";
+}
+
 std::string absolute(const gchar *path) {
     gchar *p = g_canonicalize_filename(path, nullptr);
     std::string s = p;
@@ -137,7 +164,7 @@ std::string absolute(const gchar *path) {
 bool write_or_say(const std::string &path, const std::string &bytes) {
     std::string why = write_whole(path, bytes);
     if (why.empty()) return true;
-    std::cerr << "tarnwick: " << could_not_write << path << ": " << why << "\n";
+    std::cerr << "tarnwick: " << could_not_write << shown_value(path) << ": " << why << "\n";
     return false;
 }
 
@@ -149,7 +176,7 @@ std::string controls_of(const request &r, controls &c) {
     c = initial_controls();
     if (r.load != nullptr) {
         std::string why = load_design_file(r.load, c);
-        if (!why.empty()) return why;
+        if (!why.empty()) return std::string("--load: ") + why;
     }
     for (const auto &[key, value] : r.settings) set_control(c, key, value);
     return "";
@@ -199,7 +226,7 @@ bool draw_plot(const plot_job &p, const std::string &path, std::string &warning)
     if (p.shows == view::bode_log) log_view_calc(filter);
     std::string why = export_plot(p.shows, {static_cast<double>(p.width), static_cast<double>(p.height)}, filter, 0, path);
     if (why.empty()) return true;
-    std::cerr << "tarnwick: " << could_not_write << path << ": " << why << "\n";
+    std::cerr << "tarnwick: " << could_not_write << shown_value(path) << ": " << why << "\n";
     return false;
 }
 
@@ -214,15 +241,19 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     const std::string json_path = r.json != nullptr && !json_stdout ? absolute(r.json) : "";
     const std::string save_path = r.save != nullptr ? absolute(r.save) : "";
     const std::string out_path = r.out != nullptr ? absolute(r.out) : "";
+    TFilter used = filter;
+    read_controls(used, c);
+    if (plot != nullptr && plot->shows == view::z_plane && !(r.synth && used.cclass == ZDomain))
+        return usage_error("tarnwick plot", no_digital_filter);
     if (r.dir != nullptr) {
-        if (g_mkdir_with_parents(r.dir, 0777) != 0 || g_chdir(r.dir) != 0) {
-            std::cerr << "tarnwick: " << cannot_use_directory << r.dir << ": " << g_strerror(errno) << "\n";
+        // Refused before any directory is made: one that the path names.
+        errno = too_long(absolute(r.dir)) ? ENAMETOOLONG : 0;
+        if (errno != 0 || g_mkdir_with_parents(r.dir, 0777) != 0 || g_chdir(r.dir) != 0) {
+            std::cerr << "tarnwick: --dir: " << cannot_use_directory << shown_value(r.dir) << ": " << g_strerror(errno)
+                      << "\n";
             return exit_usage;
         }
     }
-
-    TFilter used = filter;
-    read_controls(used, c);
     command_outcome out;
     bool drawn = true;
     {
@@ -285,7 +316,8 @@ int design_main(int argc, char **argv) {
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
     g_option_context_free(context);
-    if (why.empty() && !rest.empty()) why = unexpected_argument + rest.front();
+    if (why.empty()) why = empty_file_option(r);
+    if (why.empty() && !rest.empty()) why = unexpected_argument + shown_value(rest.front());
     if (!why.empty()) return usage_error("tarnwick design", why);
     return run_design(r, r.synth ? synth_string : freq_string);
 }
@@ -317,13 +349,12 @@ std::string plot_request(const request &r, const std::vector<std::string> &rest,
     if (rest.empty()) return which_plot;
     for (const plot_view &v : views)
         if (rest[0] == v.word) chosen = &v;
-    if (chosen == nullptr) return "\"" + rest[0] + not_a_plot;
-    if (rest.size() > 1) return unexpected_argument + rest[1];
+    if (chosen == nullptr) return quoted_value(rest[0]) + not_a_plot;
+    if (rest.size() > 1) return unexpected_argument + shown_value(rest[1]);
     if (r.out == nullptr) return out_needed;
-    if (!is_plot_file_name(r.out)) return std::string("--out: ") + r.out + not_a_plot_file;
+    if (!is_plot_file_name(r.out)) return "--out: " + shown_value(r.out) + not_a_plot_file;
     if (r.size != nullptr && !read_plot_size(r.size, width, height))
-        return std::string("--size: \"") + r.size + not_a_size +
-               std::to_string(max_plot_side);
+        return "--size: " + quoted_value(r.size) + not_a_size + std::to_string(max_plot_side);
     return "";
 }
 
@@ -332,7 +363,7 @@ int plot_main(int argc, char **argv) {
     std::vector<GOptionEntry> entries = design_entries(r);
     entries.push_back({"out", 0, 0, G_OPTION_ARG_FILENAME, &r.out,
                        "The picture: PNG, SVG or PDF by its extension", "FILE"});
-    entries.push_back({"size", 0, 0, G_OPTION_ARG_STRING, &r.size,
+    entries.push_back({"size", 0, 0, G_OPTION_ARG_FILENAME, &r.size,
                        "The plot's size in pixels (750x750, the graphics window's)", "WxH"});
     entries.push_back({"synth", 0, 0, G_OPTION_ARG_NONE, &r.synth,
                        "Press \"Synth\" before the plot's button: the plot then shows the circuit as built",
@@ -347,6 +378,7 @@ int plot_main(int argc, char **argv) {
     g_option_context_free(context);
     const plot_view *chosen = nullptr;
     plot_job job{view::none, default_plot_side, default_plot_side};
+    if (why.empty()) why = empty_file_option(r);
     if (why.empty()) why = plot_request(r, rest, chosen, job.width, job.height);
     if (!why.empty()) return usage_error("tarnwick plot", why);
     job.shows = chosen->shows;
@@ -384,7 +416,7 @@ int top_main(int argc, char **argv, window_entry window) {
         why = parse(context, argc, argv, rest, nullptr);
         g_option_context_free(context);
     }
-    if (why.empty() && rest.size() > 1) why = unexpected_argument + rest[1];
+    if (why.empty() && rest.size() > 1) why = unexpected_argument + shown_value(rest[1]);
     if (!why.empty()) return usage_error("tarnwick", why);
     if (r.version) {
         std::cout << "tarnwick " << program_version << "\n";

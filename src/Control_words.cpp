@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Refusal.h"
 #include "Si_number.h"
 
 namespace {
@@ -60,8 +61,6 @@ const control *find(const std::string &key) {
     return nullptr;
 }
 
-std::string quoted(const std::string &s) { return "\"" + s + "\""; }
-
 std::string word_list(const control &k) {
     std::string s;
     for (int i = 0; i < k.word_count; i++) s += std::string(i ? ", " : "") + k.words[i].word;
@@ -110,7 +109,7 @@ std::string set_control(controls &c, const std::string &key, const std::string &
                 c.*(k->text) = k->words[i].text;
                 return "";
             }
-        return quoted(value) + not_one_of + word_list(*k);
+        return quoted_value(value) + not_one_of + word_list(*k);
     case kind::optional_number:
         if (value.empty()) {
             c.*(k->text) = "";
@@ -122,13 +121,13 @@ std::string set_control(controls &c, const std::string &key, const std::string &
             c.*(k->text) = *text;
             return "";
         }
-        return quoted(value) + not_a_number;
+        return quoted_value(value) + not_a_number;
     case kind::whole:
         if (whole_number(value)) {
             c.*(k->text) = value;
             return "";
         }
-        return quoted(value) + not_whole;
+        return quoted_value(value) + not_whole;
     }
     return no_such_setting;
 }
@@ -144,7 +143,7 @@ std::optional<std::string> control_value(const controls &c, const std::string &k
     if (k->k == kind::selector) {
         for (int i = 0; i < k->word_count; i++)
             if (text == k->words[i].text) return std::string(k->words[i].word);
-        why = std::string(k->caption) + ": " + quoted(text) + not_a_choice;
+        why = std::string(k->caption) + ": " + quoted_value(text) + not_a_choice;
         return std::nullopt;
     }
     // The entry as a whole must be the number the window reads from it: "1k"
@@ -154,7 +153,7 @@ std::optional<std::string> control_value(const controls &c, const std::string &k
     bool whole = k->k == kind::whole ? whole_number(plain).has_value()
                                      : si_number_text(plain) == plain && !plain.empty();
     if (whole) return plain;
-    why = std::string(k->caption) + ": " + quoted(text) +
+    why = std::string(k->caption) + ": " + quoted_value(text) +
           (k->k == kind::whole ? not_whole : not_plain);
     return std::nullopt;
 }

@@ -106,9 +106,9 @@ void note(std::vector<entry_note> *notes, entry_field field, const char *name, c
           const std::string &text, const reading &r, const char *range, double used) {
     if (notes == nullptr) return;
     std::string why;
-    if (r.got == conversion::failed) why = std::string(name) + ": " + without_blanks(text) + " is not a number";
+    if (r.got == conversion::failed) why = std::string(name) + ": " + shown_value(without_blanks(text)) + " is not a number";
     else if (r.got == conversion::blank) why = std::string(name) + " is empty";
-    else if (!r.rest.empty()) why = std::string(name) + ": only " + general(r.read) + " of " + without_blanks(text) + " is a number";
+    else if (!r.rest.empty()) why = std::string(name) + ": only " + general(r.read) + " of " + shown_value(without_blanks(text)) + " is a number";
     if (r.replaced && r.got == conversion::converted)
         why += (why.empty() ? std::string(name) + " " : std::string("; ")) + with_unit(r.read, unit) + " " + range;
     if (why.empty()) return;

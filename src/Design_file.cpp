@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Control_words.h"
+#include "Refusal.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr const char *too_large = "larger than 1 MB: not a design file";
 constexpr const char *not_text = "not a design file (not text)";
 constexpr const char *no_group = "not a design file (no [design] group)";
 constexpr const char *not_a_setting = "not a setting of a design";
+constexpr const char *not_a_line = " is not a group, a setting or a comment";
 
 struct key_file_deleter {
     void operator()(GKeyFile *k) const { g_key_file_free(k); }
@@ -107,12 +109,12 @@ int first_malformed_line(const std::string &data) {
 }
 
 std::string at_line(const std::string &path, int line) {
-    return line > 0 ? path + ":" + std::to_string(line) : path;
+    return line > 0 ? shown_value(path) + ":" + std::to_string(line) : shown_value(path);
 }
 
 std::string at_key(const std::string &path, const std::string &data, const std::string &key,
                    const std::string &why) {
-    return at_line(path, line_of(data, key)) + ": " + key + ": " + why;
+    return at_line(path, line_of(data, key)) + ": " + shown_value(key) + ": " + why;
 }
 
 }  // namespace
@@ -120,17 +122,22 @@ std::string at_key(const std::string &path, const std::string &data, const std::
 std::string load_design_file(const std::string &path, controls &c) {
     std::string data;
     std::string why = read_bounded(path, data);
-    if (!why.empty()) return path + ": " + why;
+    if (!why.empty()) return shown_value(path) + ": " + why;
     // A NUL or a byte that is not UTF-8 is no text at all.
     if (!g_utf8_validate(data.data(), static_cast<gssize>(data.size()), nullptr))
-        return path + ": " + not_text;
+        return shown_value(path) + ": " + not_text;
 
     key_file file(g_key_file_new());
     GError *error = nullptr;
-    if (!g_key_file_load_from_data(file.get(), data.data(), data.size(), G_KEY_FILE_NONE, &error))
-        return at_line(path, first_malformed_line(data)) + ": " + taken(error);
+    if (!g_key_file_load_from_data(file.get(), data.data(), data.size(), G_KEY_FILE_NONE, &error)) {
+        // GLib's message quotes the whole line.
+        const int line = first_malformed_line(data);
+        const std::string glib_message = taken(error);
+        if (line == 0) return shown_value(path) + ": " + shown_value(glib_message, 100);
+        return at_line(path, line) + ": " + quoted_value(lines_of(data)[line - 1]) + not_a_line;
+    }
     if (!g_key_file_has_group(file.get(), group))
-        return path + ": " + no_group;
+        return shown_value(path) + ": " + no_group;
 
     gsize count = 0;
     gchar **keys = g_key_file_get_keys(file.get(), group, &count, nullptr);
@@ -143,7 +150,7 @@ std::string load_design_file(const std::string &path, controls &c) {
         }
         gchar *value = g_key_file_get_string(file.get(), group, keys[i], &error);
         if (value == nullptr) {
-            why = at_key(path, data, key, taken(error));
+            why = at_key(path, data, key, shown_value(taken(error), 100));
             break;
         }
         std::string refused = set_control(next, key, value);

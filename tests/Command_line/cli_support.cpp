@@ -14,13 +14,15 @@
 
 namespace cli_test {
 
-run_result run_tarnwick(const std::vector<std::string> &args, const std::string &cwd) {
+run_result run_tarnwick(const std::vector<std::string> &args, const std::string &cwd,
+                        const std::vector<std::pair<std::string, std::string>> &environment) {
     std::vector<char *> argv{const_cast<char *>(TARNWICK_BINARY)};
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     gchar **env = g_get_environ();
     env = g_environ_unsetenv(env, "DISPLAY");
     env = g_environ_unsetenv(env, "WAYLAND_DISPLAY");
+    for (const auto &[name, value] : environment) env = g_environ_setenv(env, name.c_str(), value.c_str(), TRUE);
     gchar *out = nullptr, *err = nullptr;
     gint status = 0;
     GError *error = nullptr;

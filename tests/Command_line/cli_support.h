@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Calcs.h"
@@ -16,8 +17,10 @@ struct run_result {
     std::string out, err;
 };
 
-// The real binary with these arguments in `cwd`, without a display.
-run_result run_tarnwick(const std::vector<std::string> &args, const std::string &cwd);
+// The real binary with these arguments in `cwd`, without a display, with
+// the environment's variables as given (name, value) over the test's own.
+run_result run_tarnwick(const std::vector<std::string> &args, const std::string &cwd,
+                        const std::vector<std::pair<std::string, std::string>> &environment = {});
 
 // A fresh directory under the system's temporary one, removed by clean_up.
 std::string scratch_directory();

@@ -1,6 +1,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,12 +122,24 @@ TEST(CommandLine, ToolkitOptionsReachTheWindow) {
     clean_up(dir);
 }
 
-// A usage error is one line naming what is wrong, status 2, and no file.
+bool is_empty_directory(const std::string &dir) {
+    GDir *d = g_dir_open(dir.c_str(), 0, nullptr);
+    const bool empty = d != nullptr && g_dir_read_name(d) == nullptr;
+    if (d != nullptr) g_dir_close(d);
+    return empty;
+}
+
+// A usage error is one short line naming the option and what is wrong (a
+// value quoted at most 60 characters, control characters and bytes that are
+// not UTF-8 escaped), status 2, and nothing written.
 TEST(CommandLine, UsageErrors) {
     std::string dir = scratch_directory();
+    std::string too_deep;
+    while (too_deep.size() <= PATH_MAX) too_deep += "level/";
+    const std::string cut = std::string(39, 'x') + "\u2026" + std::string(20, 'x');
     const struct {
         std::vector<std::string> args;
-        const char *names;
+        std::string names;
     } cases[] = {
         {{"--frobnicate"}, "tarnwick: Unknown option --frobnicate"},
         {{"design", "--frobnicate"}, "tarnwick design: Unknown option --frobnicate"},
@@ -142,7 +156,7 @@ TEST(CommandLine, UsageErrors) {
         {{"design", "--resistors", "e6"}, "--resistors: \"e6\" is not one of exact, e96, e48, e24, e12"},
         {{"design", "--gbw", "1kk"}, "--gbw: \"1kk\" is not a number"},
         {{"design", "leftover"}, "tarnwick design: unexpected argument leftover"},
-        {{"design", "--load", "missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
+        {{"design", "--load", "missing.tarnwick"}, "--load: missing.tarnwick: No such file or directory"},
         {{"missing.tarnwick"}, "missing.tarnwick: No such file or directory"},
         {{"one.tarnwick", "two.tarnwick"}, "tarnwick: unexpected argument two.tarnwick"},
         {{"plot", "--frobnicate"}, "tarnwick plot: Unknown option --frobnicate"},
@@ -155,18 +169,61 @@ TEST(CommandLine, UsageErrors) {
         {{"plot", "bode", "--out", "a.png", "--size", "9000x10"}, "--size: \"9000x10\" is not WxH"},
         {{"plot", "bode", "--out", "a.png", "--freq", "1kk"}, "--freq: \"1kk\" is not a number"},
         {{"plot", "bode", "--out", "a.png.txt"}, "--out: a.png.txt is not a .png, .svg or .pdf file"},
-        {{"design", "--dir", "/dev/null/sub"}, "cannot use the directory /dev/null/sub: Not a directory"},
+        {{"design", "--dir", "/dev/null/sub"}, "--dir: cannot use the directory /dev/null/sub: Not a directory"},
+        {{"design", "--dir", too_deep}, ": File name too long"},
+        {{"design", "--json", ""}, "tarnwick design: --json: the name is empty"},
+        {{"design", "--save", ""}, "--save: the name is empty"},
+        {{"plot", "bode", "--out", ""}, "--out: the name is empty"},
+        {{"plot", "zplane", "--out", "z.png"}, "tarnwick plot: the z-plane shows a digital filter"},
+        {{"plot", "zplane", "--out", "z.png", "--synth"}, "the z-plane shows a digital filter"},
+        {{"design", "--freq", "2.2\xff"}, "--freq: \"2.2\\xff\" is not a number"},
+        {{"design", "--class", "\xb5"}, "--class: \"\\xb5\" is not one of"},
+        {{"design", "--frobnicate\xff"}, "Unknown option --frobnicate\\xff"},
+        {{"plot", "bode", "--out", "a.png", "--size", "1x\xff"}, "--size: \"1x\\xff\" is not WxH"},
+        {{"design", "--class", "low\nhigh\x1b"}, "--class: \"low\\nhigh\\x1b\" is not one of"},
+        {{"design", "--class", std::string(100000, 'x')}, "--class: \"" + cut + "\" is not one of"},
+        {{"design", "--frobnicate" + std::string(100000, 'x')}, "Unknown option --frobnicate"},
+        {{"design", "extra" + std::string(100000, 'x')}, "unexpected argument extra"},
     };
     for (const auto &k : cases) {
-        SCOPED_TRACE(k.args.back());
+        SCOPED_TRACE(k.args.back().substr(0, 80));
         run_result r = run_tarnwick(k.args, dir);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(k.names), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;   // one line
-        EXPECT_EQ(files_in(dir).size(), 0u);
+        EXPECT_LT(r.err.size(), 220u) << r.err;
+        EXPECT_TRUE(is_empty_directory(dir));
     }
     clean_up(dir);
+}
+
+// Options are UTF-8 bytes whatever the locale's character set: both micro
+// signs read as the prefix, and a byte that is not UTF-8 is named with its
+// option, under the C, a UTF-8 and a Latin-1 locale.
+TEST(CommandLine, OptionsReadAsUtf8InEveryLocale) {
+    std::string dir = scratch_directory();
+    std::vector<std::string> missing;
+    for (const char *locale : {"C", "C.UTF-8", "de_DE.ISO-8859-1"}) {
+        SCOPED_TRACE(locale);
+        locale_t installed = newlocale(LC_ALL_MASK, locale, nullptr);
+        if (installed == nullptr) {
+            missing.push_back(locale);
+            continue;
+        }
+        freelocale(installed);
+        const std::vector<std::pair<std::string, std::string>> env = {{"LC_ALL", locale}};
+        for (const char *micro : {"2.2\u00b5", "2.2\u03bc"}) {
+            run_result r = run_tarnwick({"design", "--freq", micro, "--json", "-"}, dir, env);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find("\"freq\": 2.2e-06"), std::string::npos) << r.out;
+        }
+        run_result r = run_tarnwick({"design", "--freq", "2.2\xb5"}, dir, env);   // Latin-1's micro sign
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--freq: \"2.2\\xb5\" is not a number"), std::string::npos) << r.err;
+    }
+    clean_up(dir);
+    if (!missing.empty()) GTEST_SKIP() << "no locale " << missing.front() << " (scripts/setup test makes it)";
 }
 
 // A file it was asked for and could not write: said, status 1, the design's

@@ -117,10 +117,10 @@ TEST_F(DesignFile, BadFilesChangeNothing) {
     const struct {
         const char *name;
         std::string bytes;
-        const char *message;   // after "<path>"
+        std::string message;   // after "<path>"
     } cases[] = {
         {"truncated_value", good.substr(0, 18), ":2: class: \"ban\" is not one of low, high, band"},
-        {"truncated_group", good.substr(0, 5), ":1: Key file contains line \u201c[desi\u201d"},
+        {"truncated_group", good.substr(0, 5), ":1: \"[desi\" is not a group, a setting or a comment"},
         {"binary", binary, ": not a design file (not text)"},
         {"nul", good + std::string(1, '\0') + "x", ": not a design file (not text)"},
         {"oversized", oversized, ": larger than 1 MB: not a design file"},
@@ -133,7 +133,15 @@ TEST_F(DesignFile, BadFilesChangeNothing) {
         {"unknown_key", "[design]\nfrequency=1000\n", ":2: frequency: not a setting of a design"},
         {"no_group", "[filter]\nfreq=1000\n", ": not a design file (no [design] group)"},
         {"empty", "", ": not a design file (no [design] group)"},
-        {"not_key_file", "# settings\nfreq: 1000\n", ":2: Key file contains line"},
+        {"not_key_file", "# settings\nfreq: 1000\n", ":2: \"freq: 1000\" is not a group, a setting or a comment"},
+        // Quoted at most 60 characters, on one line.
+        {"long_line", "[design]\n" + std::string(100000, 'x') + "\n",
+         ":2: \"" + std::string(39, 'x') + "\u2026" + std::string(20, 'x') + "\" is not a group"},
+        {"long_value", "[design]\nfreq=" + std::string(50000, '1') + "k" + std::string(50000, '2') + "\n",
+         ":2: freq: \"" + std::string(39, '1') + "\u2026" + std::string(20, '2') + "\" is not a number"},
+        {"long_key", "[design]\n" + std::string(100000, 'k') + "=1\n",
+         ":2: " + std::string(39, 'k') + "\u2026" + std::string(20, 'k') + ": not a setting"},
+        {"escaped_newline", "[design]\nclass=low\\nhigh\tx\n", ":2: class: \"low\\nhigh\\tx\" is not one of"},
         {"key_before_group", "freq=1000\n", ": Key file does not start with a group"},
     };
     const controls before{"High-pass", "Butterworth", "Rauch", "7", "8", "9", "1", "3"};
@@ -144,6 +152,8 @@ TEST_F(DesignFile, BadFilesChangeNothing) {
         std::string message = load_design_file(path, c);
         EXPECT_EQ(message.compare(0, path.size(), path), 0) << message;
         EXPECT_NE(message.find(k.message, path.size()), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_LT(message.size(), path.size() + 200) << message.substr(0, 300);
         EXPECT_TRUE(same(c, before));
     }
 }
