@@ -16,6 +16,7 @@
 #include "Control_words.h"
 #include "Design_command.h"
 #include "Design_file.h"
+#include "Display_loss.h"
 #include "Drawing.h"
 #include "Output_file.h"
 #include "Refusal.h"
@@ -883,6 +884,7 @@ bool start_toolkit(int *argc, char ***argv) {
         else std::fprintf(stderr, no_display_named, name);
         return false;
     }
+    say_when_display_lost();
     // gtk_init took the user's locale; entries, files and plots read and
     // write numbers with a decimal point whatever it is.
     std::setlocale(LC_NUMERIC, "C");

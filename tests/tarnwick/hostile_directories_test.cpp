@@ -75,10 +75,12 @@ public:
             start(":" + std::to_string(n));
         }
     }
-    ~x_server() {
+    ~x_server() { stop(); }
+    void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
     }
     const std::string &display() const { return display_; }
@@ -573,4 +575,21 @@ TEST_F(ProgramWindows, OnlyTheControlWindowEndsTheProgram) {
     for (int i = 0; i < 100 && p.running(); i++) usleep(50000);
     ASSERT_FALSE(p.running()) << "still running after the control window closed";
     EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 0) << p.state();
+}
+
+// An X server that goes away under the program ends it with status 1 and a
+// line on standard error that says why.
+TEST_F(ProgramWindows, ALostDisplayIsSaid) {
+    std::string dir = with_pictures("lost");
+    const std::string display = server_.display();
+    program p(binary_, dir, display, root_ + "/lost.out", false);
+    desktop d(server_.display());
+    ASSERT_FALSE(d.wait_for_window("tarnwick controls", p).empty()) << desktop::missing("tarnwick controls", p);
+    server_.stop();
+    for (int i = 0; i < 100 && p.running(); i++) usleep(50000);
+    ASSERT_FALSE(p.running()) << "still running without its display";
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 1) << p.state();
+    EXPECT_NE(slurp(root_ + "/lost.out.err").find("tarnwick: lost the connection to the display '" + display + "'\n"),
+              std::string::npos)
+        << p.state();
 }
