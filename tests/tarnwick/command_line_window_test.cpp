@@ -246,6 +246,23 @@ TEST(DesignFileWindow, BadFilesAndEntriesChangeNothing) {
               "The design file was not opened:\n" + dir + "/bad.tarnwick:3: order: \"three\" is not a whole number");
     EXPECT_TRUE(same(widgets(), before));
 
+    // A value of 100,000 characters, quoted cut on one line: the dialog fits
+    // the screen.
+    const std::string long_value = "[design]\nfreq=" + std::string(100000, '9') + "x\n";
+    g_file_set_contents((dir + "/long.tarnwick").c_str(), long_value.c_str(), -1, nullptr);
+    gtk_button_clicked(GTK_BUTTON(ui.open_design_button));
+    choose(dir, "long.tarnwick");
+    EXPECT_EQ(message_text(ui.design_message), "The design file was not opened:\n" + dir + "/long.tarnwick:2: freq: \"" +
+                                                   std::string(39, '9') + "\u2026" + std::string(19, '9') +
+                                                   "x\" is not a number (one SI prefix p n u m k M G may follow it)");
+    pump();
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(ui.design_message), &width, &height);
+    GdkRectangle screen;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &screen);
+    EXPECT_LT(width, screen.width);
+    EXPECT_TRUE(same(widgets(), before));
+
     controls typed = before;
     typed.freq = "1k";   // the window reads 1 Hz from it
     set_controls(typed);
