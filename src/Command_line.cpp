@@ -40,6 +40,7 @@ constexpr const char *no_digital_filter =
     "the z-plane shows a digital filter: --circuit discrete --synth makes one";
 constexpr const char *out_needed = "--out FILE is needed";
 constexpr const char *no_file_name = ": the name is empty";   // after the option
+constexpr const char *not_utf8 = " is not UTF-8 text";         // after the quoted value
 constexpr const char *not_a_plot_file = " is not a .png, .svg or .pdf file";
 constexpr const char *not_a_size = " is not WxH, each from 1 to ";
 // The data strings of the "Freq" and "Synth" buttons.
@@ -105,11 +106,42 @@ std::vector<GOptionEntry> design_entries(request &r) {
 
 #undef SETTING
 
+// GLib's message when a string option is not UTF-8 names no option: the
+// first argument that is not, with its option.
+std::string not_utf8_option(int argc, char **argv) {
+    for (int i = 1; i < argc; i++) {
+        if (g_utf8_validate(argv[i], -1, nullptr)) continue;
+        const std::string arg = argv[i];
+        const std::size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos)
+            return arg.substr(0, equals) + ": " + quoted_value(arg.substr(equals + 1)) + not_utf8;
+        if (i > 1 && argv[i - 1][0] == '-') return std::string(argv[i - 1]) + ": " + quoted_value(arg) + not_utf8;
+        return quoted_value(arg) + not_utf8;
+    }
+    return "";
+}
+
+// GLib converts string options from the locale's character set; under a
+// UTF-8 one it only checks them, so that they are read as UTF-8 in any.
+class utf8_character_set {
+public:
+    utf8_character_set() {
+        const char *now = std::setlocale(LC_CTYPE, nullptr);
+        saved_ = now != nullptr ? now : "C";
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    ~utf8_character_set() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+    utf8_character_set(const utf8_character_set &) = delete;
+    utf8_character_set &operator=(const utf8_character_set &) = delete;
+
+private:
+    std::string saved_;
+};
+
 // Parses with GLib into r; returns "" or the one-line usage error. --help
 // prints and ends the process with status 0, as GLib does.
 std::string parse(GOptionContext *context, int argc, char **argv, std::vector<std::string> &rest,
                   GError **kept = nullptr) {
-    // The strings are taken as the bytes given, with no conversion by locale.
     gchar **args = g_new0(gchar *, argc + 1);
     for (int i = 0; i < argc; i++) args[i] = g_strdup(argv[i]);
     GError *error = nullptr;
@@ -117,6 +149,7 @@ std::string parse(GOptionContext *context, int argc, char **argv, std::vector<st
     if (!g_option_context_parse_strv(context, &args, &error)) {
         // GLib's own messages quote the argument they stop at.
         why = g_error_matches(error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE) ? error->message
+              : error->domain == G_CONVERT_ERROR                                ? not_utf8_option(argc, argv)
                                                                                 : shown_value(error->message, 100);
         if (kept != nullptr) *kept = error;
         else g_error_free(error);
@@ -413,6 +446,7 @@ int top_main(int argc, char **argv, window_entry window) {
         context = top_context(r);
         g_option_context_add_group(context, window.options());
         rest.clear();
+        utf8_character_set toolkit_strings;   // the toolkit's options are strings
         why = parse(context, argc, argv, rest, nullptr);
         g_option_context_free(context);
     }

@@ -179,6 +179,8 @@ TEST(CommandLine, UsageErrors) {
         {{"design", "--freq", "2.2\xff"}, "--freq: \"2.2\\xff\" is not a number"},
         {{"design", "--class", "\xb5"}, "--class: \"\\xb5\" is not one of"},
         {{"design", "--frobnicate\xff"}, "Unknown option --frobnicate\\xff"},
+        {{"--display", "\xff:0"}, "tarnwick: --display: \"\\xff:0\" is not UTF-8 text"},
+        {{"--name=\xff"}, "tarnwick: --name: \"\\xff\" is not UTF-8 text"},
         {{"plot", "bode", "--out", "a.png", "--size", "1x\xff"}, "--size: \"1x\\xff\" is not WxH"},
         {{"design", "--class", "low\nhigh\x1b"}, "--class: \"low\\nhigh\\x1b\" is not one of"},
         {{"design", "--class", std::string(100000, 'x')}, "--class: \"" + cut + "\" is not one of"},
@@ -218,6 +220,10 @@ TEST(CommandLine, OptionsReadAsUtf8InEveryLocale) {
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_NE(r.out.find("\"freq\": 2.2e-06"), std::string::npos) << r.out;
         }
+        // The toolkit's options too: read, then no display to open.
+        run_result window = run_tarnwick({"--name", "\u00b5"}, dir, env);
+        EXPECT_EQ(window.status, 1);
+        EXPECT_NE(window.err.find("cannot open display"), std::string::npos) << window.err;
         run_result r = run_tarnwick({"design", "--freq", "2.2\xb5"}, dir, env);   // Latin-1's micro sign
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("--freq: \"2.2\\xb5\" is not a number"), std::string::npos) << r.err;
