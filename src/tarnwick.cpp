@@ -442,7 +442,7 @@ void save_chosen(GtkDialog *dialog, gint response, gpointer) {
         g_free(name);
         std::string reason = export_plot(ui.shown, area_size(), filter, ui.slider_position, path);
         if (!reason.empty())
-            show_message(ui.save_error_dialog, "Could not save " + path + ": " + reason + ".", "");
+            show_message(ui.save_error_dialog, "Could not save " + shown_value(path) + ": " + reason + ".", "");
     }
     gtk_widget_destroy(GTK_WIDGET(dialog));
 }
@@ -712,7 +712,7 @@ void save_design_chosen(GtkDialog *chooser, gint response, gpointer) {
     std::string why = design_file_text(read_widgets(), text);
     if (why.empty()) {
         why = write_whole(path, text);
-        if (!why.empty()) why = path + ": " + why;
+        if (!why.empty()) why = shown_value(path) + ": " + why;
     }
     if (why.empty()) close_message(ui.design_message);
     else show_message(ui.design_message, design_not_saved, why);
