@@ -78,7 +78,7 @@ gboolean take_setting(const gchar *option_name, const gchar *value, gpointer dat
 }
 
 // G_OPTION_FLAG_FILENAME: the value's bytes as given, whatever the locale's
-// character set; take_setting checks them.
+// character set; set_control refuses bytes that are no setting's text.
 #define SETTING(name, what, arg) \
     {name, 0, G_OPTION_FLAG_FILENAME, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_setting), what, arg}
 
@@ -279,7 +279,8 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     if (plot != nullptr && plot->shows == view::z_plane && !(r.synth && used.cclass == ZDomain))
         return usage_error("tarnwick plot", no_digital_filter);
     if (r.dir != nullptr) {
-        // Refused before any directory is made: one that the path names.
+        // Checked first: making the parents would leave every level that
+        // fits before the one that does not.
         errno = too_long(absolute(r.dir)) ? ENAMETOOLONG : 0;
         if (errno != 0 || g_mkdir_with_parents(r.dir, 0777) != 0 || g_chdir(r.dir) != 0) {
             std::cerr << "tarnwick: --dir: " << cannot_use_directory << shown_value(r.dir) << ": " << g_strerror(errno)
