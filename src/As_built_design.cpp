@@ -113,8 +113,8 @@ void realise_as_built(TFilter &f) {
         if (!(peak > 0)) peak = 1;
     }
     for (int i = 0; i < grid_points; i++) f.built_resp[i] = magnitude[i] / peak;
-    output_file(netlist_path, spice_netlist(stages, opamp, {grid_points, 0, frequencies.back()},
-                                            netlist_title(f)));
+    const ac_sweep sweep = grid_sweep(grid_points, f.fmax / grid_points, f.fclass == Lowpass);
+    output_file(netlist_path, spice_netlist(stages, opamp, sweep, netlist_title(f)));
 }
 
 void keep_or_drop_as_built(TFilter &f) {
