@@ -6,6 +6,7 @@
 #include "Number_format.h"
 #include "Output_file.h"
 #include "Spice_netlist.h"
+#include "Stage_circuit.h"
 #include "Value_search.h"
 
 namespace {
@@ -89,6 +90,17 @@ bool take_series_values(stage &s, stage_kind kind, resistor_series choice) {
 
 std::vector<built_stage> built_stages(const TFilter &f) {
     return std::vector<built_stage>(f.built, f.built + f.built_count);
+}
+
+std::vector<named_value> further_parts(const stage &s, stage_kind kind) {
+    std::vector<named_value> parts;
+    for (const element &e : stage_circuit(built_from(s, kind), 1, input_node).elements) {
+        if (e.kind != part::resistor && e.kind != part::capacitor) continue;
+        const std::string name = e.name.substr(0, e.name.rfind("_s"));
+        const bool numbered = name.size() == 2 && name[1] >= '1' && name[1] <= '3';
+        if (!numbered) parts.push_back({name, e.value});
+    }
+    return parts;
 }
 
 void realise_as_built(TFilter &f) {

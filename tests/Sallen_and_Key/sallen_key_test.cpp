@@ -189,6 +189,7 @@ TEST(SallenKeySynthesis, BandPassStagesCountFromZeroInTheReport) {
               "Order = 4\n"
               "Bandpass\nStage = 0\nSallen and Key\nGain = 2.8\n"
               "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n"
+              "Ra = 10000\nRb = 18000\n"  // the amplifier's gain pair; a follower has none
               "Bandpass\nStage = 1\nSallen and Key\nGain = 1\n"
               "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n");
     EXPECT_NE(out.find("Stage 2\nGain = 1\nR1: 10610.3, R2: 21220.7, R3: 10610.3\n"
@@ -213,7 +214,8 @@ TEST(SallenKeySynthesis, OddBandPassStopsAfterTheSecondOrderStages) {
     EXPECT_EQ(refusal, "Impossible! order of bandpass filter cannot be odd.\n");
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 3\nBandpass\nStage = 0\nSallen and Key\nGain = 2.8\n"
-              "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n");
+              "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n"
+              "Ra = 10000\nRb = 18000\n");
     const std::string tail = "C1: 1.5e-08, C2: 1.5e-08\n" + refusal;
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
