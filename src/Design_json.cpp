@@ -120,9 +120,7 @@ void add_as_built(json &r, const TFilter &f) {
     r["built"] = built;
     r["opamp_gbw"] = f.built_gbw;
     r["passband_gain_db"] = passband_gain_db(stages, m, f.frequency);
-    r["passband_gain_at"] = f.fclass == Lowpass    ? "0 Hz"
-                            : f.fclass == Highpass ? "high-frequency limit"
-                                                   : "design frequency";
+    r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass);
 }
 
 json realisation(const TFilter &f) {

@@ -87,8 +87,9 @@ double nearest(double v, ee e1) {
 double Fn_e6(double c) {
     static const float t[8] = {10, 6.8f, 4.7f, 3.3f, 2.2f, 1.5f, 1.0f, 0.68f};
     // ceil equals truncation toward zero for every c <= 1 and keeps the
-    // mantissa in (0.1, 1] above it as well; no cast, so no undefined
-    // behaviour for a non-finite logarithm.
+    // mantissa in (0.1, 1] above it as well. k is cast only once a mantissa
+    // met a threshold: a finite one, so no undefined behaviour for a
+    // non-finite logarithm.
     const double k = std::ceil(std::log10(c));
     double exponent = std::pow(10.0, k);
     double mantissa = c / exponent;
