@@ -282,7 +282,9 @@ void high_pass_SK(picture &p) {
     first_order_block(p, true);
 }
 
-// Equal-component band-pass: T = R C and q = 1/(3 - K), with K set by Ra, Rb.
+// Equal-component band-pass with exact values: T = R C and q = 1/(3 - K),
+// with K set by Ra, Rb. A series moves every part on its own: the captions
+// say what holds for any values.
 void band_pass_SK(picture &p) {
     p.title("Sallen and Key band-pass stage");
     const double y = 250, ox = 390;
@@ -306,8 +308,9 @@ void band_pass_SK(picture &p) {
     p.ground({n.x, 520});
     for (point d : {a, b, out, n}) p.dot(d);
     p.terminal({550, out.y}, "out", above);
-    p.text_from("R1 = R3 = R,  R2 = 2R,  C1 = C2 = C", 40, 572);
-    p.text_from("Gain = 1 + Rb/Ra (the report's Gain)", 40, 594);
+    p.text_from("Gain = 1 + Rb/Ra (the report's Gain)", 40, 560);
+    p.text_from("f0 = 1 / (2 pi sqrt(R2 C1 C2 (R1 || R3)))", 40, 582);
+    p.text_from("Exact values: R1 = R3, R2 = 2 R1, C1 = C2, q = 1/(3 - Gain)", 40, 604);
 }
 
 // The inverting multiple-feedback frame: series element into node A, shunt
@@ -357,7 +360,7 @@ void low_pass_MF(picture &p) {
 void high_pass_MF(picture &p) {
     p.title("Multiple-feedback high-pass stage");
     multiple_feedback(p, {false, true, false, true, false, "C1", "R1", "C3", "R2", "C2"});
-    p.text_from("Gain = -C1/C2 = -1  (C1 = C2 = C3)", 40, 422);
+    p.text_from("Gain = -C1/C2 = -1  (C1 = C2; C3 = C1 with exact values)", 40, 422);
     first_order_block(p, true);
 }
 
@@ -366,6 +369,7 @@ void band_pass_MF(picture &p) {
     multiple_feedback(p, {true, false, false, true, false, "R1", nullptr, "C1", "R2", "C2"});
     p.text_from("C1 runs to the inverting input, C2 to the output.", 40, 440);
     p.text_from("No R3: an open circuit, reported as R3 = inf.", 40, 464);
+    p.text_from("Centre gain = -(R2/R1) C1/(C1 + C2)", 40, 488);
 }
 
 // With a series chosen: R3 from A to ground makes an input divider.
@@ -374,7 +378,8 @@ void band_pass_MF_divider(picture &p) {
     multiple_feedback(p, {true, true, false, true, false, "R1", "R3", "C1", "R2", "C2"});
     p.text_from("C1 runs to the inverting input, C2 to the output.", 40, 440);
     p.text_from("R1 || R3 sets f0 and q with R2, C1, C2;", 40, 464);
-    p.text_from("R1 sets the centre gain: -(R2/R1) C1/(C1 + C2) = -1.", 40, 488);
+    p.text_from("Centre gain = -(R2/R1) C1/(C1 + C2)", 40, 488);
+    p.text_from("R1 is chosen for -1, then taken from the series.", 40, 512);
 }
 
 // A coefficient multiplier: a triangle pointing along the flow from a to b

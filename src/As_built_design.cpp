@@ -6,6 +6,7 @@
 #include "Number_format.h"
 #include "Output_file.h"
 #include "Spice_netlist.h"
+#include "Stage_circuit.h"
 #include "Value_search.h"
 
 namespace {
@@ -91,6 +92,17 @@ std::vector<built_stage> built_stages(const TFilter &f) {
     return std::vector<built_stage>(f.built, f.built + f.built_count);
 }
 
+std::vector<named_value> further_parts(const stage &s, stage_kind kind) {
+    std::vector<named_value> parts;
+    for (const element &e : stage_circuit(built_from(s, kind), 1, input_node).elements) {
+        if (e.kind != part::resistor && e.kind != part::capacitor) continue;
+        const std::string name = e.name.substr(0, e.name.rfind("_s"));
+        const bool numbered = name.size() == 2 && name[1] >= '1' && name[1] <= '3';
+        if (!numbered) parts.push_back({name, e.value});
+    }
+    return parts;
+}
+
 void realise_as_built(TFilter &f) {
     f.built_count = 0;
     if (f.cclass != SallKey && f.cclass != Rauch) return;
@@ -113,8 +125,8 @@ void realise_as_built(TFilter &f) {
         if (!(peak > 0)) peak = 1;
     }
     for (int i = 0; i < grid_points; i++) f.built_resp[i] = magnitude[i] / peak;
-    output_file(netlist_path, spice_netlist(stages, opamp, {grid_points, 0, frequencies.back()},
-                                            netlist_title(f)));
+    const ac_sweep sweep = grid_sweep(grid_points, f.fmax / grid_points, f.fclass == Lowpass);
+    output_file(netlist_path, spice_netlist(stages, opamp, sweep, netlist_title(f)));
 }
 
 void keep_or_drop_as_built(TFilter &f) {

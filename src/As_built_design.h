@@ -1,6 +1,7 @@
 #ifndef TARNWICK_AS_BUILT_DESIGN_H
 #define TARNWICK_AS_BUILT_DESIGN_H
 
+#include <string>
 #include <vector>
 
 #include "Calcs.h"
@@ -26,5 +27,13 @@ void realise_as_built(TFilter &f);
 void keep_or_drop_as_built(TFilter &f);
 
 std::vector<built_stage> built_stages(const TFilter &f);
+
+// The parts of a stage's circuit beside R1 to R3 and C1 to C3, in the
+// netlist's order: the Sallen and Key band-pass amplifier's Ra and Rb.
+struct named_value {
+    std::string name;
+    double value;
+};
+std::vector<named_value> further_parts(const stage &s, stage_kind kind);
 
 #endif

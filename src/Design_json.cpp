@@ -5,6 +5,7 @@
 
 #include "As_built.h"
 #include "As_built_design.h"
+#include "Circuit_relations.h"
 #include "Control_words.h"
 #include "Refusal.h"
 
@@ -30,13 +31,23 @@ json parameters(const TFilter &f) {
 // Which parts a stage's circuit has, as its report lists them.
 struct parts {
     bool R3, C3;
+    stage_kind kind;
 };
 
 parts parts_of(circuit_class c, filter_class f) {
-    if (c == Rauch) return {f != Highpass, f == Highpass};
-    return {f == Bandpass, false};
+    if (c == Rauch) return {f != Highpass, f == Highpass, stage_kind::multiple_feedback};
+    return {f == Bandpass, false, stage_kind::sallen_key};
 }
 
+// Where a stage's gain is taken (its own centre for a band-pass).
+const char *gain_reference(filter_class c) {
+    return c == Lowpass ? "0 Hz" : c == Highpass ? "high-frequency limit" : "centre";
+}
+
+// Sallen and Key: `gain` is the amplifier's, K = 1 + Rb/Ra. Multiple
+// feedback: the stage's own at its reference frequency, from its values with
+// an ideal op-amp (a band-pass without its divider has -(R2/R1) C1/(C1 + C2),
+// far from -1).
 json op_amp_stage(const stage &s, parts p) {
     json j = {{"R1", s.R1}, {"R2", s.R2}};
     // The multiple-feedback band-pass stage has no R3: an open circuit.
@@ -44,8 +55,31 @@ json op_amp_stage(const stage &s, parts p) {
     j["C1"] = s.C1;
     j["C2"] = s.C2;
     if (p.C3) j["C3"] = s.C3;
-    j["gain"] = s.gain;
+    for (const named_value &v : further_parts(s, p.kind)) j[v.name] = v.value;
+    if (p.kind == stage_kind::sallen_key) {
+        j["gain"] = s.gain;
+        j["gain_of"] = "amplifier";
+    } else {
+        j["gain"] = ideal_figures(built_from(s, p.kind)).gain;
+        j["gain_of"] = "stage";
+        j["gain_at"] = gain_reference(s.fclass);
+    }
     return j;
+}
+
+// least_gbw and what it holds the stage to: the design's f0 and q, or, where
+// the values alone miss them by more than the tolerance, the circuit's own
+// with an ideal op-amp; null where there is no such reference or no GBW.
+void add_least_gbw(json &b, const built_stage &s) {
+    const gbw_reference ref = reference_of(s);
+    b["least_gbw"] = least_gbw(s);
+    if (!ref.found) {
+        b["least_gbw_against"] = nullptr;
+        return;
+    }
+    b["least_gbw_against"] = ref.against_ideal ? "ideal op-amp" : "design";
+    b["least_gbw_f0"] = ref.f0;
+    b["least_gbw_q"] = ref.q;
 }
 
 // Every section of "./filter.h" (a first-order one with b2 = a2 = 0) and its
@@ -75,11 +109,18 @@ void add_as_built(json &r, const TFilter &f) {
             if (s.kind != stage_kind::rc_lag) b["q"] = figures.q;
             b["gain"] = figures.gain;
         }
-        if (s.kind != stage_kind::rc_lag) b["least_gbw"] = least_gbw(s);
+        b["gain_at"] = gain_reference(s.fclass);
+        b["design_f0"] = design_f0(s);
+        if (s.kind != stage_kind::rc_lag) {
+            b["design_q"] = s.q;
+            add_least_gbw(b, s);
+        }
         built.push_back(b);
     }
     r["built"] = built;
+    r["opamp_gbw"] = f.built_gbw;
     r["passband_gain_db"] = passband_gain_db(stages, m, f.frequency);
+    r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass);
 }
 
 json realisation(const TFilter &f) {

@@ -1,5 +1,6 @@
 #include "Preferred_values.h"
 
+#include <charconv>
 #include <cmath>
 #include <iostream>
 
@@ -25,6 +26,26 @@ const double e96[97] = {
     3.83, 3.92, 4.02, 4.12, 4.22, 4.32, 4.42, 4.53, 4.64, 4.75, 4.87, 4.99, 5.11, 5.23,
     5.36, 5.49, 5.62, 5.76, 5.90, 6.04, 6.19, 6.34, 6.49, 6.65, 6.81, 6.98, 7.15, 7.32,
     7.50, 7.68, 7.87, 8.06, 8.25, 8.45, 8.66, 8.87, 9.09, 9.31, 9.53, 9.76, 10.0};
+// digits 10^exponent as the nearest double, the value its decimal text
+// names: one correctly rounded product or quotient of exact doubles.
+double decimal(double digits, int exponent) {
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exponent >= 0 && exponent <= 22) return digits * powers[exponent];
+    if (exponent < 0 && exponent >= -22) return digits / powers[-exponent];
+    char text[48];
+    char *end = std::to_chars(text, text + sizeof text, digits).ptr;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, exponent).ptr;
+    double v = 0;
+    std::from_chars(text, end, v);
+    return v;
+}
+
+// A member m of a table (at most three digits, 1 <= m <= 10) times 10^p.
+double member_value(double m, int p) { return decimal(std::round(m * 100), p - 2); }
+
 }  // namespace
 
 series preferred_series(ee e) {
@@ -58,22 +79,25 @@ double nearest(double v, ee e1) {
     double lower = s.values[i - 1];
     double upper = s.values[i];
     double result = upper / x > x / lower ? lower : upper;
-    return result * std::pow(10.0, p - 1.0);
+    return member_value(result, static_cast<int>(p) - 1);
 }
 
-// From a single-precision table; c = mantissa * exponent, mantissa in (0.1, 1].
+// Thresholds from a single-precision table; c = mantissa * exponent, mantissa
+// in (0.1, 1]. The value returned is the member's own decimal.
 double Fn_e6(double c) {
     static const float t[8] = {10, 6.8f, 4.7f, 3.3f, 2.2f, 1.5f, 1.0f, 0.68f};
     // ceil equals truncation toward zero for every c <= 1 and keeps the
-    // mantissa in (0.1, 1] above it as well; no cast, so no undefined
-    // behaviour for a non-finite logarithm.
-    double exponent = std::pow(10.0, std::ceil(std::log10(c)));
+    // mantissa in (0.1, 1] above it as well. k is cast only once a mantissa
+    // met a threshold: a finite one, so no undefined behaviour for a
+    // non-finite logarithm.
+    const double k = std::ceil(std::log10(c));
+    double exponent = std::pow(10.0, k);
     double mantissa = c / exponent;
     std::cout << "mantissa = " << mantissa << " exponent = " << exponent << "\n";
     for (int i = 0; i < 7; i++) {
         float geometric_mean = std::sqrt(t[i] * t[i + 1]);
         double threshold = geometric_mean / 10.0;
-        if (mantissa >= threshold) return t[i] / 10.0 * exponent;
+        if (mantissa >= threshold) return member_value(t[i], static_cast<int>(k) - 1);
     }
     std::cout << messages::no_e6_threshold;
     return 0;
@@ -104,12 +128,13 @@ const char *series_name(resistor_series s) {
 neighbours neighbours_of(double v, const series &t) {
     // v = x 10^p with x in [1, 10); a member within rounding of x counts as x.
     const double p = std::floor(std::log10(v));
+    if (!std::isfinite(p)) return {v, v};  // no decade: 0 or not a number
     const double decade = std::pow(10.0, p);
     const double x = v / decade;
     const double tolerance = 1e-9;
-    // Members have at most three digits: m 100 decade is exact for decades
-    // from 1 up, so 16.2 kOhm prints as 16200.
-    auto scaled = [decade](double m) { return std::round(m * 100) * decade / 100; };
+    // The member's own decimal in v's decade: 16.2 kOhm is 16200, 2.2 nF
+    // is 2.2e-9 to the last bit.
+    auto scaled = [p](double m) { return member_value(m, static_cast<int>(p)); };
     // Below the decade's first member: the last of the decade below.
     double lower = t.values[t.count - 1] / 10, upper = 10;
     for (int i = 0; i < t.count; i++) {
@@ -118,7 +143,7 @@ neighbours neighbours_of(double v, const series &t) {
         if (m < x) lower = m;
         else if (m < upper) upper = m;
     }
-    const double low = lower < 1 ? scaled(lower * 10) / 10 : scaled(lower);
+    const double low = lower < 1 ? member_value(lower * 10, static_cast<int>(p) - 1) : scaled(lower);
     return {low, scaled(upper)};
 }
 

@@ -42,9 +42,9 @@ void stage::synthesise_SK_high() {
     R1 = 47000;
     R2 = R1 / (4 * q * q);
     C1 = T / (2 * q * R2);
-    double cf = Fn_e6(C1) / C1;
-    C1 *= cf;
-    C2 = C1;
+    const double e6 = Fn_e6(C1);
+    double cf = e6 / C1;
+    C1 = C2 = e6;  // the member itself: C1 cf can miss it by a bit
     R1 /= cf;
     R2 /= cf;
 }

@@ -65,6 +65,12 @@ std::string opamp_subcircuit(const opamp_model &m) {
 
 std::string spice_number(double v) { return digits(v, 12); }
 
+ac_sweep grid_sweep(int count, double step, bool passes_dc) {
+    const double last = (count - 1) * step;
+    if (passes_dc) return {count, 0, last};
+    return {count - 1, step, last};
+}
+
 std::string spice_netlist(const std::vector<built_stage> &stages, const opamp_model &m,
                           const ac_sweep &sweep, const std::string &title) {
     std::string text = title + "\n";

@@ -17,6 +17,12 @@ struct ac_sweep {
     double start, stop;
 };
 
+// The sweep over an even grid of `count` points from 0 Hz by `step`, as
+// ngspice can print it in dB: from 0 Hz where the cascade passes DC (a
+// low-pass), from the first point above 0 where its gain there is 0 and
+// "vdb" of it an error.
+ac_sweep grid_sweep(int count, double step, bool passes_dc);
+
 // The gain of the ideal op-amp in the netlist: SPICE has no nullor.
 constexpr double spice_ideal_gain = 1e9;
 

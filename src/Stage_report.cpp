@@ -89,6 +89,8 @@ std::string report_stages(TFilter &f, const topology &t) {
         const bool R3 = t.has_R3(s.fclass), C3 = t.has_C3(s.fclass);
         echo_components(std::cout, s, R3, C3, ": ", ", ");
         echo_components(report, s, R3, C3, " = ", "\n");
+        for (const named_value &v : further_parts(s, kind_of(f.cclass)))
+            report << v.name << " = " << v.value << "\n";
     }
     if (f.poles % 2 == 1) {
         const std::string refused = f.first_order_stage(report);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -57,27 +58,39 @@ inline double number(const char *text) {
     return v;
 }
 
-// ngspice in batch mode on a netlist file; the printed table as
-// (frequency, magnitude) rows.
-inline std::vector<std::pair<double, double>> run_ngspice(const std::string &path) {
-    const std::string command = "ngspice -b '" + path + "' 2>/dev/null";
+// What ngspice in batch mode printed for a netlist file: the table's rows
+// (vdb NaN where its column is missing) and every line, on either stream,
+// that says "error" or "warning" in any case.
+struct spice_row {
+    double f, vm, vdb;
+};
+struct spice_output {
+    std::vector<spice_row> rows;
+    std::vector<std::string> complaints;
+};
+
+inline spice_output run_ngspice(const std::string &path) {
+    const std::string command = "ngspice -b '" + path + "' 2>&1";
     FILE *p = popen(command.c_str(), "r");
-    std::vector<std::pair<double, double>> rows;
-    if (!p) return rows;
+    spice_output out;
+    if (!p) return out;
     char line[512];
     while (std::fgets(line, sizeof line, p)) {
+        std::string lower(line);
+        for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("error") != std::string::npos || lower.find("warning") != std::string::npos)
+            out.complaints.push_back(line);
         int index;
-        char f[64], m[64];
-        if (std::sscanf(line, "%d\t%63s\t%63s", &index, f, m) == 3 &&
-            index == static_cast<int>(rows.size()))
-            rows.emplace_back(number(f), number(m));
+        char f[64], m[64], db[64];
+        const int fields = std::sscanf(line, "%d\t%63s\t%63s\t%63s", &index, f, m, db);
+        if (fields >= 3 && index == static_cast<int>(out.rows.size()))
+            out.rows.push_back({number(f), number(m), fields == 4 ? number(db) : std::nan("")});
     }
     pclose(p);
-    return rows;
+    return out;
 }
 
-inline std::vector<std::pair<double, double>> ngspice(const std::string &netlist,
-                                                      const std::string &name) {
+inline spice_output ngspice(const std::string &netlist, const std::string &name) {
     const std::string path = name + ".cir";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << netlist;
     return run_ngspice(path);

@@ -54,4 +54,27 @@ TEST(AsBuiltTable, EveryComponentFigureAndLimit) {
     EXPECT_EQ(b.stages[0].rows[0].detail, "");  // exact values: no series
 }
 
+// The series' own values at the ends of the range are inside it, however the
+// synthesis rounds to them.
+TEST(AsBuiltTable, SeriesValuesAtTheLimitsAreInside) {
+    std::ostringstream sink;
+    std::streambuf *saved = std::cout.rdbuf(sink.rdbuf());  // Fn_e6's mantissa line
+    std::vector<double> capacitors;
+    for (double c : {1e-11, 1.04e-11, 0.99e-11, 1e-5, 1.1e-5, 0.95e-5}) {
+        capacitors.push_back(nearest(c, _e6));
+        capacitors.push_back(Fn_e6(c));
+        capacitors.push_back(nearest_member(c, preferred_series(_e6)));
+    }
+    std::cout.rdbuf(saved);
+    const series e96 = resistor_table(resistor_series::e96);
+    for (double c : capacitors) {
+        for (double r : {nearest_member(100.4, e96), nearest_member(99.6, e96),
+                         nearest_member(1.004e7, e96), nearest_member(0.996e7, e96)}) {
+            const built_stage lag{stage_kind::rc_lag, Lowpass, r * c, 0, r, 0, 0, c, 0, 0, 0, 0, 1};
+            const as_built_tables t = tables_for({lag}, resistor_series::e96, {}, 1);
+            EXPECT_TRUE(t.warnings.empty()) << c << " F, " << r << " ohm: " << t.warnings[0];
+        }
+    }
+}
+
 }  // namespace

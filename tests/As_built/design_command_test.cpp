@@ -1,5 +1,7 @@
 // Through the design command, as the program runs: ngspice runs the written
-// "Circuit.cir" and gives the magnitude of "bode_built.csv"; with exact
+// "Circuit.cir" without an error or a warning and prints both columns on the
+// grid of "bode_built.csv" (a gain of 0 at 0 Hz left out), with its
+// magnitude; with exact
 // values and an ideal op-amp that is the design's "bode.csv"; the refusals
 // of the new controls change nothing.
 #include <cstring>
@@ -22,25 +24,32 @@ using test_support::scratch_directory;
 struct design_case {
     const char *type, *circuit, *order, *freq, *resistors;
     bool gbw;  // a one-pole op-amp of 100 f, or the ideal one
+    const char *response;
 };
 
 std::vector<design_case> table() {
     std::vector<design_case> cases;
+    const char *const responses[] = {"Chebyshev", "Bessel", "Butterworth"};
     for (const char *circuit : {"Sallen and Key", "Rauch"})
         for (const char *type : {"Low-pass", "High-pass", "Band-pass"})
             for (const char *order : {"2", "5"})
                 for (const char *freq : {"1", "1000", "1000000"})
                     for (const char *resistors : {"Exact", "E24", "E96"})
                         for (bool gbw : {false, true}) {
-                            // A band-pass of prototype order 5 is 10 poles, five stages.
-                            cases.push_back({type, circuit, order, freq, resistors, gbw});
+                            // A band-pass of prototype order 5 is 10 poles, five
+                            // stages; the responses take turns (Bessel band-pass
+                            // designs stop at order 3).
+                            const char *response = responses[cases.size() % 3];
+                            if (std::string(type) == "Band-pass" && std::string(response) == "Bessel")
+                                response = "Butterworth";
+                            cases.push_back({type, circuit, order, freq, resistors, gbw, response});
                         }
     return cases;
 }
 
 controls controls_for(const design_case &k) {
     const double f = std::stod(k.freq);
-    controls c{k.type, "Chebyshev", k.circuit, k.freq, "", k.order, "1", general(f / 10)};
+    controls c{k.type, k.response, k.circuit, k.freq, "", k.order, "1", general(f / 10)};
     c.resistors = k.resistors;
     c.gbw = k.gbw ? general(100 * f) : "";
     return c;
@@ -52,7 +61,7 @@ TEST(AsBuiltDesigns, NgspiceRunsCircuitCirAndGivesBodeBuilt) {
     const std::vector<design_case> cases = table();
     scratch_directory top;
     std::vector<std::string> dirs;
-    std::vector<std::future<std::vector<std::pair<double, double>>>> runs;
+    std::vector<std::future<spice_output>> runs;
     for (std::size_t i = 0; i < cases.size(); i++) {
         const design_case &k = cases[i];
         const std::string dir = top.path() + "/" + std::to_string(i);
@@ -72,21 +81,30 @@ TEST(AsBuiltDesigns, NgspiceRunsCircuitCirAndGivesBodeBuilt) {
     ASSERT_EQ(chdir(top.path().c_str()), 0);
     for (std::size_t i = 0; i < cases.size(); i++) {
         const design_case &k = cases[i];
-        SCOPED_TRACE(std::string(k.type) + " " + k.circuit + " order " + k.order + " at " + k.freq +
-                     " " + k.resistors + (k.gbw ? " GBW 100 f" : " ideal"));
-        const auto spice = runs[i].get();
+        SCOPED_TRACE(std::string(k.type) + " " + k.response + " " + k.circuit + " order " + k.order +
+                     " at " + k.freq + " " + k.resistors + (k.gbw ? " GBW 100 f" : " ideal"));
+        const spice_output out = runs[i].get();
+        EXPECT_EQ(out.complaints, std::vector<std::string>{});
         const auto built = read_csv(dirs[i] + "/bode_built.csv");
-        ASSERT_EQ(spice.size(), built.size());
         ASSERT_EQ(built.size(), 1000u);
+        const std::size_t skipped = std::string(k.type) == "Low-pass" ? 0 : 1;
+        ASSERT_EQ(out.rows.size() + skipped, built.size());
         double peak = 0;
         for (const auto &b : built) peak = std::max(peak, b.second);
+        if (skipped == 1) {
+            EXPECT_LT(built[0].second, 1e-9 * peak);  // what the sweep leaves out
+        }
         const auto design = read_csv(dirs[i] + "/bode.csv");
         const bool exact_ideal = std::string(k.resistors) == "Exact" && !k.gbw;
         const bool band = std::string(k.type) == "Band-pass";
-        for (std::size_t j = 0; j < built.size(); j++) {
-            EXPECT_NEAR(spice[j].first, built[j].first, 1e-9 * built.back().first);
+        for (std::size_t j = skipped; j < built.size(); j++) {
+            const spice_row &row = out.rows[j - skipped];
+            EXPECT_NEAR(row.f, built[j].first, 1e-9 * built.back().first);
+            ASSERT_FALSE(std::isnan(row.vdb)) << "no vdb at " << built[j].first;
+            // Both printed to 7 digits.
+            EXPECT_NEAR(row.vdb, db(row.vm), 1e-4 + 1e-5 * std::fabs(row.vdb)) << "at " << built[j].first;
             if (!(db(built[j].second) > -60)) continue;
-            EXPECT_NEAR(db(spice[j].second), db(built[j].second), 0.05) << "at " << built[j].first;
+            EXPECT_NEAR(db(row.vm), db(built[j].second), 0.05) << "at " << built[j].first;
             if (exact_ideal) {
                 EXPECT_NEAR(db(band ? built[j].second / peak : built[j].second),
                             db(design[j].second), 1e-3)

@@ -61,13 +61,13 @@ TEST(LeastGbw, NgspiceAgreesAtTheLeastGbw) {
         const built_stage s = *searched(synthesised(c.kind, c.fclass, c.f0, c.q), c.series);
         const double gbw = least_gbw(s);
         const auto rows =
-            ngspice(spice_netlist({s}, {gbw}, {5, 0.5 * c.f0, 2.5 * c.f0}, "least"), "least");
+            ngspice(spice_netlist({s}, {gbw}, {5, 0.5 * c.f0, 2.5 * c.f0}, "least"), "least").rows;
         ASSERT_EQ(rows.size(), 5u);
         std::vector<double> f;
-        for (const auto &r : rows) f.push_back(r.first);
+        for (const auto &r : rows) f.push_back(r.f);
         const std::vector<double> mna = cascade_magnitude({s}, {gbw}, f);
         for (std::size_t k = 0; k < f.size(); k++)
-            EXPECT_NEAR(20 * std::log10(rows[k].second), 20 * std::log10(mna[k]), 0.05);
+            EXPECT_NEAR(20 * std::log10(rows[k].vm), 20 * std::log10(mna[k]), 0.05);
     }
 }
 

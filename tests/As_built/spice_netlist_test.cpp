@@ -45,13 +45,14 @@ std::vector<cascade_case> table() {
 
 TEST(SpiceNetlist, NgspiceGivesTheMagnitudeOfTheNodalAnalysis) {
     const std::vector<cascade_case> cases = table();
-    const ac_sweep sweep{400, 0, 3};  // times f0
-    std::vector<std::future<std::vector<std::pair<double, double>>>> runs;
+    const int points = 400;  // to 3 f0
+    std::vector<std::future<spice_output>> runs;
+    std::vector<ac_sweep> sweeps;
     for (std::size_t i = 0; i < cases.size(); i++) {
         const cascade_case &c = cases[i];
         const opamp_model m{c.gbw_ratio * c.f0};
-        const std::string netlist = spice_netlist(
-            cascade(c), m, {sweep.points, 0, sweep.stop * c.f0}, "case " + std::to_string(i));
+        sweeps.push_back(grid_sweep(points, 3 * c.f0 / (points - 1), c.fclass == Lowpass));
+        const std::string netlist = spice_netlist(cascade(c), m, sweeps.back(), "case " + std::to_string(i));
         runs.push_back(
             std::async(std::launch::async, ngspice, netlist, "case" + std::to_string(i)));
         if (runs.size() % 6 == 0) runs[runs.size() - 6].wait();
@@ -60,19 +61,22 @@ TEST(SpiceNetlist, NgspiceGivesTheMagnitudeOfTheNodalAnalysis) {
     for (std::size_t i = 0; i < cases.size(); i++) {
         const cascade_case &c = cases[i];
         SCOPED_TRACE("case " + std::to_string(i));
-        const auto rows = runs[i].get();
-        ASSERT_EQ(rows.size(), static_cast<std::size_t>(sweep.points));
+        const spice_output out = runs[i].get();
+        EXPECT_EQ(out.complaints, std::vector<std::string>{});
+        const auto &rows = out.rows;
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(sweeps[i].points));
         std::vector<double> f;
-        for (const auto &r : rows) f.push_back(r.first);
+        for (const auto &r : rows) f.push_back(r.f);
         const std::vector<double> mna = cascade_magnitude(cascade(c), {c.gbw_ratio * c.f0}, f);
         for (std::size_t k = 0; k < rows.size(); k++) {
             const double db = 20 * std::log10(mna[k]);
             if (!(db > -60)) continue;
-            EXPECT_NEAR(20 * std::log10(rows[k].second), db, 0.05) << "at " << f[k] << " Hz";
+            EXPECT_NEAR(20 * std::log10(rows[k].vm), db, 0.05) << "at " << f[k] << " Hz";
+            EXPECT_NEAR(rows[k].vdb, db, 0.05) << "at " << f[k] << " Hz";
             compared++;
         }
     }
-    EXPECT_GT(compared, static_cast<int>(cases.size()) * sweep.points / 3);
+    EXPECT_GT(compared, static_cast<int>(cases.size()) * points / 3);
 }
 
 // The netlist as ngspice reads it: a title, the op-amp subcircuit, values

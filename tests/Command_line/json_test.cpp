@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "As_built.h"
 #include "As_built_design.h"
+#include "Design_json.h"
 #include "cli_support.h"
 
 namespace cli_test {
@@ -144,7 +146,13 @@ TEST(Json, ReadBackByPythonMatchesTheRecord) {
             expect_number(m, s + "/R2", st.R2);
             expect_number(m, s + "/C1", st.C1);
             expect_number(m, s + "/C2", st.C2);
-            expect_number(m, s + "/gain", st.gain);
+            // Sallen and Key: the amplifier's gain; multiple feedback: the stage's own.
+            if (f.cclass == SallKey) {
+                expect_number(m, s + "/gain", st.gain);
+            } else {
+                const double ideal = realised(built_stages(f)[i], {}).gain;
+                EXPECT_NEAR(std::strtod(m[s + "/gain"].c_str(), nullptr) / ideal, 1, 1e-9);
+            }
             // As the circuit report lists them: R3 where the circuit has one, C3 in the
             // multiple-feedback high-pass; the multiple-feedback band-pass has no R3.
             bool R3 = std::isfinite(st.R3) && (f.cclass == Rauch ? f.fclass == Lowpass : f.fclass == Bandpass);
@@ -176,6 +184,91 @@ TEST(Json, ReadBackByPythonMatchesTheRecord) {
             expect_number(m, "/realisation/passband_gain_db", passband_gain_db(built, {f.built_gbw}, f.frequency));
         }
         clean_up(dir);
+    }
+}
+
+// Every gain, f0, q and least GBW of an op-amp realisation says what it is
+// and what it is measured against: the stage gains of a narrow
+// multiple-feedback band-pass are its circuit's (far from -1), a least GBW
+// whose values alone miss the design is held to the circuit with an ideal
+// op-amp, and one that no GBW reaches is null.
+TEST(Json, SaysWhatEachNumberIsMeasuredAgainst) {
+    struct measured_case {
+        controls c;
+        const char *expect;  // "huge gain", "against ideal", "gain pair", ""
+    };
+    const measured_case cases[] = {
+        {{"Band-pass", "Chebyshev", "Rauch", "1000", "100", "2", "0.99", "50"}, "huge gain"},
+        {{"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "2", "3", "1.0", "E12"}, "against ideal"},
+        {{"Band-pass", "Butterworth", "Sallen and Key", "1000", "100", "2", "0.99", "300", "E24", "1000000"},
+         "gain pair"},
+        {{"High-pass", "Chebyshev", "Rauch", "1000", "100", "3", "1", "1.0", "E24", "200000"}, ""},
+    };
+    const char *const reference[] = {"0 Hz", "high-frequency limit", "centre"};
+    for (const measured_case &k : cases) {
+        SCOPED_TRACE(k.c.type + " " + k.c.circuit + " " + k.c.resistors);
+        const window_result &w = window_command("Syn\n", k.c);
+        ASSERT_EQ(w.outcome.refusal, "");
+        const TFilter &f = w.record;
+        std::string dir = scratch_directory();
+        g_file_set_contents((dir + "/d.json").c_str(), design_json(f, &f, true, "").c_str(), -1, nullptr);
+        std::map<std::string, std::string> m = leaves(dir + "/d.json");
+        clean_up(dir);
+        const std::vector<built_stage> built = built_stages(f);
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < built.size(); i++) {
+            const built_stage &s = built[i];
+            const std::string b = "/realisation/built/" + std::to_string(i);
+            expect_text(m, b + "/gain_at", reference[s.fclass]);
+            EXPECT_NEAR(std::strtod(m[b + "/design_f0"].c_str(), nullptr) * two_pi * s.T, 1, 1e-15);
+            if (s.kind == stage_kind::rc_lag) {
+                EXPECT_EQ(m.count(b + "/least_gbw"), 0u);
+                continue;
+            }
+            expect_number(m, b + "/design_q", s.q);
+            const std::string st = "/realisation/stages/" + std::to_string(i);
+            const stage_figures ideal = realised(s, {});
+            if (s.kind == stage_kind::sallen_key) {
+                expect_text(m, st + "/gain_of", "amplifier");
+                EXPECT_EQ(m.count(st + "/gain_at"), 0u);
+                const bool pair = s.fclass == Bandpass && s.Rb > 0;
+                EXPECT_EQ(m.count(st + "/Ra") + m.count(st + "/Rb"), pair ? 2u : 0u);
+                if (pair) {
+                    expect_number(m, st + "/Ra", s.Ra);
+                    expect_number(m, st + "/Rb", s.Rb);
+                    EXPECT_DOUBLE_EQ(std::strtod(m[st + "/gain"].c_str(), nullptr), 1 + s.Rb / s.Ra);
+                    seen.insert("gain pair");
+                }
+            } else {
+                expect_text(m, st + "/gain_of", "stage");
+                expect_text(m, st + "/gain_at", reference[s.fclass]);
+                const double gain = std::strtod(m[st + "/gain"].c_str(), nullptr);
+                EXPECT_NEAR(gain / ideal.gain, 1, 1e-9);
+                if (std::fabs(gain) > 1000) seen.insert("huge gain");
+            }
+            // The reference: the design, unless the values alone miss it by more than 1 %.
+            const double f0 = 1 / (two_pi * s.T);
+            const bool values_meet = std::fabs(ideal.f0 / f0 - 1) <= 0.01 && std::fabs(ideal.q / s.q - 1) <= 0.01;
+            expect_text(m, b + "/least_gbw_against", values_meet ? "design" : "ideal op-amp");
+            EXPECT_NEAR(std::strtod(m[b + "/least_gbw_f0"].c_str(), nullptr) / (values_meet ? f0 : ideal.f0), 1, 1e-9);
+            EXPECT_NEAR(std::strtod(m[b + "/least_gbw_q"].c_str(), nullptr) / (values_meet ? s.q : ideal.q), 1, 1e-9);
+            if (!values_meet) seen.insert("against ideal");
+            const double ref_f0 = values_meet ? f0 : ideal.f0, ref_q = values_meet ? s.q : ideal.q;
+            if (m[b + "/least_gbw"] == "None") {
+                // Null: not even a GBW of 1e13 f0 keeps f0 and q within 1 %.
+                EXPECT_FALSE(within_tolerance(s, {1e13 * f0}, ref_f0, ref_q));
+            } else {
+                const double g = std::strtod(m[b + "/least_gbw"].c_str(), nullptr);
+                EXPECT_TRUE(within_tolerance(s, {g * 1.001}, ref_f0, ref_q));
+                EXPECT_FALSE(within_tolerance(s, {g * 0.9}, ref_f0, ref_q));
+            }
+        }
+        expect_number(m, "/realisation/opamp_gbw", f.gbw);
+        expect_text(m, "/realisation/passband_gain_at",
+                    f.fclass == Lowpass ? "0 Hz" : f.fclass == Highpass ? "high-frequency limit" : "design frequency");
+        if (*k.expect) {
+            EXPECT_EQ(seen.count(k.expect), 1u) << k.expect;
+        }
     }
 }
 

@@ -32,20 +32,22 @@ TEST(FnE6, RoundsAndPrintsItsMantissaLine) {
         double expected;
         const char *line;
     } cases[] = {
-        {4.79e-9, 4.699999809265137e-9, "mantissa = 0.479 exponent = 1e-08\n"},
+        // The member's own decimal, not its single-precision neighbour 4.699999809e-9.
+        {4.79e-9, 4.7e-9, "mantissa = 0.479 exponent = 1e-08\n"},
         {1e-8, 1e-8, "mantissa = 1 exponent = 1e-08\n"},
         {1.2e-9, 1e-9, "mantissa = 0.12 exponent = 1e-08\n"},
-        {5.65e-7, 4.699999809265137e-7, "mantissa = 0.565 exponent = 1e-06\n"},
-        {5.66e-7, 6.800000190734863e-7, "mantissa = 0.566 exponent = 1e-06\n"},
+        {5.65e-7, 4.7e-7, "mantissa = 0.565 exponent = 1e-06\n"},
+        {5.66e-7, 6.8e-7, "mantissa = 0.566 exponent = 1e-06\n"},
+        {2.3e-9, 2.2e-9, "mantissa = 0.23 exponent = 1e-08\n"},
         {9e-12, 1e-11, "mantissa = 0.9 exponent = 1e-11\n"},
         // Above one farad the mantissa stays in (0.1, 1].
-        {4.79, 4.699999809265137, "mantissa = 0.479 exponent = 10\n"},
+        {4.79, 4.7, "mantissa = 0.479 exponent = 10\n"},
     };
     for (const auto &c : cases) {
         double got = 0;
         std::string out = captured([&] { got = Fn_e6(c.c); });
         EXPECT_EQ(out, c.line) << c.c;
-        EXPECT_NEAR(got / c.expected, 1.0, 1e-12) << c.c;
+        EXPECT_EQ(got, c.expected) << c.c;
     }
 }
 
@@ -187,6 +189,7 @@ TEST(SallenKeySynthesis, BandPassStagesCountFromZeroInTheReport) {
               "Order = 4\n"
               "Bandpass\nStage = 0\nSallen and Key\nGain = 2.8\n"
               "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n"
+              "Ra = 10000\nRb = 18000\n"  // the amplifier's gain pair; a follower has none
               "Bandpass\nStage = 1\nSallen and Key\nGain = 1\n"
               "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n");
     EXPECT_NE(out.find("Stage 2\nGain = 1\nR1: 10610.3, R2: 21220.7, R3: 10610.3\n"
@@ -211,7 +214,8 @@ TEST(SallenKeySynthesis, OddBandPassStopsAfterTheSecondOrderStages) {
     EXPECT_EQ(refusal, "Impossible! order of bandpass filter cannot be odd.\n");
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 3\nBandpass\nStage = 0\nSallen and Key\nGain = 2.8\n"
-              "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n");
+              "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n"
+              "Ra = 10000\nRb = 18000\n");
     const std::string tail = "C1: 1.5e-08, C2: 1.5e-08\n" + refusal;
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
