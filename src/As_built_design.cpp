@@ -126,7 +126,7 @@ void realise_as_built(TFilter &f) {
     }
     for (int i = 0; i < grid_points; i++) f.built_resp[i] = magnitude[i] / peak;
     const ac_sweep sweep = grid_sweep(grid_points, f.fmax / grid_points, f.fclass == Lowpass);
-    output_file(netlist_path, spice_netlist(stages, opamp, sweep, netlist_title(f)));
+    output_file(netlist_path, spice_netlist(stages, opamp, sweep, netlist_title(f)), nullptr, durability::on_disk);
 }
 
 void keep_or_drop_as_built(TFilter &f) {

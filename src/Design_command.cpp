@@ -283,6 +283,7 @@ bool read_gbw(const std::string &text, double &gbw) {
 command_outcome design_command(TFilter &f, const char *dstring, const controls &c) {
     const TFilter before = f;
     take_warnings();
+    output_new_command();
     trace_log_new_command();
     command_outcome out;
     {
@@ -290,6 +291,7 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
         output_batch files;
         out.refusal = run_design(f, dstring, c, out);
         if (out.refusal.empty()) {
+            test_pause_point("design");
             files.commit();
         } else {
             f = before;

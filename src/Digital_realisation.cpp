@@ -27,7 +27,7 @@ std::string realise_digital_filter(TFilter &f) {
     const std::string none = digital_design(f, c);
     f.digital = c;
     if (!none.empty()) return none + messages::filter_kept;
-    output_file(filter_header_path, filter_header(f, c));
+    output_file(filter_header_path, filter_header(f, c), nullptr, durability::on_disk);
     std::string notes = messages::filter_written;
     for (const std::string &line : digital_warnings(f, c)) notes += line + "\n";
     return notes;

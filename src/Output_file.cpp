@@ -1,11 +1,15 @@
 #include "Output_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,13 +19,39 @@ namespace {
 struct pending {
     std::string path, bytes;
     const char *unable;
+    durability kept;
 };
 
-// The open batch's files and the command's warnings: the one piece of state
-// outside the record, reset by every command.
+// The open batch's files, the command's warnings and the paths already said:
+// the one piece of state outside the record, reset by every command.
 bool batch_open = false;
 std::vector<pending> queue;
 std::string warnings;
+std::vector<std::string> said;
+
+// The temporary files being written, by name, for a signal handler to remove:
+// fixed storage, each slot published by `used` once its name is in place.
+struct in_flight {
+    char name[PATH_MAX];
+    volatile sig_atomic_t used;
+};
+constexpr int flight_slots = 16;
+in_flight flying[flight_slots];
+
+int take_slot(const std::string &temp) {
+    if (temp.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < flight_slots; i++)
+        if (!flying[i].used) {
+            std::memcpy(flying[i].name, temp.c_str(), temp.size() + 1);
+            flying[i].used = 1;
+            return i;
+        }
+    return -1;
+}
+
+void release_slot(int slot) {
+    if (slot >= 0) flying[slot].used = 0;
+}
 
 std::string reason(int error) { return std::strerror(error); }
 
@@ -40,12 +70,57 @@ std::string obstacle(const std::string &path, struct stat &s) {
     return "";
 }
 
+std::string directory_of(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// ".NAME.tmpPID.N": the process id, or 0 when the name is not of that form.
+pid_t temporary_owner(const std::string &n) {
+    const std::size_t dot = n.rfind('.'), tmp = n.rfind(".tmp", dot == std::string::npos ? 0 : dot);
+    if (n.size() < 2 || n[0] != '.' || dot == std::string::npos || dot + 1 == n.size() ||
+        tmp == std::string::npos || tmp < 2 || tmp + 4 == dot)
+        return 0;
+    auto digits = [&](std::size_t from, std::size_t to) {
+        return std::all_of(n.begin() + from, n.begin() + to, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(dot + 1, n.size()) || !digits(tmp + 4, dot) || dot - tmp - 4 > 9) return 0;
+    return static_cast<pid_t>(std::atol(n.c_str() + tmp + 4));
+}
+
+// The temporary files that an earlier run of the program left in a directory
+// when it was killed: ours by their name, their owner and their process,
+// which is gone. Each directory is swept once, before our first file there,
+// so a name with our own process id is an earlier process's.
+void remove_stale_temporaries(const std::string &dir) {
+    static std::vector<std::pair<dev_t, ino_t>> swept;
+    const std::string at = dir.empty() ? "." : dir;
+    struct stat d;
+    if (::stat(at.c_str(), &d) != 0) return;
+    const std::pair<dev_t, ino_t> key{d.st_dev, d.st_ino};
+    if (std::find(swept.begin(), swept.end(), key) != swept.end()) return;
+    swept.push_back(key);
+    DIR *h = ::opendir(at.c_str());
+    if (h == nullptr) return;
+    const pid_t self = ::getpid();
+    while (const dirent *e = ::readdir(h)) {
+        const pid_t owner = temporary_owner(e->d_name);
+        if (owner <= 0) continue;
+        if (owner != self && (::kill(owner, 0) == 0 || errno != ESRCH)) continue;
+        struct stat s;
+        if (::fstatat(::dirfd(h), e->d_name, &s, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(s.st_mode) ||
+            s.st_uid != ::geteuid())
+            continue;
+        ::unlinkat(::dirfd(h), e->d_name, 0);
+    }
+    ::closedir(h);
+}
+
 std::string temporary_name(const std::string &path) {
     static unsigned serial = 0;
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + name + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
+    const std::string dir = directory_of(path);
+    return dir + "." + path.substr(dir.size()) + ".tmp" + std::to_string(::getpid()) + "." +
+           std::to_string(serial++);
 }
 
 // A regular file that already holds exactly these bytes: a redrawn step
@@ -76,59 +151,104 @@ bool write_all(int fd, const std::string &bytes) {
     return true;
 }
 
-// Puts the temporary file in the name's place. Over an existing name the two
-// are exchanged and the old one, now under the temporary name, removed: the
-// same atomic replacement as rename, without the forced write-back that ext4
-// gives a rename over an existing file.
-bool replace(const std::string &temp, const std::string &path) {
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(temp.c_str());
-        return true;
+// The mode, owner and group of the file replaced; the owner where we may
+// give it, and the set-id bits only with it.
+void take_over(int fd, const struct stat &old) {
+    if (!S_ISREG(old.st_mode)) return;
+    mode_t mode = old.st_mode & 07777;
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        mode &= 0777;
+        if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
     }
-    return ::rename(temp.c_str(), path.c_str()) == 0;
+    ::fchmod(fd, mode);
 }
 
-void write_or_report(const std::string &path, const std::string &bytes, const char *unable) {
-    const std::string why = write_whole(path, bytes);
-    if (why.empty()) return;
-    if (unable) std::cout << unable;
-    report_unwritable(path, why);
+// A file on its way: its temporary name and the slot that names it to a
+// signal handler.
+struct staged {
+    std::string path, temp;
+    int slot = -1;
+};
+
+void discard(staged &t) {
+    if (!t.temp.empty()) ::unlink(t.temp.c_str());
+    release_slot(t.slot);
+    t.temp.clear();
+    t.slot = -1;
 }
 
-}  // namespace
-
-std::string write_whole(const std::string &path, const std::string &bytes) {
-    struct stat s;
-    std::string why = obstacle(path, s);
-    if (!why.empty()) return why;
-    if (holds(path, s, bytes)) return "";
-    const std::string temp = temporary_name(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return reason(errno);
-    bool ok = write_all(fd, bytes);
+// The bytes in a temporary file beside the path, closed; "" or the reason.
+std::string stage(const std::string &path, const struct stat &old, const std::string &bytes, durability d,
+                  staged &t) {
+    remove_stale_temporaries(directory_of(path));
+    t.path = path;
+    t.temp = temporary_name(path);
+    t.slot = take_slot(t.temp);
+    const int fd = ::open(t.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        release_slot(t.slot);
+        t = staged{};
+        return reason(error);
+    }
+    take_over(fd, old);
+    bool ok = write_all(fd, bytes) && (d == durability::cached || ::fsync(fd) == 0);
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && !replace(temp, path)) {
-        ok = false;
-        error = errno;
-    }
     if (ok) return "";
-    ::unlink(temp.c_str());
+    discard(t);
     return reason(error);
 }
 
-void output_file(const std::string &path, std::string bytes, const char *unable) {
-    if (!batch_open) return write_or_report(path, bytes, unable);
+// Puts the temporary file in the name's place. Over an existing name the two
+// are exchanged and the old one, now under the temporary name, removed: the
+// same atomic replacement as rename, without the forced write-back that ext4
+// gives a rename over an existing file. Called with the signals held.
+std::string replace(staged &t) {
+    std::string why;
+    if (::renameat2(AT_FDCWD, t.temp.c_str(), AT_FDCWD, t.path.c_str(), RENAME_EXCHANGE) != 0 &&
+        ::rename(t.temp.c_str(), t.path.c_str()) != 0)
+        why = reason(errno);
+    discard(t);
+    return why;
+}
+
+void report(const pending &p, const std::string &why) {
+    if (p.unable && std::find(said.begin(), said.end(), p.path) == said.end()) std::cout << p.unable;
+    report_unwritable(p.path, why);
+}
+
+}  // namespace
+
+std::string write_whole(const std::string &path, const std::string &bytes, durability d) {
+    struct stat s;
+    std::string why = obstacle(path, s);
+    if (!why.empty()) return why;
+    if (holds(path, s, bytes)) return "";
+    staged t;
+    why = stage(path, s, bytes, d, t);
+    if (!why.empty()) return why;
+    signals_held held;
+    return replace(t);
+}
+
+void output_file(const std::string &path, std::string bytes, const char *unable, durability d) {
+    if (!batch_open) {
+        const std::string why = write_whole(path, bytes, d);
+        if (!why.empty()) report({path, "", unable, d}, why);
+        return;
+    }
     for (pending &p : queue)
         if (p.path == path) {
             p.bytes = std::move(bytes);
             p.unable = unable;
+            p.kept = d;
             return;
         }
-    queue.push_back({path, std::move(bytes), unable});
+    queue.push_back({path, std::move(bytes), unable, d});
 }
 
 output_batch::output_batch() : owner_(!batch_open) {
@@ -147,15 +267,49 @@ output_batch::~output_batch() {
 void output_batch::commit() {
     if (!owner_) return;
     batch_open = false;
+    owner_ = false;
     std::vector<pending> files = std::move(queue);
     queue.clear();
-    for (const pending &p : files) write_or_report(p.path, p.bytes, p.unable);
-    owner_ = false;
+    // An obstacle stops only its own file; a write the disk refuses stops them all.
+    std::vector<const pending *> changed;
+    std::vector<staged> ready;
+    std::string refused;
+    for (const pending &p : files) {
+        struct stat s;
+        const std::string why = obstacle(p.path, s);
+        if (!why.empty()) report(p, why);
+        else if (!holds(p.path, s, p.bytes)) {
+            changed.push_back(&p);
+            if (!refused.empty()) continue;
+            ready.emplace_back();
+            refused = stage(p.path, s, p.bytes, p.kept, ready.back());
+        }
+    }
+    if (!refused.empty()) {
+        for (staged &t : ready) discard(t);
+        for (const pending *p : changed) report(*p, refused);
+        return;
+    }
+    test_pause_point("temporaries");
+    std::vector<std::string> failed(ready.size());
+    {
+        signals_held held;
+        for (std::size_t i = 0; i < ready.size(); i++) {
+            failed[i] = replace(ready[i]);
+            if (i == 0) test_pause_point("renamed");
+        }
+    }
+    for (std::size_t i = 0; i < ready.size(); i++)
+        if (!failed[i].empty()) report(*changed[i], failed[i]);
 }
 
-void report_unwritable(const std::string &path, const std::string &why) {
+void report_unwritable(const std::string &path, const std::string &why, bool said_before) {
     const std::string line = "Could not write " + path + ": " + why + "\n";
-    std::cout << line << std::flush;
+    if (said_before) said.push_back(path);
+    if (std::find(said.begin(), said.end(), path) == said.end()) {
+        said.push_back(path);
+        std::cout << line << std::flush;
+    }
     warnings += line;
 }
 
@@ -163,4 +317,28 @@ std::string take_warnings() {
     std::string w = std::move(warnings);
     warnings.clear();
     return w;
+}
+
+void output_new_command() { said.clear(); }
+
+void abandon_temporary_files() {
+    for (in_flight &f : flying)
+        if (f.used) ::unlink(f.name);
+}
+
+signals_held::signals_held() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before_);
+}
+
+signals_held::~signals_held() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+void test_pause_point(const char *name) {
+    static const char *const wanted = std::getenv("TARNWICK_TEST_PAUSE");
+    if (wanted == nullptr || std::strcmp(wanted, name) != 0) return;
+    std::cout.flush();
+    const std::string line = std::string("paused at ") + name + "\n";
+    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) return;
+    ::raise(SIGSTOP);
 }

@@ -51,5 +51,5 @@ std::string export_plot(view v, plot_size size, const TFilter &f, cursor_positio
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(status);
-    return write_whole(path, bytes);
+    return write_whole(path, bytes, durability::on_disk);
 }
