@@ -1,11 +1,13 @@
 #include "Trace_log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <complex>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,19 +20,27 @@ namespace {
 constexpr const char *header = "tarnwick log file.\n******************\n";
 constexpr int closed = -1;
 
-bool said = false;   // this command's failure is already reported
+bool said = false;       // this command's failure is already reported
+bool unstarted = false;  // the header could not be written: the old log is not ours
+bool just_started = false;   // no command since, whose failure the start said
+std::string unstarted_why;
 
 // The open command: its depth, the log opened at its first line (or the
-// failure said then) and the lines not yet written.
+// failure said then) and the lines not yet written. The lines live in a
+// buffer that a signal handler may read at any instruction: its bytes are
+// in place before `held` counts them, and a larger buffer holds them all
+// before it is published.
 int depth = 0;
 bool opened = false;
-int fd = closed;
-std::string lines;
+volatile sig_atomic_t fd = closed;
+char *volatile buffer = nullptr;
+volatile std::size_t held = 0;
+std::size_t capacity = 0;
 
 void say_once(const std::string &why) {
     if (said) return;
     said = true;
-    report_unwritable(trace_log_path, why);
+    report_unwritable(trace_log_path, why, just_started);
 }
 
 // O_NONBLOCK: a FIFO of that name must not stop the design.
@@ -41,36 +51,75 @@ int open_log() {
         return closed;
     }
     struct stat s;
-    if (::fstat(f, &s) != 0 || !S_ISREG(s.st_mode)) {
-        ::close(f);
-        say_once(S_ISDIR(s.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
-        return closed;
-    }
-    return f;
+    const char *why = nullptr;
+    if (::fstat(f, &s) != 0) why = std::strerror(errno);
+    else if (S_ISDIR(s.st_mode)) why = std::strerror(EISDIR);
+    else if (!S_ISREG(s.st_mode)) why = "Not a regular file";
+    else if ((s.st_mode & 0222) == 0) why = std::strerror(EACCES);   // read-only, for root too
+    if (why == nullptr) return f;
+    ::close(f);
+    say_once(why);
+    return closed;
 }
 
-void write_and_close(int f, const std::string &bytes) {
-    if (f == closed) return;
+// One append, or none: a partial one is cut off again.
+bool append_whole(int f, const char *bytes, std::size_t size, int &error) {
+    const off_t end = ::lseek(f, 0, SEEK_END);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(f, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(f, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            say_once(n == 0 ? std::strerror(EIO) : std::strerror(errno));
-            break;
+            error = n == 0 ? EIO : errno;
+            if (end >= 0 && ::ftruncate(f, end) != 0) {}
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void write_and_close(int f, const char *bytes, std::size_t size) {
+    if (f == closed) return;
+    int error = 0;
+    if (!append_whole(f, bytes, size, error)) say_once(std::strerror(error));
     ::close(f);
 }
 
-// The lines of a command still open when the process exits.
+void hold(const std::string &line) {
+    if (held + line.size() > capacity) {
+        const std::size_t grown = std::max({2 * capacity, held + line.size(), std::size_t{4096}});
+        char *bigger = static_cast<char *>(std::malloc(grown));
+        if (bigger == nullptr) return;
+        if (held > 0) std::memcpy(bigger, buffer, held);
+        char *old = buffer;
+        buffer = bigger;
+        capacity = grown;
+        std::free(old);
+    }
+    std::memcpy(buffer + held, line.data(), line.size());
+    held = held + line.size();
+}
+
+// The lines of the command that ends, or of one still open when the process
+// exits; a log that could not be started is tried whole again.
 void flush_lines() {
     const int f = fd;
-    fd = closed;
     opened = false;
-    write_and_close(f, lines);
-    lines.clear();
+    if (unstarted && just_started) {
+        say_once(unstarted_why);
+    } else if (unstarted) {
+        const std::string why = write_whole(trace_log_path, header + std::string(buffer, held));
+        if (why.empty()) unstarted = false;
+        else say_once(unstarted_why = why);
+    } else {
+        signals_held signals;
+        fd = closed;
+        write_and_close(f, buffer, held);
+        held = 0;
+    }
+    held = 0;
+    just_started = false;
 }
 
 void flush_at_exit() {
@@ -80,7 +129,11 @@ void flush_at_exit() {
 }  // namespace
 
 std::string start_trace_log() {
+    output_new_command();
     const std::string why = write_whole(trace_log_path, header);
+    unstarted = !why.empty();
+    unstarted_why = why;
+    just_started = true;
     if (why.empty()) return "";
     report_unwritable(trace_log_path, why);
     return "Could not write " + std::string(trace_log_path) + ": " + why + "\n";
@@ -90,12 +143,22 @@ void trace_log_new_command() { said = false; }
 
 void append_log(std::string line) {
     line += '\n';
-    if (depth == 0) return write_and_close(open_log(), line);
-    if (!opened) {
+    if (depth == 0) {
+        if (unstarted) return say_once(unstarted_why);
+        return write_and_close(open_log(), line.data(), line.size());
+    }
+    if (!opened && !unstarted) {
         opened = true;
         fd = open_log();
     }
-    if (fd != closed) lines += line;
+    if (fd != closed || unstarted) hold(line);
+}
+
+void write_held_log_lines() {
+    const int f = fd;
+    if (f == closed || held == 0) return;
+    int error = 0;
+    append_whole(f, buffer, held, error);
 }
 
 trace_log_command::trace_log_command() {

@@ -158,10 +158,10 @@ TEST(OutputFiles, ObstacleTable) {
 }
 
 // The trace log is appended to, never followed nor opened when it is not a
-// regular file; the command says so once, and the design goes ahead.
+// regular file or is marked read-only (root too could write it); the command
+// says so once, and the design goes ahead.
 TEST(OutputFiles, TraceLogObstacles) {
     for (const obstacle &o : obstacles) {
-        if (std::string(o.what) == "a read-only file") continue;   // root may append to it
         SCOPED_TRACE(o.what);
         scratch_directory outer;
         scratch_directory dir;
