@@ -195,7 +195,7 @@ std::string absolute(const gchar *path) {
 }
 
 bool write_or_say(const std::string &path, const std::string &bytes) {
-    std::string why = write_whole(path, bytes);
+    std::string why = write_whole(path, bytes, durability::on_disk);
     if (why.empty()) return true;
     std::cerr << "tarnwick: " << could_not_write << shown_value(path) << ": " << why << "\n";
     return false;

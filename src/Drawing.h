@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "Design_command.h"
 #include "Plots.h"
 
@@ -29,6 +31,7 @@ struct ui_widgets {
     GtkWidget *info_bar, *info_label;    // what the last command replaced or cut
     GtkWidget *refusal_dialog;    // the open refusal, or null
     GtkWidget *warning_dialog;    // the open warning about files, or null
+    std::string command_warning;  // the files the last command (or the start) could not write
     GtkWidget *open_design_button, *save_design_button;    // the control window's "Open…", "Save…"
     GtkWidget *design_chooser;    // their open file chooser, or null
     GtkWidget *design_message;    // the open message about a design file, or null

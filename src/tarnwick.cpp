@@ -133,7 +133,7 @@ void switcher_toggled(GtkToggleButton *button, gpointer) {
     if (is_frequency(ui.shown)) warning = show_view(frequency_view());
     else if (is_time(ui.shown)) warning = show_view(time_view());
     else if (is_pole(ui.shown)) warning = show_view(pole_view());
-    if (!warning.empty()) show_file_warning(warning);
+    if (!warning.empty()) show_file_warning(ui.command_warning + warning);
 }
 
 // A radio button drawn as a plain button hides its indicator, yet the theme's
@@ -514,6 +514,7 @@ struct callback {
         // Every command starts on the s-plane.
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.s_plane_button), TRUE);
         show_notes(out.notes);
+        ui.command_warning = out.warning;
         std::string warning = out.warning;
         set_shown(ui.LabelS, filter.cclass == ZDomain);
         set_shown(ui.Area1, true);
@@ -711,7 +712,7 @@ void save_design_chosen(GtkDialog *chooser, gint response, gpointer) {
     std::string text;
     std::string why = design_file_text(read_widgets(), text);
     if (why.empty()) {
-        why = write_whole(path, text);
+        why = write_whole(path, text, durability::on_disk);
         if (!why.empty()) why = shown_value(path) + ": " + why;
     }
     if (why.empty()) close_message(ui.design_message);
@@ -898,9 +899,10 @@ GOptionGroup *toolkit_options() { return gtk_get_option_group(FALSE); }
 int tarnwick_main(int argc, char **argv, const controls *initial) {
     print_banner();
     if (!start_toolkit(&argc, &argv)) return 1;
-    start_trace_log();
+    ui.command_warning = start_trace_log();
     build_ui();
     if (initial != nullptr) show_design(*initial);
+    if (!ui.command_warning.empty()) show_file_warning(ui.command_warning);
     gtk_main();
     return 0;
 }
