@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <string>
 
 #include "support.h"
@@ -92,6 +93,50 @@ TEST(FileWarning, OneDialogNamingTheFileAndTheDesignGoesAhead) {
     press(ui.f_button);
     EXPECT_EQ(ui.warning_dialog, nullptr) << "the files are all written now";
     EXPECT_EQ(count_lines("./bode.csv"), grid_points + 1);
+}
+
+std::string warning_details() {
+    if (ui.warning_dialog == nullptr) return "<no dialog>";
+    gchar *details = nullptr;
+    g_object_get(ui.warning_dialog, "secondary-text", &details, NULL);
+    std::string d = details != nullptr ? details : "";
+    g_free(details);
+    return d;
+}
+
+// With the step response's files blocked: the exact view's warning joins the
+// Time command's in the dialog, and the redraws of a slider drag, which
+// rewrite step.csv each time, do not say again what the command said.
+TEST(FileWarning, AViewsWarningJoinsTheCommandsAndRedrawsSayNothingNew) {
+    std::remove("./step.csv");
+    std::remove("./step_exact.csv");
+    ASSERT_EQ(mkdir("./step.csv", 0755), 0);
+    ASSERT_EQ(mkdir("./step_exact.csv", 0755), 0);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.simulated_button), TRUE);
+    set_controls(lowpass_1k());
+    press(ui.t_button);
+    pump();
+    EXPECT_NE(warning_details().find("./step.csv"), std::string::npos) << warning_details();
+
+    testing::internal::CaptureStdout();
+    for (int v : {100, 200, 300, 400, 500}) {
+        gtk_adjustment_set_value(ui.scale_adj1, v);
+        pump();
+    }
+    std::cout.flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.exact_button), TRUE);
+    pump();
+    const std::string both = warning_details();
+    EXPECT_NE(both.find("./step.csv"), std::string::npos) << both;
+    EXPECT_NE(both.find("step_exact.csv"), std::string::npos) << both;
+
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.simulated_button), TRUE);
+    rmdir("./step.csv");
+    rmdir("./step_exact.csv");
+    press(ui.t_button);
+    EXPECT_EQ(ui.warning_dialog, nullptr);
 }
 
 }  // namespace
