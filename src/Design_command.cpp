@@ -292,6 +292,8 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
         out.refusal = run_design(f, dstring, c, out);
         if (out.refusal.empty()) {
             test_pause_point("design");
+            // The log first: the files' commit may wait for the disk.
+            lines.write_now();
             files.commit();
         } else {
             f = before;

@@ -32,6 +32,7 @@ std::string unstarted_why;
 // before it is published.
 int depth = 0;
 bool opened = false;
+bool pending = false;   // lines of this command logged and not yet written
 volatile sig_atomic_t fd = closed;
 char *volatile buffer = nullptr;
 volatile std::size_t held = 0;
@@ -104,6 +105,8 @@ void hold(const std::string &line) {
 // The lines of the command that ends, or of one still open when the process
 // exits; a log that could not be started is tried whole again.
 void flush_lines() {
+    if (!pending) return;
+    pending = false;
     const int f = fd;
     opened = false;
     if (unstarted && just_started) {
@@ -147,6 +150,7 @@ void append_log(std::string line) {
         if (unstarted) return say_once(unstarted_why);
         return write_and_close(open_log(), line.data(), line.size());
     }
+    pending = true;
     if (!opened && !unstarted) {
         opened = true;
         fd = open_log();
@@ -165,6 +169,10 @@ trace_log_command::trace_log_command() {
     static const bool registered = std::atexit(flush_at_exit) == 0;
     (void)registered;
     depth++;
+}
+
+void trace_log_command::write_now() {
+    if (depth == 1) flush_lines();
 }
 
 trace_log_command::~trace_log_command() {

@@ -32,6 +32,8 @@ class trace_log_command {
 public:
     trace_log_command();
     ~trace_log_command();
+    // The lines so far, written now when this is the outermost command.
+    void write_now();
     trace_log_command(const trace_log_command &) = delete;
     trace_log_command &operator=(const trace_log_command &) = delete;
 };

@@ -205,8 +205,9 @@ TEST(Interruption, StopSignalsAtEachPoint) {
         {"temporaries", SIGTERM, files_after::old, log_after::whole, false},
         {"renamed", SIGTERM, files_after::fresh, log_after::whole, false},   // the renames go on
         {"design", SIGKILL, files_after::old, log_after::header_only, false},
-        {"temporaries", SIGKILL, files_after::old, log_after::header_only, true},
-        {"renamed", SIGKILL, files_after::each_whole, log_after::header_only, true},
+        // The log is written before the files are.
+        {"temporaries", SIGKILL, files_after::old, log_after::whole, true},
+        {"renamed", SIGKILL, files_after::each_whole, log_after::whole, true},
     };
     for (const stop_case &k : cases) {
         SCOPED_TRACE(std::string(k.point) + ", signal " + strsignal(k.signal_number));
