@@ -180,7 +180,6 @@ void discard(staged &t) {
 // The bytes in a temporary file beside the path, closed; "" or the reason.
 std::string stage(const std::string &path, const struct stat &old, const std::string &bytes, durability d,
                   staged &t) {
-    remove_stale_temporaries(directory_of(path));
     t.path = path;
     t.temp = temporary_name(path);
     t.slot = take_slot(t.temp);
@@ -224,6 +223,7 @@ void report(const pending &p, const std::string &why) {
 }  // namespace
 
 std::string write_whole(const std::string &path, const std::string &bytes, durability d) {
+    remove_stale_temporaries(directory_of(path));
     struct stat s;
     std::string why = obstacle(path, s);
     if (!why.empty()) return why;
@@ -275,6 +275,7 @@ void output_batch::commit() {
     std::vector<staged> ready;
     std::string refused;
     for (const pending &p : files) {
+        remove_stale_temporaries(directory_of(p.path));
         struct stat s;
         const std::string why = obstacle(p.path, s);
         if (!why.empty()) report(p, why);
