@@ -90,16 +90,15 @@ pid_t temporary_owner(const std::string &n) {
 
 // The temporary files that an earlier run of the program left in a directory
 // when it was killed: ours by their name, their owner and their process,
-// which is gone. Each directory is swept once, before our first file there,
-// so a name with our own process id is an earlier process's.
+// which is gone. Each directory is swept once, by the name it is written
+// under (the working directory changes before the first file, if ever),
+// before our first file there, so a name with our own process id is an
+// earlier process's.
 void remove_stale_temporaries(const std::string &dir) {
-    static std::vector<std::pair<dev_t, ino_t>> swept;
-    const std::string at = dir.empty() ? "." : dir;
-    struct stat d;
-    if (::stat(at.c_str(), &d) != 0) return;
-    const std::pair<dev_t, ino_t> key{d.st_dev, d.st_ino};
-    if (std::find(swept.begin(), swept.end(), key) != swept.end()) return;
-    swept.push_back(key);
+    static std::vector<std::string> swept;
+    const std::string at = dir.empty() || dir == "./" ? "." : dir;
+    if (std::find(swept.begin(), swept.end(), at) != swept.end()) return;
+    swept.push_back(at);
     DIR *h = ::opendir(at.c_str());
     if (h == nullptr) return;
     const pid_t self = ::getpid();
