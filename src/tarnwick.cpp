@@ -46,6 +46,7 @@ const command synth_command{"Syn\n", view::none, nullptr, 0, 0};
 constexpr const char *no_display_named = "tarnwick: cannot open display '%s'\n";
 constexpr const char *no_display_set = "tarnwick: cannot open display (DISPLAY is not set)\n";
 constexpr const char *files_not_written = "The design went ahead, but these files could not be written:";
+constexpr const char *log_not_started = "The log could not be started:";
 constexpr const char *design_not_saved = "The design file was not saved:";
 constexpr const char *design_not_opened = "The design file was not opened:";
 
@@ -106,7 +107,7 @@ bool is_frequency(view v) { return v == view::bode || v == view::bode_log; }
 bool is_time(view v) { return v == view::step || v == view::step_exact; }
 bool is_pole(view v) { return v == view::poles || v == view::z_plane; }
 
-void show_file_warning(const std::string &warning);
+void show_file_warning(const std::string &warning, const char *heading = files_not_written);
 void build_command_views();
 
 // The switchers change the view of the plot shown, not the design; the exact
@@ -408,9 +409,9 @@ void show_refusal(const std::string &message) { show_message(ui.refusal_dialog, 
 
 // A warning describes the files of the command that gave it: the next
 // command that writes them all takes it away.
-void show_file_warning(const std::string &warning) {
+void show_file_warning(const std::string &warning, const char *heading) {
     if (warning.empty()) close_message(ui.warning_dialog);
-    else show_message(ui.warning_dialog, files_not_written, shown_words(warning));
+    else show_message(ui.warning_dialog, heading, shown_words(warning));
 }
 
 void show_realisation(const std::string &picture, const std::string &notes) {
@@ -902,7 +903,7 @@ int tarnwick_main(int argc, char **argv, const controls *initial) {
     ui.command_warning = start_trace_log();
     build_ui();
     if (initial != nullptr) show_design(*initial);
-    if (!ui.command_warning.empty()) show_file_warning(ui.command_warning);
+    if (!ui.command_warning.empty()) show_file_warning(ui.command_warning, log_not_started);
     gtk_main();
     return 0;
 }
