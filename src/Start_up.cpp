@@ -8,6 +8,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <glib.h>
 #include <unistd.h>
 
@@ -16,10 +17,14 @@ namespace {
 constexpr const char *stdout_failed = "tarnwick: could not write standard output: ";
 
 // Writes to file descriptor 1 and keeps the first error; after it, nothing
-// more is tried.
+// more is tried. A standard output closed at start holds a stand-in, and a
+// write to it fails; one while descriptor 1 is another file (the JSON's
+// standard output sent to standard error) goes ahead.
 class checked_output : public std::streambuf {
 public:
     int error = 0;
+    bool stand_in = false;
+    struct stat closed_at_start {};
 
     checked_output() { setp(buffer_, buffer_ + sizeof buffer_); }
 
@@ -40,6 +45,10 @@ private:
         const char *p = pbase();
         const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
         setp(buffer_, buffer_ + sizeof buffer_);
+        struct stat now;
+        if (stand_in && size > 0 && ::fstat(STDOUT_FILENO, &now) == 0 && now.st_dev == closed_at_start.st_dev &&
+            now.st_ino == closed_at_start.st_ino)
+            error = EBADF;
         for (std::size_t done = 0; error == 0 && done < size;) {
             const ssize_t n = ::write(STDOUT_FILENO, p + done, size - done);
             if (n < 0 && errno == EINTR) continue;
@@ -94,7 +103,7 @@ void start_standard_output() {
     const bool closed = fill_if_closed(STDOUT_FILENO);
     fill_if_closed(STDERR_FILENO);
     output = new checked_output;   // never freed: std::cout writes through it until the very end
-    if (closed) output->error = EBADF;
+    output->stand_in = closed && ::fstat(STDOUT_FILENO, &output->closed_at_start) == 0;
     std::cout.rdbuf(output);
     if (::isatty(STDOUT_FILENO)) std::cout.setf(std::ios::unitbuf);
     g_set_print_handler(print_through_output);

@@ -304,6 +304,7 @@ struct output_case {
     output out;
     const char *reason;
     const char *not_on_stderr;   // what standard output would have held
+    const char *on_stderr = nullptr;   // what --json - sends there
 };
 
 // A standard output that fails or is closed is said on standard error, once,
@@ -318,7 +319,7 @@ TEST(Interruption, StandardOutputFails) {
         {{"design", "--help"}, output::dev_full, full.c_str(), "Usage"},
         {{"--version"}, output::dev_full, full.c_str(), "tarnwick 2.2"},
         {{"design"}, output::closed, closed.c_str(), "'tarnwick' version"},
-        {{"design", "--json", "-"}, output::closed, closed.c_str(), "\"refusal\""},
+        {{"design", "--json", "-"}, output::closed, closed.c_str(), "\"parameters\"", "'tarnwick' version"},
         {{"--version"}, output::closed, closed.c_str(), "tarnwick 2.2"},
         {{"design", "--order", "10", "--synth"}, output::broken_pipe, pipe.c_str(), "Second order stage"},
     };
@@ -334,6 +335,7 @@ TEST(Interruption, StandardOutputFails) {
         EXPECT_NE(f.err.find(line), std::string::npos) << f.err;
         EXPECT_EQ(f.err.find(line), f.err.rfind(line)) << "said once";
         if (k.not_on_stderr != nullptr) EXPECT_EQ(f.err.find(k.not_on_stderr), std::string::npos) << f.err;
+        if (k.on_stderr != nullptr) EXPECT_NE(f.err.find(k.on_stderr), std::string::npos) << f.err;
         if (k.args[0] == "design" && k.args.back() != "--help") {
             EXPECT_NE(files_in(dir)["bode.csv"], "");
             EXPECT_NE(files_in(dir)["tarnwick.log"].find("<Calculate>"), std::string::npos);
