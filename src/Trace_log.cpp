@@ -72,7 +72,8 @@ bool append_whole(int f, const char *bytes, std::size_t size, int &error) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = n == 0 ? EIO : errno;
-            if (end >= 0 && ::ftruncate(f, end) != 0) {}
+            const bool cut = end >= 0 && ::ftruncate(f, end) == 0;
+            (void)cut;   // cut back or not, the first error is the one said
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -121,7 +122,6 @@ void flush_lines() {
         write_and_close(f, buffer, held);
         held = 0;
     }
-    held = 0;
     just_started = false;
 }
 
