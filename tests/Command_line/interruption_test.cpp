@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -36,6 +37,8 @@ const std::vector<std::string> run_args = {"design", "--freq", "1k", "--order", 
 enum class output { file, dev_full, closed, broken_pipe };
 
 struct launch {
+    launch(std::vector<std::string> a, std::string dir, std::string at = "")
+        : args(std::move(a)), cwd(std::move(dir)), pause(std::move(at)) {}
     std::vector<std::string> args;
     std::string cwd;
     std::string pause;          // TARNWICK_TEST_PAUSE
@@ -61,7 +64,9 @@ public:
         words.push_back(TARNWICK_BINARY);
         words.insert(words.end(), l.args.begin(), l.args.end());
         int pipe_ends[2] = {-1, -1}, err_ends[2] = {-1, -1};
-        if (l.out == output::broken_pipe) EXPECT_EQ(pipe(pipe_ends), 0);
+        if (l.out == output::broken_pipe) {
+            EXPECT_EQ(pipe(pipe_ends), 0);
+        }
         EXPECT_EQ(pipe(err_ends), 0);
         pid_ = fork();
         if (pid_ == 0) {
@@ -220,8 +225,12 @@ TEST(Interruption, StopSignalsAtEachPoint) {
         const finished f = c.wait();
         EXPECT_EQ(f.signal, k.signal_number);
         EXPECT_EQ(f.err, std::string("paused at ") + k.point + "\n");
-        if (k.files == files_after::old) EXPECT_TRUE(s.all_old());
-        if (k.files == files_after::fresh) EXPECT_TRUE(s.all_new());
+        if (k.files == files_after::old) {
+            EXPECT_TRUE(s.all_old());
+        }
+        if (k.files == files_after::fresh) {
+            EXPECT_TRUE(s.all_new());
+        }
         EXPECT_TRUE(s.each_whole());
         EXPECT_EQ(log_of(s.dir), k.log == log_after::whole ? s.new_log : header);
         EXPECT_EQ(!temporaries(s.dir).empty(), k.temporaries_left);
@@ -247,9 +256,12 @@ TEST(Interruption, FileSizeLimit) {
         const std::string log = log_of(s.dir);
         EXPECT_TRUE(log == s.new_log || log == header || log == s.old_log) << log.size();
         for (const auto &[name, bytes] : design_files(s.dir))
-            if (bytes != s.new_files[name])
+            if (bytes != s.new_files[name]) {
                 EXPECT_NE(f.err.find(name + ": File too large"), std::string::npos) << name << "\n" << f.err;
-        if (log != s.new_log) EXPECT_NE(f.err.find("./tarnwick.log: File too large"), std::string::npos) << f.err;
+            }
+        if (log != s.new_log) {
+            EXPECT_NE(f.err.find("./tarnwick.log: File too large"), std::string::npos) << f.err;
+        }
         EXPECT_EQ(f.status, s.all_new() && log == s.new_log ? 0 : 1);
         EXPECT_EQ(temporaries(s.dir), std::vector<std::string>{});
     }
@@ -287,11 +299,16 @@ TEST(Interruption, FullDisk) {
         EXPECT_TRUE(now == s.old_files || now == s.new_files);
         const std::string log = log_of(small);
         EXPECT_TRUE(log == s.new_log || log == header || log == old_log) << log.size();
-        if (log != s.new_log)
+        if (log != s.new_log) {
             EXPECT_NE(f.err.find("Could not write ./tarnwick.log: No space left on device"), std::string::npos) << f.err;
-        if (now != s.new_files) EXPECT_NE(f.err.find("Could not write ./bode.csv: No space left on device"), std::string::npos);
+        }
+        if (now != s.new_files) {
+            EXPECT_NE(f.err.find("Could not write ./bode.csv: No space left on device"), std::string::npos);
+        }
         EXPECT_EQ(f.status, now == s.new_files && log == s.new_log ? 0 : 1);
-        if (room == 0) EXPECT_EQ(log, old_log);
+        if (room == 0) {
+            EXPECT_EQ(log, old_log);
+        }
         EXPECT_EQ(temporaries(small), std::vector<std::string>{});
         unlink((small + "/.filler").c_str());
     }
@@ -334,8 +351,12 @@ TEST(Interruption, StandardOutputFails) {
         const std::string line = std::string("tarnwick: could not write standard output: ") + k.reason + "\n";
         EXPECT_NE(f.err.find(line), std::string::npos) << f.err;
         EXPECT_EQ(f.err.find(line), f.err.rfind(line)) << "said once";
-        if (k.not_on_stderr != nullptr) EXPECT_EQ(f.err.find(k.not_on_stderr), std::string::npos) << f.err;
-        if (k.on_stderr != nullptr) EXPECT_NE(f.err.find(k.on_stderr), std::string::npos) << f.err;
+        if (k.not_on_stderr != nullptr) {
+            EXPECT_EQ(f.err.find(k.not_on_stderr), std::string::npos) << f.err;
+        }
+        if (k.on_stderr != nullptr) {
+            EXPECT_NE(f.err.find(k.on_stderr), std::string::npos) << f.err;
+        }
         if (k.args[0] == "design" && k.args.back() != "--help") {
             EXPECT_NE(files_in(dir)["bode.csv"], "");
             EXPECT_NE(files_in(dir)["tarnwick.log"].find("<Calculate>"), std::string::npos);
@@ -402,7 +423,9 @@ TEST(Interruption, ReplacedFilesKeepTheirMode) {
         ASSERT_EQ(chmod(path.c_str(), k.mode), 0);
         const uid_t uid = k.other_owner ? nobody->pw_uid : geteuid();
         const gid_t gid = k.other_owner ? nobody->pw_gid : getegid();
-        if (k.other_owner) ASSERT_EQ(chown(path.c_str(), uid, gid), 0);
+        if (k.other_owner) {
+            ASSERT_EQ(chown(path.c_str(), uid, gid), 0);
+        }
         EXPECT_EQ(run({k.args, dir}).status, 0);
         struct stat st;
         ASSERT_EQ(stat(path.c_str(), &st), 0);
