@@ -146,12 +146,12 @@ std::optional<std::string> control_value(const controls &c, const std::string &k
         why = std::string(k->caption) + ": " + quoted_value(text) + not_a_choice;
         return std::nullopt;
     }
-    // The entry as a whole must be the number the window reads from it: "1k"
-    // reads as 1 there, so it is not saved as a number that opens as 1000.
+    // The entry as a whole must be the number the window reads from it, so
+    // that the file opens as the same value: "12abc" reads as 12 there.
     const std::string plain = trimmed(text);
     if (k->k == kind::optional_number && plain.empty()) return plain;
     bool whole = k->k == kind::whole ? whole_number(plain).has_value()
-                                     : si_number_text(plain) == plain && !plain.empty();
+                                     : si_number(plain).has_value();
     if (whole) return plain;
     why = std::string(k->caption) + ": " + quoted_value(text) +
           (k->k == kind::whole ? not_whole : not_plain);

@@ -17,17 +17,18 @@
 #include "Number_format.h"
 #include "Output_file.h"
 #include "Refusal.h"
+#include "Si_number.h"
 #include "Trace_log.h"
 
 namespace {
 
-// "%lf" and "%d" read as in the "C" locale, whatever the process's is.
+// "%d" reads as in the "C" locale, whatever the process's is.
 locale_t c_locale() {
     static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return c;
 }
 
-// The outcome of one "%lf" or "%d" conversion: nothing there to convert (an
+// The outcome of reading one entry: nothing there to convert (an
 // empty or all-blank text, where the field keeps its value), a failure (no
 // leading number, or one that overflows or is not finite), or a value.
 enum class conversion { blank, failed, converted };
@@ -37,29 +38,32 @@ const char *skip_blanks(const char *s) {
     return s;
 }
 
-// `rest`, when given, receives what follows the number but blanks.
-conversion read_double(const std::string &text, double &value, std::string *rest = nullptr) {
+// A number as the command line reads it (SI prefixes, the "C" locale's
+// point), leading the text. `rest`, when given, receives what follows it
+// but blanks, and `taken` the number's own text.
+conversion read_double(const std::string &text, double &value, std::string *rest = nullptr,
+                       std::string *taken = nullptr) {
     const char *start = skip_blanks(text.c_str());
     if (*start == '\0') return conversion::blank;
-    char *end = nullptr;
-    errno = 0;
-    double v = ::strtod_l(start, &end, c_locale());
-    if (end == start) return conversion::failed;
-    if (rest != nullptr) *rest = skip_blanks(end);
-    // ERANGE with a finite result is an underflow to a tiny value: keep it.
-    if (!std::isfinite(v) || (errno == ERANGE && std::fabs(v) == HUGE_VAL)) return conversion::failed;
-    value = v;
+    std::size_t length = 0;
+    const std::optional<double> v = leading_si_number(start, length);
+    if (length == 0) return conversion::failed;
+    if (rest != nullptr) *rest = skip_blanks(start + length);
+    if (taken != nullptr) taken->assign(start, length);
+    if (!v) return conversion::failed;    // overflows, or underflows below the least double
+    value = *v;
     return conversion::converted;
 }
 
-conversion read_int(const std::string &text, int &value, std::string *rest = nullptr) {
+conversion read_int(const std::string &text, int &value, std::string *rest, std::string *taken) {
     const char *start = skip_blanks(text.c_str());
     if (*start == '\0') return conversion::blank;
     char *end = nullptr;
     errno = 0;
     long v = ::strtol_l(start, &end, 10, c_locale());
     if (end == start) return conversion::failed;
-    if (rest != nullptr) *rest = skip_blanks(end);
+    *rest = skip_blanks(end);
+    taken->assign(start, static_cast<std::size_t>(end - start));
     if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return conversion::failed;
     value = static_cast<int>(v);
     return conversion::converted;
@@ -88,6 +92,7 @@ void read_selectors(TFilter &f, const controls &c) {
 struct reading {
     conversion got = conversion::blank;
     std::string rest;
+    std::string taken;      // the number's text
     double read = 0;
     bool replaced = false;
 };
@@ -101,14 +106,14 @@ std::string with_unit(double v, const char *unit) { return *unit ? general(v) + 
 
 // The note of an entry the table did not take as typed, or nothing:
 // "Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used.",
-// "Freq: only 1 of 1k is a number: 1 Hz used.".
+// "Freq: only 1k of 1kHz is a number: 1000 Hz used.".
 void note(std::vector<entry_note> *notes, entry_field field, const char *name, const char *unit,
           const std::string &text, const reading &r, const char *range, double used) {
     if (notes == nullptr) return;
     std::string why;
     if (r.got == conversion::failed) why = std::string(name) + ": " + shown_value(without_blanks(text)) + " is not a number";
     else if (r.got == conversion::blank) why = std::string(name) + " is empty";
-    else if (!r.rest.empty()) why = std::string(name) + ": only " + general(r.read) + " of " + shown_value(without_blanks(text)) + " is a number";
+    else if (!r.rest.empty()) why = std::string(name) + ": only " + r.taken + " of " + shown_value(without_blanks(text)) + " is a number";
     if (r.replaced && r.got == conversion::converted)
         why += (why.empty() ? std::string(name) + " " : std::string("; ")) + with_unit(r.read, unit) + " " + range;
     if (why.empty()) return;
@@ -117,7 +122,7 @@ void note(std::vector<entry_note> *notes, entry_field field, const char *name, c
 
 void read_frequency(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
     reading r;
-    r.got = read_double(text, f.frequency, &r.rest);
+    r.got = read_double(text, f.frequency, &r.rest, &r.taken);
     r.read = f.frequency;
     r.replaced = r.got == conversion::failed || f.frequency <= 0;
     if (r.replaced) f.frequency = 1.0;
@@ -129,7 +134,7 @@ void read_frequency(TFilter &f, const std::string &text, std::vector<entry_note>
 void read_order(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
     int order = static_cast<int>(f.poles);
     reading r;
-    r.got = read_int(text, order, &r.rest);
+    r.got = read_int(text, order, &r.rest, &r.taken);
     r.read = order;
     f.poles = static_cast<std::uint32_t>(order);
     r.replaced = r.got == conversion::failed || f.poles == 0 || f.poles == 1 ||
@@ -142,7 +147,7 @@ void read_order(TFilter &f, const std::string &text, std::vector<entry_note> *no
 
 void read_ripple(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
     reading r;
-    r.got = read_double(text, f.ripple, &r.rest);
+    r.got = read_double(text, f.ripple, &r.rest, &r.taken);
     r.read = f.ripple;
     r.replaced = r.got == conversion::failed || f.ripple < 0;
     if (r.replaced) f.ripple = 1.0;
@@ -151,7 +156,7 @@ void read_ripple(TFilter &f, const std::string &text, std::vector<entry_note> *n
 
 void read_bandwidth(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
     reading r;
-    r.got = read_double(text, f.bandwidth, &r.rest);
+    r.got = read_double(text, f.bandwidth, &r.rest, &r.taken);
     r.read = f.bandwidth;
     r.replaced = r.got == conversion::failed || f.bandwidth <= 2.0;
     if (r.replaced) f.bandwidth = f.frequency / 2;
@@ -160,7 +165,7 @@ void read_bandwidth(TFilter &f, const std::string &text, std::vector<entry_note>
 
 void read_samplingfreq(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {
     reading r;
-    r.got = read_double(text, f.samplingfreq, &r.rest);   // no default: a failed conversion keeps the value
+    r.got = read_double(text, f.samplingfreq, &r.rest, &r.taken);   // no default: a failed conversion keeps the value
     r.read = f.samplingfreq;
     note(notes, entry_field::samplingfreq, "Sampling Freq", "Hz", text, r, "", f.samplingfreq);
 }

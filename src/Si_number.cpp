@@ -46,7 +46,51 @@ std::string_view split_prefix(std::string_view text, int &exponent) {
     return text;
 }
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t digits_from(std::string_view s, std::size_t i) {
+    while (i < s.size() && digit(s[i])) i++;
+    return i;
+}
+
+// The longest leading text of the form [digits][.digits][e[sign]digits]
+// with at least one digit before the exponent; 0 when there is none.
+std::size_t decimal_length(std::string_view s) {
+    std::size_t i = digits_from(s, 0);
+    bool any = i > 0;
+    if (i < s.size() && s[i] == '.') {
+        const std::size_t j = digits_from(s, i + 1);
+        any = any || j > i + 1;
+        i = j;
+    }
+    if (!any) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) j++;
+        const std::size_t k = digits_from(s, j);
+        if (k > j) i = k;
+    }
+    return i;
+}
+
 }  // namespace
+
+std::optional<double> leading_si_number(std::string_view text, std::size_t &length) {
+    // from_chars takes a minus sign only; "+5" reads as "5".
+    const std::size_t plus = !text.empty() && text[0] == '+' ? 1 : 0;
+    const std::size_t sign = plus == 0 && !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t n = decimal_length(text.substr(plus + sign));
+    if (n == 0) return std::nullopt;
+    std::string_view number = text.substr(plus, sign + n);
+    length = plus + sign + n;
+    if (!has_exponent(number))
+        for (const prefix &p : prefixes)
+            if (text.substr(length, p.symbol.size()) == p.symbol) {
+                length += p.symbol.size();
+                return decimal(std::string(number) + "e" + std::to_string(p.exponent));
+            }
+    return decimal(number);
+}
 
 std::optional<std::string> si_number_text(std::string_view text) {
     int exponent = 0;

@@ -1,6 +1,7 @@
 #ifndef TARNWICK_SI_NUMBER_H
 #define TARNWICK_SI_NUMBER_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ std::optional<double> si_number(std::string_view text);
 // so that the control reads it as typed; else the shortest text that reads
 // back as the same double.
 std::optional<std::string> si_number_text(std::string_view text);
+
+// The number at the start of `text`, as the control window's entries read
+// it: an optional sign, a decimal number and either an exponent or one SI
+// prefix right after it ("1k" is 1000, "1kHz" 1000 followed by "Hz"); the
+// same double as si_number gives for that part. `length` receives how many
+// bytes it took; nullopt when no number starts there, or it is not finite.
+std::optional<double> leading_si_number(std::string_view text, std::size_t &length);
 
 // An order: an optional minus sign and decimal digits that fit an int.
 std::optional<int> whole_number(std::string_view text);

@@ -634,7 +634,7 @@ void fill_parameters() {
     const controls start = initial_controls();
     caption("Freq", TRUE, 0);
     ui.Freq = entry(start.freq.c_str(), "Frequency in Hz: the -3 dB point of a low-pass or high-pass filter; "
-                           "for band-pass, the centre of the band");
+                           "for band-pass, the centre of the band. One SI prefix may follow the number: 1k, 4.7M, 100m");
     ui.LabelS = caption("Sampling Freq", TRUE, 0);
     ui.SamplingFreq = entry(start.samplingfreq.c_str(), "Sampling frequency in Hz of the discrete filter; above twice the frequency");
     caption("Prototype order", TRUE, 0);

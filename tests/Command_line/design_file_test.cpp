@@ -73,7 +73,6 @@ TEST_F(DesignFile, EntriesThatWouldNotOpenAsTheSameValue) {
         std::string controls::*field;
         const char *text, *message;
     } cases[] = {
-        {&controls::freq, "1k", "Freq: \"1k\" is not a plain number"},
         {&controls::freq, "12abc", "Freq: \"12abc\" is not a plain number"},
         {&controls::bandwidth, "", "Bandwidth: \"\" is not a plain number"},
         {&controls::order, "3.5", "Prototype order: \"3.5\" is not a whole number"},
@@ -92,6 +91,10 @@ TEST_F(DesignFile, EntriesThatWouldNotOpenAsTheSameValue) {
     std::string text;
     EXPECT_EQ(design_file_text(c, text), "");
     EXPECT_NE(text.find("\nfreq=1000\n"), std::string::npos);
+    // A prefix reads the same in the window and in the file.
+    c.freq = "4.7k";
+    ASSERT_EQ(design_file_text(c, text), "");
+    EXPECT_NE(text.find("\nfreq=4.7k\n"), std::string::npos);
 }
 
 TEST_F(DesignFile, FixtureWithPrefixesAndMissingKeys) {

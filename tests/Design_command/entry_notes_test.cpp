@@ -24,13 +24,15 @@ TEST(EntryNotes, SayWhatWasReplacedOrCutAndTheValueUsed) {
     controls ripple = {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "3", "-1", "300"};
     controls comma = lowpass("1,5", "4");
     controls sampling = lowpass("1000", "4");
-    sampling.samplingfreq = "48k";
+    sampling.samplingfreq = "48 kHz";
     const note_case cases[] = {
         {"as typed", lowpass("1000", "4"), {}, {}},
         {"trailing blanks", lowpass(" 1000  ", "4 "), {}, {}},
         {"bandwidth 2", bandwidth_2, {"Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used."}, {"500"}},
         {"frequency abc", lowpass("abc", "4"), {"Freq: abc is not a number: 1 Hz used."}, {"1"}},
-        {"frequency 1k", lowpass("1k", "4"), {"Freq: only 1 of 1k is a number: 1 Hz used."}, {"1"}},
+        {"frequency 1k", lowpass("1k", "4"), {}, {}},
+        {"frequency 1kHz", lowpass("1kHz", "4"), {"Freq: only 1k of 1kHz is a number: 1000 Hz used."}, {"1000"}},
+        {"order 4.7", lowpass("1000", "4.7"), {"Prototype order: only 4 of 4.7 is a number: 4 used."}, {"4"}},
         {"frequency 1,5", comma, {"Freq: only 1 of 1,5 is a number: 1 Hz used."}, {"1"}},
         {"frequency -5x", lowpass("-5x", "4"),
          {"Freq: only -5 of -5x is a number; -5 Hz is not above 0 Hz: 1 Hz used."}, {"1"}},
@@ -38,7 +40,7 @@ TEST(EntryNotes, SayWhatWasReplacedOrCutAndTheValueUsed) {
          {"Prototype order 2 is below 3 for low-pass and high-pass: 3 used."}, {"3"}},
         {"order 1", lowpass("1000", "1"), {"Prototype order 1 is below 2: 3 used."}, {"3"}},
         {"ripple -1", ripple, {"Ripple -1 dB is below 0 dB: 1 dB used."}, {"1"}},
-        {"sampling 48k", sampling, {"Sampling Freq: only 48 of 48k is a number: 48 Hz used."}, {"48"}},
+        {"sampling 48 kHz", sampling, {"Sampling Freq: only 48 of 48 kHz is a number: 48 Hz used."}, {"48"}},
     };
     for (const note_case &k : cases) {
         SCOPED_TRACE(k.what);

@@ -62,6 +62,17 @@ const entry_case entry_cases[] = {
     {field::frequency, "Low-pass", "-5", 7, 1.0},
     {field::frequency, "Low-pass", "abc", 7, 1.0},
     {field::frequency, "Low-pass", "12abc", 7, 12},
+    // SI prefixes as on the command line: the same double as the exponent
+    {field::frequency, "Low-pass", "1k", 7, 1000},
+    {field::frequency, "Low-pass", "4.7M", 7, 4.7e6},
+    {field::frequency, "Low-pass", "2.2kHz", 7, 2200},
+    {field::frequency, "Low-pass", "33µ", 7, 33e-6},
+    {field::frequency, "Low-pass", "1 k", 7, 1},       // a prefix follows the number at once
+    {field::frequency, "Low-pass", "1e3k", 7, 1000},   // an exponent or a prefix, not both
+    {field::frequency, "Low-pass", "+5", 7, 5},
+    {field::frequency, "Low-pass", ".5m", 7, 0.5e-3},
+    {field::frequency, "Low-pass", "0x10", 7, 1.0},    // "0", then text
+    {field::frequency, "Low-pass", "k", 7, 1.0},
     {field::frequency, "Low-pass", "  250", 7, 250},
     {field::frequency, "Low-pass", "nan", 7, 1.0},
     {field::frequency, "Low-pass", "inf", 7, 1.0},
@@ -86,17 +97,20 @@ const entry_case entry_cases[] = {
     {field::order, "Low-pass", " ", 2, 3},           // kept, then checked
     {field::ripple, "Low-pass", "-1", 0.3, 1.0},
     {field::ripple, "Low-pass", "0", 0.3, 0},
+    {field::ripple, "Low-pass", "500m", 0.3, 0.5},
     {field::ripple, "Low-pass", "nan", 0.3, 1.0},
     {field::ripple, "Low-pass", "1e999", 0.3, 1.0},
     {field::ripple, "Low-pass", "", 0.3, 0.3},
     {field::ripple, "Low-pass", "", -2, 1.0},
     {field::bandwidth, "Band-pass", "2", 9, 500},
     {field::bandwidth, "Band-pass", "2.5", 9, 2.5},
+    {field::bandwidth, "Band-pass", "1.5k", 9, 1500},
     {field::bandwidth, "Band-pass", "1", 9, 500},
     {field::bandwidth, "Band-pass", "inf", 9, 500},
     {field::bandwidth, "Band-pass", "", 9, 9},
     {field::bandwidth, "Band-pass", "", 1, 500},
     {field::samplingfreq, "Low-pass", "44100", 8000, 44100},
+    {field::samplingfreq, "Low-pass", "44.1k", 8000, 44100},
     {field::samplingfreq, "Low-pass", "-5", 8000, -5},   // never replaced
     {field::samplingfreq, "Low-pass", "abc", 8000, 8000},
     {field::samplingfreq, "Low-pass", "nan", 8000, 8000},

@@ -97,7 +97,8 @@ TEST(Locale, DecimalCommaLocaleChangesNothing) {
     EXPECT_NE(c.files.back().find("Pole: -0."), std::string::npos) << "the log's %f lines";
 }
 
-// The entries as "%lf" and "%d" read them in the "C" locale.
+// The entries read numbers as the command line does, in the "C" locale's
+// form, with SI prefixes; no hexadecimal.
 TEST(Locale, EntriesReadAsInTheCLocale) {
     process_locale comma(comma_locale);
     if (!comma.ok()) GTEST_SKIP() << comma_locale << " is not installed";
@@ -106,7 +107,8 @@ TEST(Locale, EntriesReadAsInTheCLocale) {
         double frequency, chebyshev_ripple;
     } cases[] = {
         {"1000.5", "0.99", 1000.5, 0.99}, {"0.5", "0.5", 0.5, 0.5},
-        {"  7.5e2xyz", "1,5", 750, 1},    {"0x1p4", ".25", 16, 0.25},
+        {"  7.5e2xyz", "1,5", 750, 1},    {"0x1p4", ".25", 1, 0.25},
+        {"4,7k", "100m", 4, 0.1},         {"4.7k", "1.5", 4700, 1.5},
     };
     for (const auto &k : cases) {
         TFilter f;

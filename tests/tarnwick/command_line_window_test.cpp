@@ -264,11 +264,11 @@ TEST(DesignFileWindow, BadFilesAndEntriesChangeNothing) {
     EXPECT_TRUE(same(widgets(), before));
 
     controls typed = before;
-    typed.freq = "1k";   // the window reads 1 Hz from it
+    typed.freq = "1kHz";   // the window reads 1000 Hz from it and says so
     set_controls(typed);
     gtk_button_clicked(GTK_BUTTON(ui.save_design_button));
     choose(dir, "typed.tarnwick");
-    EXPECT_EQ(message_text(ui.design_message), "The design file was not saved:\nFreq: \"1k\" is not a plain number");
+    EXPECT_EQ(message_text(ui.design_message), "The design file was not saved:\nFreq: \"1kHz\" is not a plain number");
     EXPECT_FALSE(g_file_test((dir + "/typed.tarnwick").c_str(), G_FILE_TEST_EXISTS));
 
     set_controls(before);

@@ -32,13 +32,13 @@ TEST(InfoBar, SaysWhatTheTableReplacedAndTheEntryShowsIt) {
     order.order = "2";
     ripple.type2 = "Chebyshev";
     ripple.ripple = "-1";
-    cut.freq = "1k";
+    cut.freq = "2.2kHz";
     const replaced_case cases[] = {
         {"bandwidth 2", bandwidth, &ui.Bandwidth, "500", "Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used."},
         {"frequency abc", abc, &ui.Freq, "1", "Freq: abc is not a number: 1 Hz used."},
         {"order 2 for low-pass", order, &ui.Order, "3", "Prototype order 2 is below 3 for low-pass and high-pass: 3 used."},
         {"ripple -1", ripple, &ui.Ripple, "1", "Ripple -1 dB is below 0 dB: 1 dB used."},
-        {"frequency 1k", cut, &ui.Freq, "1", "Freq: only 1 of 1k is a number: 1 Hz used."},
+        {"frequency 2.2kHz", cut, &ui.Freq, "2200", "Freq: only 2.2k of 2.2kHz is a number: 2200 Hz used."},
     };
     for (const replaced_case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -52,6 +52,37 @@ TEST(InfoBar, SaysWhatTheTableReplacedAndTheEntryShowsIt) {
         set_controls(lowpass_1k());
         press(ui.f_button);
         EXPECT_FALSE(shown(ui.info_bar));
+    }
+}
+
+// Entries take SI prefixes as the command line does: nothing is replaced,
+// and the entries keep what was typed.
+TEST(InfoBar, PrefixedEntriesAreTakenAsTyped) {
+    const struct {
+        const char *what;
+        controls c;
+        double frequency, bandwidth, samplingfreq, gbw;
+    } cases[] = {
+        {"band-pass", {"Band-pass", "Butterworth", "Rauch", "1k", "100", "2", "0.5", "150", "Exact", "1M"},
+         1000, 150, 100, 1e6},
+        {"discrete", {"Low-pass", "Butterworth", "Discrete", "2.5k", "48k", "4", "0.5", "300"}, 2500, 300, 48000, 0},
+        {"micro", {"High-pass", "Chebyshev", "Sallen and Key", "500m", "100", "3", "500m", "300", "Exact", "4.7M"},
+         0.5, 300, 100, 4.7e6},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        set_controls(k.c);
+        press(ui.s_button);
+        EXPECT_FALSE(shown(ui.info_bar)) << gtk_label_get_text(GTK_LABEL(ui.info_label));
+        EXPECT_EQ(filter.frequency, k.frequency);
+        EXPECT_EQ(filter.samplingfreq, k.samplingfreq);
+        EXPECT_EQ(filter.gbw, k.gbw);
+        if (k.c.type == "Band-pass") {
+            EXPECT_EQ(filter.bandwidth, k.bandwidth);
+        }
+        EXPECT_EQ(entry_text(ui.Freq), k.c.freq);
+        EXPECT_EQ(entry_text(ui.SamplingFreq), k.c.samplingfreq);
+        EXPECT_EQ(entry_text(ui.Gbw), k.c.gbw);
     }
 }
 
