@@ -44,9 +44,10 @@ std::string stage_title(const built_stage &s, int number) {
 // The component's name without the stage suffix "_s<n>".
 std::string part_name(const element &e) { return e.name.substr(0, e.name.rfind("_s")); }
 
-// The least GBW, and the notes that go with it, each a line of its own.
-std::string least_gbw_text(const built_stage &s, const opamp_model &m,
-                           std::vector<std::string> &notes) {
+// The least GBW, and the notes that go with it, each a line of its own;
+// those that are warnings also as lines that name the stage.
+std::string least_gbw_text(const built_stage &s, int number, const opamp_model &m,
+                           std::vector<std::string> &notes, std::vector<std::string> &warnings) {
     if (s.kind == stage_kind::rc_lag) return "none (passive)";
     bool against_ideal = false;
     const double g = least_gbw(s, &against_ideal);
@@ -54,15 +55,20 @@ std::string least_gbw_text(const built_stage &s, const opamp_model &m,
         notes.push_back(
             "No GBW keeps f0 and q within 1 %: the open-loop gain A0 = 1e5 alone moves them "
             "further.");
+        warnings.push_back("Stage " + std::to_string(number) + ": " + notes.back());
         return no_value;
     }
     if (against_ideal)
         notes.push_back("The values alone miss the design by " +
                         digits(100 * relation_error(s), std::chars_format::fixed, 2) +
                         " %: this keeps f0 and q within 1 % of their values with an ideal op-amp.");
-    if (!m.ideal() && m.gbw < g)
+    const std::string least = engineering(three_digits_up(g), hertz);
+    if (!m.ideal() && m.gbw < g) {
         notes.push_back("The entered GBW " + engineering(m.gbw, hertz) + " is below it.");
-    return engineering(three_digits_up(g), hertz);
+        warnings.push_back("Stage " + std::to_string(number) + ": the op-amp GBW " +
+                           engineering(m.gbw, hertz) + " is below the least GBW " + least);
+    }
+    return least;
 }
 
 }  // namespace
@@ -115,7 +121,7 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
                                r.found ? percent(r.q / s.q) : no_value});
         st.rows.push_back({"gain", "", r.found ? general(r.gain) : no_value, ""});
         std::vector<std::string> notes;
-        const std::string least = least_gbw_text(s, m, notes);
+        const std::string least = least_gbw_text(s, number, m, notes, t.gbw_warnings);
         st.rows.push_back({"least GBW", least, "", ""});
         for (const std::string &n : notes) st.rows.push_back({"", n, "", ""});
         t.stages.push_back(st);

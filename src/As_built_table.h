@@ -26,6 +26,9 @@ struct as_built_tables {
     std::vector<stage_table> stages;
     std::string passband;
     std::vector<std::string> warnings;
+    // The stage notes that are warnings, each as a line that stands alone:
+    // an op-amp GBW below the stage's least GBW, or no GBW that will do.
+    std::vector<std::string> gbw_warnings;
 };
 
 as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_series choice,

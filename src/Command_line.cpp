@@ -263,6 +263,22 @@ bool draw_plot(const plot_job &p, const std::string &path, std::string &warning)
     return false;
 }
 
+// The window's info bar and realisation window on standard error: the
+// entries replaced, then the synthesis's warnings, a line each.
+constexpr const char *note_line = "tarnwick: note: ";
+constexpr const char *warning_line = "tarnwick: warning: ";
+
+std::vector<std::string> notes_in_use(const std::vector<entry_note> &all, const TFilter &used) {
+    std::vector<std::string> notes;
+    for (const entry_note &n : all)
+        if (entry_in_use(n.entry, used)) notes.push_back(n.message);
+    return notes;
+}
+
+void say_lines(const char *kind, const std::vector<std::string> &lines) {
+    for (const std::string &line : lines) std::cerr << kind << line << "\n";
+}
+
 int run_design(const request &r, const char *dstring, const plot_job *plot = nullptr) {
     controls c;
     std::string why = controls_of(r, c);
@@ -275,7 +291,8 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     const std::string save_path = r.save != nullptr ? absolute(r.save) : "";
     const std::string out_path = r.out != nullptr ? absolute(r.out) : "";
     TFilter used = filter;
-    read_controls(used, c);
+    std::vector<entry_note> replaced;
+    read_controls(used, c, replaced);
     if (plot != nullptr && plot->shows == view::z_plane && !(r.synth && used.cclass == ZDomain))
         return usage_error("tarnwick plot", no_digital_filter);
     if (r.dir != nullptr) {
@@ -288,7 +305,14 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
             return exit_usage;
         }
     }
+    const std::vector<std::string> notes = notes_in_use(replaced, used);
+    std::vector<std::string> warnings;
     command_outcome out;
+    auto design = [&](const char *button) {
+        out = design_command(filter, button, c);
+        if (out.refusal.empty() && std::strcmp(button, synth_string) == 0)
+            warnings = synthesis_warnings(filter, out);
+    };
     bool drawn = true;
     {
         diverted_output diverted(json_stdout);
@@ -296,8 +320,8 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
         start_trace_log();
         // "Synth" first, then the plot's button: the plot shows the circuit
         // as built, or the digital filter, as the window does after both.
-        if (plot != nullptr && r.synth) out = design_command(filter, synth_string, c);
-        if (out.refusal.empty()) out = design_command(filter, dstring, c);
+        if (plot != nullptr && r.synth) design(synth_string);
+        if (out.refusal.empty()) design(dstring);
         if (out.refusal.empty() && plot != nullptr) {
             drawn = draw_plot(*plot, out_path, out.warning);
             out.warning += take_warnings();   // the step response's file, rewritten for the redraw
@@ -305,11 +329,14 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     }
     const bool refused = !out.refusal.empty();
     bool written = drawn && out.warning.empty();
+    say_lines(note_line, notes);
     if (refused) std::cerr << shown_words(out.refusal) << "\n";
+    say_lines(warning_line, warnings);
     if (!written) std::cerr << out.warning;
     if (r.json != nullptr) {
         const bool synthesised = std::strcmp(dstring, synth_string) == 0 || (plot != nullptr && r.synth);
-        std::string text = design_json(used, refused ? nullptr : &filter, !refused && synthesised, out.refusal);
+        std::string text = design_json(used, refused ? nullptr : &filter, !refused && synthesised, out.refusal,
+                                       notes, warnings);
         if (json_stdout) std::cout << text << std::flush;
         else written = write_or_say(json_path, text) && written;
     }

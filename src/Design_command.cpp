@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "As_built_design.h"
+#include "As_built_table.h"
 #include "Digital_design.h"
 #include "Digital_realisation.h"
 #include "Messages.h"
@@ -264,6 +265,15 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
 
 void read_controls(TFilter &f, const controls &c) { read_all(f, c, nullptr); }
 
+bool entry_in_use(entry_field e, const TFilter &f) {
+    switch (e) {
+    case entry_field::ripple: return f.sclass == Chebyshev;
+    case entry_field::bandwidth: return f.fclass == Bandpass;
+    case entry_field::samplingfreq: return f.cclass == ZDomain;
+    default: return true;
+    }
+}
+
 void read_controls(TFilter &f, const controls &c, std::vector<entry_note> &notes) {
     notes.clear();
     read_all(f, c, &notes);
@@ -309,4 +319,31 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     }
     out.warning = take_warnings();
     return out;
+}
+
+std::vector<std::string> synthesis_warnings(const TFilter &f, const command_outcome &out) {
+    std::vector<std::string> lines;
+    if (f.built_count > 0) {
+        as_built_tables t = tables_for(built_stages(f), f.built_series, {f.built_gbw}, f.frequency);
+        lines = std::move(t.warnings);
+        lines.insert(lines.end(), t.gbw_warnings.begin(), t.gbw_warnings.end());
+    }
+    // The digital filter's notes: where it is, then a warning a line; or
+    // why there is none, several lines that say one thing.
+    const std::string written = messages::filter_written;
+    const std::string &notes = out.digital_notes;
+    if (notes.empty()) return lines;
+    if (notes.compare(0, written.size(), written) != 0) {
+        std::string why = shown_words(notes);
+        for (char &ch : why)
+            if (ch == '\n') ch = ' ';
+        lines.push_back(why);
+        return lines;
+    }
+    for (std::size_t at = written.size(), end; at < notes.size(); at = end + 1) {
+        end = notes.find('\n', at);
+        if (end == std::string::npos) end = notes.size();
+        if (end > at) lines.push_back(notes.substr(at, end - at));
+    }
+    return lines;
 }

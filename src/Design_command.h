@@ -41,6 +41,10 @@ struct entry_note {
 // The same, with a note for each such entry, every entry included (hidden or not).
 void read_controls(TFilter &f, const controls &c, std::vector<entry_note> &notes);
 
+// Whether the design read the entry: the window hides the others, and their
+// notes would only confuse.
+bool entry_in_use(entry_field e, const TFilter &f);
+
 struct command_outcome {
     std::string refusal;    // empty when the design went ahead
     std::string picture;    // the realisation window's picture after Synth, else empty
@@ -59,5 +63,10 @@ struct command_outcome {
 // list the stages. A refusal leaves the record and the design's files as
 // they were.
 command_outcome design_command(TFilter &f, const char *dstring, const controls &c);
+
+// What the realisation window warns of after the synthesis that gave `out`,
+// one line each: values outside the usual range, op-amps short of their
+// least GBW, and the digital filter's warnings or why there is none.
+std::vector<std::string> synthesis_warnings(const TFilter &f, const command_outcome &out);
 
 #endif

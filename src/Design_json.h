@@ -2,13 +2,16 @@
 #define TARNWICK_DESIGN_JSON_H
 
 #include <string>
+#include <vector>
 
 #include "Calcs.h"
 
 // The design as JSON text (the schema is in the README). `used` holds the
 // parameters after the validation table; `designed` is the record after the
-// command, or nullptr when it was refused with `refusal`.
+// command, or nullptr when it was refused with `refusal`. `notes` says which
+// entries were replaced, `warnings` what the synthesis warns of.
 std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
-                        const std::string &refusal);
+                        const std::string &refusal, const std::vector<std::string> &notes = {},
+                        const std::vector<std::string> &warnings = {});
 
 #endif

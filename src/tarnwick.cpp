@@ -468,17 +468,6 @@ void save_plot(GtkWidget *, gpointer) {
 
 // ---------------------------------------------------------------- replaced entries
 
-// The entries the design read: the others are hidden and their notes would
-// only confuse.
-bool in_use(entry_field e, const TFilter &f) {
-    switch (e) {
-    case entry_field::ripple: return f.sclass == Chebyshev;
-    case entry_field::bandwidth: return f.fclass == Bandpass;
-    case entry_field::samplingfreq: return f.cclass == ZDomain;
-    default: return true;
-    }
-}
-
 GtkWidget *entry_of(entry_field e) {
     switch (e) {
     case entry_field::freq: return ui.Freq;
@@ -494,7 +483,7 @@ GtkWidget *entry_of(entry_field e) {
 void show_notes(const std::vector<entry_note> &notes) {
     std::string text;
     for (const entry_note &n : notes) {
-        if (!in_use(n.entry, filter)) continue;
+        if (!entry_in_use(n.entry, filter)) continue;
         gtk_entry_set_text(GTK_ENTRY(entry_of(n.entry)), n.used.c_str());
         text += (text.empty() ? "" : "\n") + n.message;
     }

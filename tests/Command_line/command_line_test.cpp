@@ -12,6 +12,18 @@
 namespace cli_test {
 namespace {
 
+// Standard error without the notes and warnings that the window shows in
+// its info bar and realisation window.
+std::string without_notes(const std::string &err) {
+    std::string kept;
+    std::size_t at = 0;
+    for (std::size_t end; (end = err.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = err.substr(at, end + 1 - at);
+        if (line.rfind("tarnwick: note: ", 0) != 0 && line.rfind("tarnwick: warning: ", 0) != 0) kept += line;
+    }
+    return kept + err.substr(at);
+}
+
 struct design_case {
     std::vector<std::string> args;   // after "design"
     const char *dstring;             // the button pressed in the window
@@ -78,7 +90,7 @@ TEST(CommandLine, DesignIsTheWindowsButton) {
         run_result r = run_tarnwick(args, dir);
         EXPECT_EQ(r.status, k.status) << r.err;
         EXPECT_EQ(r.out, w.out);
-        EXPECT_EQ(r.err, k.status == 0 ? "" : shown_words(w.outcome.refusal) + "\n");
+        EXPECT_EQ(without_notes(r.err), k.status == 0 ? "" : shown_words(w.outcome.refusal) + "\n");
         EXPECT_EQ(files_in(dir + "/made/here"), w.files);
         EXPECT_EQ(files_in(dir).size(), 0u);   // nothing beside --dir
         clean_up(dir);

@@ -272,6 +272,78 @@ TEST(Json, SaysWhatEachNumberIsMeasuredAgainst) {
     }
 }
 
+// What the window says in its info bar and realisation window, the command
+// line says on standard error, a line each (notes first, then the refusal,
+// then the warnings), and in the JSON as two lists, present when empty.
+TEST(Json, NotesAndWarningsOnStandardErrorAndInTheJson) {
+    const char *gbw_short = "Stage 1: the op-amp GBW 100 kHz is below the least GBW 277 kHz";
+    const char *band_order =
+        "Band-pass prototype order must be from 1 to 5: a band-pass design doubles it, and the design "
+        "holds at most 10 poles.";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> notes, warnings;
+    } cases[] = {
+        {{"--freq", "1k"}, 0, {}, {}},
+        {{"--freq", "0"}, 0, {"Freq 0 Hz is not above 0 Hz: 1 Hz used."}, {}},
+        {{"--order", "0"}, 0, {"Prototype order 0 is below 2: 3 used."}, {}},
+        {{"--class", "band", "--response", "butterworth", "--freq", "1k", "--order", "2", "--bandwidth", "1"},
+         0, {"Bandwidth 1 Hz is at or below 2 Hz: 500 Hz used."}, {}},
+        // The low-pass reads no bandwidth: its 1 Hz is not news.
+        {{"--freq", "1k", "--bandwidth", "1"}, 0, {}, {}},
+        {{"--freq", "1k", "--gbw", "100k", "--synth"}, 0, {}, {gbw_short}},
+        {{"--freq", "1k", "--gbw", "10M", "--synth"}, 0, {}, {}},
+        {{"--freq", "1", "--synth"}, 0, {}, {"Stage 1 C2 = 22 µF is outside 10 pF to 10 µF"}},
+        // A plot after "Synth" keeps the synthesis's warnings.
+        {{"--freq", "1k", "--gbw", "100k", "--synth", "plot"}, 0, {}, {gbw_short}},
+        {{"--class", "band", "--order", "6"}, 1, {"Bandwidth 1 Hz is at or below 2 Hz: 0.5 Hz used."}, {}},
+    };
+    for (const auto &k : cases) {
+        std::string trace;
+        for (const std::string &a : k.args) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const std::string dir = scratch_directory();
+        std::vector<std::string> args{"design", "--json", dir + "/d.json"};
+        std::vector<std::string> options = k.args;
+        if (options.back() == "plot") {
+            options.pop_back();
+            args = {"plot", "bode", "--out", dir + "/b.png", "--json", dir + "/d.json"};
+        }
+        args.insert(args.end(), options.begin(), options.end());
+        const run_result r = run_tarnwick(args, dir);
+        EXPECT_EQ(r.status, k.status) << r.err;
+        std::string err;
+        for (const std::string &n : k.notes) err += "tarnwick: note: " + n + "\n";
+        if (k.status != 0) err += std::string(band_order) + "\n";
+        for (const std::string &w : k.warnings) err += "tarnwick: warning: " + w + "\n";
+        EXPECT_EQ(r.err, err);
+        const std::map<std::string, std::string> m = leaves(dir + "/d.json");
+        expect_text(m, "/notes", "# " + std::to_string(k.notes.size()));
+        for (std::size_t i = 0; i < k.notes.size(); i++) expect_text(m, "/notes/" + std::to_string(i), k.notes[i]);
+        expect_text(m, "/warnings", "# " + std::to_string(k.warnings.size()));
+        for (std::size_t i = 0; i < k.warnings.size(); i++)
+            expect_text(m, "/warnings/" + std::to_string(i), k.warnings[i]);
+        clean_up(dir);
+    }
+}
+
+// The digital filter's warnings, as the realisation window lists them.
+TEST(Json, DigitalFilterWarnings) {
+    const std::string dir = scratch_directory();
+    const run_result r = run_tarnwick({"design", "--circuit", "discrete", "--response", "chebyshev", "--freq", "20",
+                                       "--fs", "48k", "--order", "8", "--synth", "--json", dir + "/d.json"},
+                                      dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("tarnwick: warning: Section 0: a pole lies "), std::string::npos) << r.err;
+    const std::map<std::string, std::string> m = leaves(dir + "/d.json");
+    int lines = 0;
+    for (std::size_t at = 0; (at = r.err.find("tarnwick: warning: ", at)) != std::string::npos; at++) lines++;
+    expect_text(m, "/warnings", "# " + std::to_string(lines));
+    expect_text(m, "/notes", "# 0");
+    clean_up(dir);
+}
+
 // A refusal: the values as the validation table left them, the message,
 // and nothing of a design.
 TEST(Json, RefusalAndStandardOutput) {
