@@ -3,7 +3,7 @@
 ratio between two figures measured in this same run.
 
 Needs an X server for the plots, the start-up and the memory figures (run it
-under xvfb-run); --brief runs each benchmark once, only to show that all of
+under with_xvfb, built beside the benchmarks, as scripts/bench does); --brief runs each benchmark once, only to show that all of
 them still work, and checks no target.
 """
 import argparse

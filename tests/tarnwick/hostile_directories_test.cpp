@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "support/x_server.h"
+
 namespace {
 
 constexpr uid_t nobody = 65534;
@@ -58,67 +60,6 @@ std::string sh(const std::string &cmd, int *status = nullptr) {
     if (status) *status = st;
     return out;
 }
-
-// An X server that any user may connect to; its display number comes back
-// through -displayfd.
-class x_server {
-public:
-    // A display number with neither a lock nor a socket: a socket left by a
-    // server that is gone, or one without a lock file, would take our
-    // connections elsewhere.
-    x_server() {
-        // Test runs side by side start from different numbers.
-        const int first = first_display + static_cast<int>(getpid() % 1000) * 4;
-        for (int n = first; n < first + 200 && display_.empty(); n++) {
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock", socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
-            start(":" + std::to_string(n));
-        }
-    }
-    ~x_server() { stop(); }
-    void stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    const std::string &display() const { return display_; }
-
-private:
-    static constexpr int first_display = 300;
-
-    // Xvfb writes the display's number to the pipe once it takes connections.
-    void start(const std::string &display) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            std::string fd = std::to_string(fds[1]);
-            // -noreset: a reset, when the last client leaves, writes the
-            // number again to the pipe we have closed, and ends the server.
-            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-noreset", "-ac", "-nolisten", "tcp",
-                   "-screen", "0", "1280x1024x24", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n > 0) {
-            display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
-        } else {
-            waitpid(pid_, nullptr, 0);    // it could not take this one
-            pid_ = -1;
-        }
-    }
-
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // Whether user nobody (or, when the tests do not run as root, the tests' own
 // user) can open the display: a fresh server has been seen to turn away the
@@ -354,7 +295,8 @@ protected:
         return nullptr;
     }
 
-    x_server server_;
+    // Any user may connect: some tests run the program as nobody.
+    test_support::x_server server_{{"-ac"}};
     std::string root_, binary_;
 };
 
