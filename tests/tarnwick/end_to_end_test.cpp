@@ -115,6 +115,7 @@ TEST(EndToEnd, StartsWithTheBannerTheLogHeaderAndOnlyTheControls) {
 
     EXPECT_EQ(read_file(d + "/stdout"), "'tarnwick' version \n2.2\nWritten by the tarnwick developers.\n\n");
     EXPECT_EQ(read_file(d + "/tarnwick.log"), "tarnwick log file.\n******************\n");
+    run("rm -rf '" + d + "'");
 }
 
 }  // namespace

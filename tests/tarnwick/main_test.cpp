@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -93,13 +94,14 @@ bool near(cairo_surface_t *s, double x, double y, int r, bool (*ok)(pixel)) {
 
 // The program reads ./Circuit_diagrams/ and writes its files into the
 // working directory: give the tests a directory of their own with the pictures.
-static void enter_scratch_directory() {
+static std::string enter_scratch_directory() {
     char dir[] = "/tmp/tarnwick_ui_XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
         perror("scratch directory");
         std::exit(1);
     }
     if (symlink(TARNWICK_SOURCE_DIR "/Circuit_diagrams", "Circuit_diagrams") != 0) perror("symlink");
+    return dir;
 }
 
 startup_state startup;
@@ -107,11 +109,14 @@ const ui_widgets &ui = ui_for_tests();
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
-    enter_scratch_directory();
+    const std::string scratch = enter_scratch_directory();
     if (!start_toolkit(&argc, &argv)) return 1;
     build_ui();
     pump();
     startup = {shown(ui.window1), shown(ui.window2), shown(ui.cct_diagram), shown(ui.LabelS), shown(ui.SamplingFreq),
                shown(ui.LabelR), shown(ui.Ripple), shown(ui.LabelB), shown(ui.Bandwidth), ui.Dstring};
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);    // the symlink goes, not the pictures
+    return failed;
 }
