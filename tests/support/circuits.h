@@ -35,7 +35,8 @@ inline std::vector<relation> sallen_key_relations(const stage &s, filter_class f
                 {s.R2, 2 * s.R1, "R2 = 2 R1"},
                 {s.C2, s.C1, "C2 = C1"},
                 {T, s.R1 * s.C1, "T = R C"},
-                {q, 1 / (3 - s.gain), "q = 1/(3 - gain)"}};
+                // as K = 3 - 1/q: 3 - K cancels for a large q
+                {s.gain, 3 - 1 / q, "gain = 3 - 1/q"}};
     }
 }
 
