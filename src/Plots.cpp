@@ -95,14 +95,21 @@ std::string pole_text(std::complex<double> p) {
     return engineering(p.real(), "") + (p.imag() < 0 ? " - i*" : " + i*") + im;
 }
 
+// One scale on both axes, so that a circle of poles stays a circle: the
+// smaller of the two that put -xyscale at half the width left of the
+// imaginary axis and +-xyscale at the top and bottom edges.
 struct pole_geometry {
     double ox, oy;        // the origin
-    double xyscale;
+    double per_unit;      // user units per rad/s
 };
 
-std::complex<double> pole_position(const frame &f, const pole_geometry &g, std::complex<double> p) {
-    return {f.left + 0.9 * f.width + 0.5 * f.width * p.real() / g.xyscale,
-            0.5 * f.height + 0.5 * f.height * p.imag() / g.xyscale};
+pole_geometry pole_geometry_of(const frame &f, double xyscale) {
+    return {f.left + 0.9 * f.width, f.clip_y1 + 0.5 * f.height, 0.5 * std::min(f.width, f.height) / xyscale};
+}
+
+// The imaginary part grows upward.
+std::complex<double> pole_position(const pole_geometry &g, std::complex<double> p) {
+    return {g.ox + g.per_unit * p.real(), g.oy - g.per_unit * p.imag()};
 }
 
 // Beside the cross: right, left, then above and below either side, then
@@ -128,16 +135,13 @@ void place_pole_label(layout &l, const frame &f, double xx, double yy, double ax
 }
 
 void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g) {
-    if (!(g.xyscale > 0)) return;
-    double per_unit = 0.5 * f.width / g.xyscale;    // user units per rad/s
-    std::vector<double> re = linear_ticks((f.clip_x1 - g.ox) / per_unit, (f.clip_x2 - g.ox) / per_unit, linear_tick_count), xs;
-    for (double v : re) xs.push_back(g.ox + v * per_unit);
+    if (!(g.per_unit > 0) || !std::isfinite(g.per_unit)) return;
+    std::vector<double> re = linear_ticks((f.clip_x1 - g.ox) / g.per_unit, (f.clip_x2 - g.ox) / g.per_unit, linear_tick_count), xs;
+    for (double v : re) xs.push_back(g.ox + v * g.per_unit);
     bottom_scale(cr, l, pole_style, re, xs, "rad/s");
 
-    double per_unit_y = 0.5 * f.height / g.xyscale;
-    std::vector<double> im = linear_ticks((f.clip_y1 - 0.5 * f.height) / per_unit_y,
-                                          (f.clip_y2 - 0.5 * f.height) / per_unit_y, linear_tick_count), ys;
-    for (double v : im) ys.push_back(0.5 * f.height + v * per_unit_y);
+    std::vector<double> im = linear_ticks((g.oy - f.clip_y2) / g.per_unit, (g.oy - f.clip_y1) / g.per_unit, linear_tick_count), ys;
+    for (double v : im) ys.push_back(g.oy - v * g.per_unit);
     horizontal_grid(cr, pole_style, f, ys, g.ox);
     double right = f.clip_x2 - 0.04;
     l.place(plot_mark::caption, "rad/s", {{right - l.text_width("rad/s"), f.clip_y1 + 0.2}});
@@ -259,7 +263,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     c_numbers numbers;
     frame f = set_up(cr, pole_style, area);
     layout l(cr, f);
-    pole_geometry g{f.left + 0.9 * f.width, f.clip_y1 + 0.5 * f.height, scale(d)};
+    const pole_geometry g = pole_geometry_of(f, scale(d));
 
     // The stage list down the left side, then the crosses, the zero count,
     // the pole labels beside their crosses and last the scales: each keeps
@@ -277,7 +281,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     }
     std::vector<std::complex<double>> at;
     for (unsigned i = 0; i < d.poles; i++) {
-        at.push_back(pole_position(f, g, d.st[i].pole));
+        at.push_back(pole_position(g, d.st[i].pole));
         double xx = at.back().real(), yy = at.back().imag();
         l.add(plot_mark::cross, l.user_box(xx - 0.025 * f.width, yy - 0.025 * f.height, xx + 0.025 * f.width, yy + 0.025 * f.height), "");
     }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -302,7 +305,7 @@ double pole_x(std::complex<double> p, double xyscale) {
     return px(left + 0.9 * pole_width + 0.5 * pole_width * p.real() / xyscale);
 }
 double pole_y(std::complex<double> p, double xyscale) {
-    return px(0.5 * pole_height + 0.5 * pole_height * p.imag() / xyscale);
+    return px(c1 + 0.5 * pole_height - 0.5 * pole_width * p.imag() / xyscale);
 }
 
 int row_differences(cairo_surface_t *plot, unsigned row, const char *text) {
@@ -328,6 +331,78 @@ TEST(PolePlot, CrossesAxesAndBackground) {
         EXPECT_TRUE(near(s.get(), x + 0.015 * pole_width * 75, y, 1, dark)) << i;
         EXPECT_TRUE(near(s.get(), x, y + 0.015 * pole_height * 75, 1, dark)) << i;
         EXPECT_FALSE(near(s.get(), x + 0.04 * pole_width * 75, y + 0.04 * pole_height * 75, 2, dark)) << i;
+    }
+}
+
+// Where dark lines at least `arm` pixels long each way cross: the axes'
+// origin and the poles' crosses, in pixels.
+std::vector<std::complex<double>> crossings(cairo_surface_t *s, int width, int height, int arm) {
+    auto is_dark = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && dark(pixel_at(s, x, y)); };
+    auto run = [&](int x, int y, int dx, int dy) {
+        int n = 0;
+        while (is_dark(x + (n + 1) * dx, y + (n + 1) * dy)) n++;
+        return n;
+    };
+    std::vector<std::complex<double>> sums;
+    std::vector<int> counts;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            if (!is_dark(x, y) || std::min(run(x, y, 1, 0), run(x, y, -1, 0)) < arm ||
+                std::min(run(x, y, 0, 1), run(x, y, 0, -1)) < arm)
+                continue;
+            size_t k = 0;
+            while (k < sums.size() && std::abs(sums[k] / double(counts[k]) - std::complex<double>(x, y)) > 4) k++;
+            if (k == sums.size()) {
+                sums.push_back(0);
+                counts.push_back(0);
+            }
+            sums[k] += std::complex<double>(x, y);
+            counts[k]++;
+        }
+    for (size_t k = 0; k < sums.size(); k++) sums[k] /= double(counts[k]);
+    return sums;
+}
+
+// One scale on both axes, the imaginary part growing upward: the crosses of
+// a Butterworth's poles lie on a circle about the origin in pixels, and the
+// label above the real axis is the pole with the positive imaginary part.
+TEST(PolePlot, ButterworthPolesOnACircleWithJOmegaUp) {
+    const struct {
+        int width, height;
+    } areas[] = {{750, 750}, {500, 750}, {750, 500}};
+    for (const auto &a : areas) {
+        SCOPED_TRACE(std::to_string(a.width) + " x " + std::to_string(a.height));
+        design("Low-pass", "1000", "4");
+        surface s{cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height), cairo_surface_destroy};
+        cairo_t *cr = cairo_create(s.get());
+        plot_layout items = Draw_poles(cr, {double(a.width), double(a.height)}, filter, 0, plot_options{});
+        cairo_destroy(cr);
+        cairo_surface_t *plain_s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
+        cr = cairo_create(plain_s);
+        Draw_poles(cr, {double(a.width), double(a.height)}, filter, 0, plain());
+        cairo_destroy(cr);
+        std::vector<std::complex<double>> found = crossings(plain_s, a.width, a.height, 8);
+        cairo_surface_destroy(plain_s);
+        ASSERT_EQ(found.size(), 5u);    // the origin and four poles
+        // The origin is where the longest lines cross: the right-most crossing.
+        auto origin = std::max_element(found.begin(), found.end(),
+                                       [](auto p, auto q) { return p.real() < q.real(); });
+        const std::complex<double> o = *origin;
+        found.erase(origin);
+        double r0 = std::abs(found[0] - o);
+        int above = 0;
+        for (std::complex<double> c : found) {
+            EXPECT_NEAR(std::abs(c - o), r0, 1.0) << c;
+            above += c.imag() < o.imag();
+        }
+        EXPECT_EQ(above, 2);
+        // Each label beside a cross above the axis reads "+ i*".
+        for (const plot_item &i : items) {
+            if (i.kind != plot_mark::pole_label) continue;
+            const double mid = (i.box.y0 + i.box.y1) / 2;
+            const bool plus = i.text.find(" + i*") != std::string::npos;
+            EXPECT_EQ(plus, mid < o.imag()) << i.text;
+        }
     }
 }
 
