@@ -233,8 +233,8 @@ GtkWidget *view_row() {
                                      "Gain against frequency on linear axes, up to twice the design frequency",
                                      "Gain in dB, phase and group delay on a logarithmic frequency axis");
     ui.time_switcher = switcher("Simulated", "Exact", ui.simulated_button, ui.exact_button,
-                                "The step response by convolution of the stages' sampled impulse responses",
-                                "The step response of the cascade in closed form, also written to step_exact.csv");
+                                "The step response by convolution of the stages' sampled impulse responses, divided by its peak",
+                                "The true step response of the cascade in closed form, also written to step_exact.csv");
     ui.pole_switcher = switcher("s-plane", "z-plane", ui.s_plane_button, ui.z_plane_button,
                                 "The analog design's poles, with each stage's T and q",
                                 "The digital filter's poles and zeros in the z-plane, with the unit circle");

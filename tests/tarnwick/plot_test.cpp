@@ -252,6 +252,83 @@ TEST(StepPlot, CursorAndReadOutFollowTheSlider) {
     }
 }
 
+// The centre of the curve's ink in column x, top-most run; -1 if none.
+double curve_row(cairo_surface_t *s, int x) {
+    for (int y = 0; y < area_px; y++)
+        if (curve_ink(pixel_at(s, x, y))) {
+            int end = y;
+            while (end + 1 < area_px && curve_ink(pixel_at(s, x, end + 1))) end++;
+            return (y + end) / 2.0;
+        }
+    return -1;
+}
+
+const plot_item *item_of(const plot_layout &items, plot_mark kind, const std::string &text) {
+    for (const plot_item &i : items)
+        if (i.kind == kind && i.text == text) return &i;
+    return nullptr;
+}
+
+// The simulated view divided by its peak, which its axis says; the exact one
+// true: a 4th-order Butterworth low-pass peaks 10.8 % above the level it
+// settles at, which its axis labels 1, and the second read-out line gives
+// the true value, the overshoot and the settling time in both.
+TEST(StepPlot, TheExactViewShowsTheTrueResponse) {
+    design("Low-pass", "1000", "4");
+    set_slider(600);
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "simulated");
+        surface s = blank();
+        cairo_t *cr = cairo_create(s.get());
+        plot_layout items = (exact ? DrawStepExact : DrawStep)(cr, {area_px, area_px}, filter, slider_at, plot_options{});
+        cairo_destroy(cr);
+        double top = area_px;
+        for (int x = 15; x < area_px - 1; x++) {    // off the vertical axis and the cursor
+            if (std::fabs(x - step_x(600)) < 35) continue;
+            double y = curve_row(s.get(), x);
+            if (y >= 0) top = std::min(top, y);
+        }
+        const double zero = px(lowpass_zero), settled = curve_row(s.get(), static_cast<int>(step_x(900)));
+        EXPECT_NEAR((zero - top) / (zero - settled), 1.108, 0.006);
+        const plot_item *one = item_of(items, plot_mark::tick_label, "1");
+        ASSERT_NE(one, nullptr);
+        EXPECT_NEAR(one->box.y1, exact ? settled : top, 8);
+        EXPECT_EQ(item_of(items, plot_mark::caption, "normalised to the peak") != nullptr, !exact);
+        // scipy.signal.step: y(3 ms) = 1.000589; figures as in step_figures_expected.txt.
+        EXPECT_NE(item_of(items, plot_mark::readout, "t = 3.000 ms, f(t) = 1.001"), nullptr);
+        EXPECT_NE(item_of(items, plot_mark::readout, "overshoot 10.8 %, 1 % settling 1.658 ms"), nullptr);
+    }
+}
+
+// A high-pass starts at 1 and a band-pass has its real peak, as
+// scipy.signal.step has them (step_exact_reference.py, at the band-pass's
+// peak gain of 1).
+TEST(StepPlot, TheExactReadOutsOfHighAndBandPass) {
+    const struct {
+        controls c;
+        const char *first, *second, *figures;
+    } cases[] = {
+        {{"High-pass", "Chebyshev", "Sallen and Key", "1000", "100000", "4", "0.5", "1"},
+         "t=0.000: f(t)=1.000", "t = 0 s, f(t) = 1", "overshoot 38.4 %, 1 % settling 2.994 ms"},
+        {{"Band-pass", "Butterworth", "Sallen and Key", "1000", "100000", "2", "0.5", "100"},
+         "t=0.000: f(t)=0.000", "t = 0 s, f(t) = 0", "peak -0.04553 at 3.745 ms, 1 % settling 24.34 ms"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.c.type);
+        testing::internal::CaptureStdout();
+        design_command(filter, "T-d\n", k.c);
+        testing::internal::GetCapturedStdout();
+        set_slider(0);
+        surface s = blank();
+        cairo_t *cr = cairo_create(s.get());
+        plot_layout items = DrawStepExact(cr, {area_px, area_px}, filter, 0, plot_options{});
+        cairo_destroy(cr);
+        EXPECT_NE(item_of(items, plot_mark::readout, k.first), nullptr);
+        EXPECT_NE(item_of(items, plot_mark::readout, k.second), nullptr);
+        EXPECT_NE(item_of(items, plot_mark::readout, k.figures), nullptr);
+    }
+}
+
 struct zero_line_case {
     const char *type;
     double zero, g;
