@@ -211,7 +211,16 @@ constexpr const char *normalised_caption = "normalised to the peak";
 // band-pass: its peak) and the settling time.
 std::vector<std::string> true_step_lines(const TFilter &d, double t) {
     const pole_zero_set h = step_system(d);
-    const step_figures s = step_figures_of(h, d.fclass);
+    // The figures follow from the design alone, and a narrow band-pass's take
+    // tens of milliseconds: the last design's serve every redraw of a drag.
+    static pole_zero_set figured;
+    static filter_class figured_class = Lowpass;
+    static step_figures s = step_figures_of(figured, figured_class);
+    if (h.poles != figured.poles || h.zeros != figured.zeros || h.gain != figured.gain || d.fclass != figured_class) {
+        figured = h;
+        figured_class = d.fclass;
+        s = step_figures_of(h, d.fclass);
+    }
     std::string figures;
     if (d.fclass == Bandpass) {
         if (std::isfinite(s.peak)) figures = "peak " + significant(s.peak, 4) + " at " + engineering(s.peak_time, "s");

@@ -71,50 +71,49 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
     const bool band = fclass == Bandpass;
     const double initial = fclass == Highpass ? e.at(0) : 0;
     r.final_value = e.dc;
-    auto past = [&](double t) { return std::copysign(1.0, r.final_value - initial) * (e.at(t) - r.final_value); };
+    const double away = std::copysign(1.0, r.final_value - initial);
+    auto past = [&](double t) { return away * (e.at(t) - r.final_value); };
     auto magnitude = [&](double t) { return std::fabs(e.at(t)); };
 
-    // Past t_end the envelope sum |r_k| e^(Re p_k t) is within the band.
-    auto envelope = [&](double t) {
-        long double sum = 0;
-        for (size_t k = 0; k < e.poles.size(); k++) sum += std::abs(e.residues[k]) * std::exp(e.poles[k].real() * t);
-        return static_cast<double>(sum);
-    };
+    // The samples in one pass by the recurrence e^(p (t + dt)) = e^(p t)
+    // e^(p dt), beside the envelope sum |r_k| e^(Re p_k t), which bounds
+    // |y - final| from there on. The pass ends once the envelope is within
+    // the band and below the largest excursion found: nothing later leaves
+    // the band or goes further. A band-pass's height is its largest |y| so
+    // far, which can only grow.
+    const double dt = 1 / (8 * fastest);    // some fifty samples to the shortest period
     constexpr std::size_t most_samples = 4000000;
-    double dt = 1 / (8 * fastest);    // some fifty samples to the shortest period
-    // The band-pass's height is not known before the samples: its envelope
-    // is taken down to the band of a height it can only exceed, its largest
-    // |y| over three of its slowest time constants.
     double height = band ? 0 : std::fabs(r.final_value - initial);
-    if (band)
-        for (double t = 0; t < 3 / slowest; t += dt) height = std::max(height, magnitude(t));
-    if (!(height > 0)) return r;
-    double t_end = 1 / slowest;
-    while (envelope(t_end) > settling_band * height && t_end < 1e6 / slowest) t_end *= 2;
-    std::size_t n = static_cast<std::size_t>(std::ceil(t_end / dt)) + 1;
-    if (n > most_samples) {
-        n = most_samples;
-        dt = t_end / (n - 1);
+    std::vector<std::complex<double>> term, by;
+    std::vector<double> bound, decay;
+    for (size_t k = 0; k < e.poles.size(); k++) {
+        term.push_back(std::complex<double>(e.residues[k]));
+        by.push_back(std::complex<double>(std::exp(e.poles[k] * static_cast<long double>(dt))));
+        bound.push_back(static_cast<double>(std::abs(e.residues[k])));
+        decay.push_back(std::exp(static_cast<double>(e.poles[k].real()) * dt));
     }
-
-    // The samples by the recurrence e^(p (t + dt)) = e^(p t) e^(p dt).
-    std::vector<wide> term(e.residues), by;
-    for (const wide &p : e.poles) by.push_back(std::exp(p * static_cast<long double>(dt)));
-    std::vector<double> y(n);
-    for (std::size_t i = 0; i < n; i++) {
-        wide sum = e.dc;
+    std::vector<double> y;
+    std::size_t at = 0;
+    double best = -std::numeric_limits<double>::infinity();
+    bool settled = false;
+    for (std::size_t i = 0; i < most_samples && !settled; i++) {
+        std::complex<double> sum = e.dc;
+        double envelope = 0;
         for (size_t k = 0; k < term.size(); k++) {
             sum += term[k];
+            envelope += bound[k];
             term[k] *= by[k];
+            bound[k] *= decay[k];
         }
-        y[i] = static_cast<double>(sum.real());
+        y.push_back(sum.real());
+        const double excursion = band ? std::fabs(sum.real()) : away * (sum.real() - r.final_value);
+        if (excursion > best) best = excursion, at = i;
+        if (band) height = std::max(height, std::fabs(sum.real()));
+        settled = envelope <= settling_band * height && (envelope <= best || envelope <= 1e-9 * height);
     }
+    if (!(height > 0)) return r;
+    const std::size_t n = y.size();
 
-    const double away = std::copysign(1.0, r.final_value - initial);
-    auto sample_past = [&](std::size_t i) { return band ? std::fabs(y[i]) : away * (y[i] - r.final_value); };
-    std::size_t at = 0;
-    for (std::size_t i = 1; i < n; i++)
-        if (sample_past(i) > sample_past(at)) at = i;
     const double a = at > 0 ? (at - 1) * dt : 0, b = (at + 1) * dt;
     r.peak_time = band ? golden_peak(magnitude, a, b) : golden_peak(past, a, b);
     r.peak = e.at(r.peak_time);
@@ -131,6 +130,7 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
             last = i;
             break;
         }
+    if (!settled) return r;    // the settling time stays unknown
     if (last == n) {
         r.settling_time = 0;
         return r;
