@@ -49,52 +49,12 @@ void point_at(GtkWidget *w, int x, int y) {
     if (!gtk_widget_get_has_window(w)) ox += a.x, oy += a.y;
     GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
     gdk_device_warp(pointer, gdk_screen_get_default(), ox + x, oy + y);
-    pump(20);
+    pump(5);
 }
 
 void redraw_all() {
     gdk_window_invalidate_rect(gtk_widget_get_window(ui.Area1), nullptr, TRUE);
     pump();
-}
-
-struct view_case {
-    GtkWidget *const *command, *const *toggle;
-};
-
-TEST(Redraws, ADragLeavesWhatAFullRedrawLeaves) {
-    controls c = lowpass_1k();
-    c.type2 = "Chebyshev";
-    c.order = "5";
-    set_controls(c);
-    const view_case views[] = {{&ui.f_button, &ui.linear_button}, {&ui.f_button, &ui.log_button},
-                               {&ui.t_button, &ui.simulated_button}, {&ui.t_button, &ui.exact_button}};
-    for (const view_case &v : views) {
-        press(*v.command);
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(*v.toggle), TRUE);
-        pump();
-        const int width = gtk_widget_get_allocated_width(ui.Area1);
-        for (double at = 0; at <= 700; at += 35) {
-            gtk_adjustment_set_value(ui.scale_adj1, at);
-            pump(5);
-        }
-        pump();
-        std::vector<unsigned char> dragged = on_screen();
-        redraw_all();
-        std::vector<unsigned char> full = on_screen();
-        std::string where;
-        EXPECT_EQ(differing(dragged, full, width, where), 0) << "view " << int(ui.shown) << " at " << where;
-        // A band uncovered at the top, as the slider's tooltip leaves it.
-        cairo_region_t *r = cairo_region_create();
-        for (GdkRectangle band : {GdkRectangle{100, 3, 350, 45}, GdkRectangle{20, 0, 30, 20}, GdkRectangle{300, 60, 200, 15}})
-            cairo_region_union_rectangle(r, &band);
-        gdk_window_invalidate_region(gtk_widget_get_window(ui.Area1), r, TRUE);
-        cairo_region_destroy(r);
-        pump();
-        std::vector<unsigned char> uncovered = on_screen();
-        EXPECT_EQ(differing(uncovered, full, width, where), 0) << "view " << int(ui.shown) << " at " << where;
-    }
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.linear_button), TRUE);
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.simulated_button), TRUE);
 }
 
 bool tooltip_shown() {
@@ -107,34 +67,70 @@ bool tooltip_shown() {
     return shown;
 }
 
-// Once the slider has moved, its tooltip stays away: GTK shows it below the
-// slider, over the top band of the plot, its grid lines and read-out, for as
-// long as the pointer rests on the slider. It shows again on the next visit.
-TEST(Redraws, NothingCoversThePlotAfterADrag) {
+// The main loop run for a while, whatever happens meanwhile.
+void run_for(int ms) {
+    const gint64 end = g_get_monotonic_time() + ms * 1000;
+    pump_until([end] { return g_get_monotonic_time() >= end; });
+}
+
+constexpr int past_hover_delay_ms = 700;    // GTK shows a tooltip after 500 ms
+
+struct view_case {
+    GtkWidget *const *command, *const *toggle;
+};
+
+// A drag as a user makes it, the pointer following the slider's knob, and the
+// pointer left resting on the slider: the plot then shows what a full redraw
+// shows, nothing over it (the slider's tooltip, which GTK puts over the
+// plot's top band, shows only until the slider moves), and so does a redraw
+// of a few bands of it alone, as uncovering them asks for.
+TEST(Redraws, ADragLeavesWhatAFullRedrawLeaves) {
     controls c = lowpass_1k();
     c.type2 = "Chebyshev";
     c.order = "5";
     set_controls(c);
-    press(ui.f_button);
-    const int width = gtk_widget_get_allocated_width(ui.Area1);
-    const int slider_width = gtk_widget_get_allocated_width(ui.scale1);
-    const int slider_middle = gtk_widget_get_allocated_height(ui.scale1) / 2;
-    point_at(ui.window1, 5, 5);
-    point_at(ui.scale1, slider_width / 4, slider_middle);
-    pump(1500);    // past the tooltips' hover delay
-    EXPECT_TRUE(tooltip_shown()) << "before the slider moves";
-    for (double at = 0; at <= 700; at += 35) {
-        gtk_adjustment_set_value(ui.scale_adj1, at);
-        point_at(ui.scale1, slider_width / 4 + static_cast<int>(at * slider_width / 2000), slider_middle);
+    const view_case views[] = {{&ui.f_button, &ui.linear_button}, {&ui.f_button, &ui.log_button},
+                               {&ui.t_button, &ui.simulated_button}, {&ui.t_button, &ui.exact_button}};
+    for (const view_case &v : views) {
+        press(*v.command);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(*v.toggle), TRUE);
+        pump();
+        SCOPED_TRACE("view " + std::to_string(static_cast<int>(ui.shown)));
+        const int width = gtk_widget_get_allocated_width(ui.Area1);
+        const int slider_width = gtk_widget_get_allocated_width(ui.scale1);
+        const int slider_middle = gtk_widget_get_allocated_height(ui.scale1) / 2;
+        auto knob = [&](double at) { return slider_width / 40 + static_cast<int>(at * slider_width / 1050); };
+        // The tooltip does not depend on the view: its showing is tried once.
+        const bool hover = &v == views;
+        point_at(ui.window1, 5, 5);
+        point_at(ui.scale1, knob(0), slider_middle);
+        if (hover) {
+            EXPECT_TRUE(pump_until(tooltip_shown)) << "before the slider moves";
+        }
+        for (double at = 0; at <= 700; at += 70) {
+            gtk_adjustment_set_value(ui.scale_adj1, at);
+            point_at(ui.scale1, knob(at), slider_middle);
+        }
+        if (hover) run_for(past_hover_delay_ms);
+        pump();
+        EXPECT_FALSE(tooltip_shown());
+        std::vector<unsigned char> dragged = on_screen();
+        cairo_region_t *r = cairo_region_create();
+        for (GdkRectangle band : {GdkRectangle{100, 3, 350, 45}, GdkRectangle{20, 0, 30, 20}, GdkRectangle{300, 60, 200, 15}})
+            cairo_region_union_rectangle(r, &band);
+        gdk_window_invalidate_region(gtk_widget_get_window(ui.Area1), r, TRUE);
+        cairo_region_destroy(r);
+        pump();
+        std::vector<unsigned char> uncovered = on_screen();
+        point_at(ui.window1, 5, 5);    // away from the graphics window
+        redraw_all();
+        std::vector<unsigned char> full = on_screen();
+        std::string where;
+        EXPECT_EQ(differing(dragged, full, width, where), 0) << "after the drag, at " << where;
+        EXPECT_EQ(differing(uncovered, full, width, where), 0) << "bands redrawn alone, at " << where;
     }
-    pump(1500);
-    EXPECT_FALSE(tooltip_shown());
-    std::vector<unsigned char> resting = on_screen();
-    point_at(ui.window1, 5, 5);    // away from the graphics window
-    pump(300);
-    redraw_all();
-    std::string where;
-    EXPECT_EQ(differing(resting, on_screen(), width, where), 0) << "at " << where;
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.linear_button), TRUE);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(ui.simulated_button), TRUE);
 }
 
 }  // namespace
