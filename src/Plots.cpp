@@ -209,7 +209,7 @@ constexpr const char *normalised_caption = "normalised to the peak";
 
 // The true response's value at t, and its figures: the overshoot (a
 // band-pass: its peak) and the settling time.
-std::vector<std::string> true_step_lines(const TFilter &d, double t) {
+std::vector<std::string> true_step_lines(const TFilter &d, double t, double value) {
     const pole_zero_set h = step_system(d);
     // The figures follow from the design alone, and a narrow band-pass's take
     // tens of milliseconds: the last design's serve every redraw of a drag.
@@ -229,7 +229,7 @@ std::vector<std::string> true_step_lines(const TFilter &d, double t) {
     }
     if (std::isfinite(s.settling_time))
         figures += (figures.empty() ? "" : ", ") + std::string("1 % settling ") + engineering(s.settling_time, "s");
-    return {"t = " + engineering(t, "s") + ", f(t) = " + significant(step_expansion_of(h).at(t), 4), figures};
+    return {"t = " + engineering(t, "s") + ", f(t) = " + significant(value, 4), figures};
 }
 
 // `values` on the record's time grid; the simulated ones are divided by
@@ -251,7 +251,10 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
     char text[96];
     std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", t, v);
     if (options.scales) {
-        const std::vector<std::string> further = true_step_lines(d, t);
+        // The true value at the cursor's sample, as the first line reads it.
+        double exact[grid_points];
+        if (normalised) exact_step(step_system(d), d.fclass, d.tmax, exact);
+        const std::vector<std::string> further = true_step_lines(d, t, (normalised ? exact : values)[cursor_index(at)]);
         add_readouts(cr, l, f, text, further);
         cairo_save(cr);
         cairo_set_font_size(cr, label_font_size);

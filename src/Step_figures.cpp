@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "Cascade_step.h"
+
 namespace {
 
 using wide = std::complex<long double>;
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
+constexpr double expansion_agreement = 1e-6;    // of the step's height: beyond the figures' digits
 
 // The largest of f on [a, b] near a unimodal peak, by golden sections.
 template <typename F>
@@ -113,6 +116,14 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
     }
     if (!(height > 0)) return r;
     const std::size_t n = y.size();
+    // Partial fractions of poles close together cancel: the figures stand
+    // only where the expansion agrees with the state-space solution.
+    double check[grid_points];
+    const double span = n * dt;
+    cascade_step(h, fclass, span, check);
+    for (int i = 0; i < grid_points; i++)
+        if (!(std::fabs(e.at(static_cast<long double>(i) * span / grid_points) - check[i]) <= expansion_agreement * height))
+            return r;
 
     const double a = at > 0 ? (at - 1) * dt : 0, b = (at + 1) * dt;
     r.peak_time = band ? golden_peak(magnitude, a, b) : golden_peak(past, a, b);
