@@ -16,7 +16,8 @@ pole_zero_set step_system(const TFilter &f);
 // height is its largest |y|. The overshoot is the largest excursion past the
 // final value, away from the initial one, over the height (none for a
 // band-pass); the settling time the last time |y - final| exceeds
-// `settling_band` of the height.
+// `settling_band` of the height. All are NaN where the partial fractions
+// (poles close together) do not agree with the state-space solution.
 constexpr double settling_band = 0.01;
 struct step_figures {
     double final_value, height;
