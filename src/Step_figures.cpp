@@ -123,7 +123,7 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
     cascade_step(h, fclass, span, check);
     for (int i = 0; i < grid_points; i++)
         if (!(std::fabs(e.at(static_cast<long double>(i) * span / grid_points) - check[i]) <= expansion_agreement * height))
-            return r;
+            return {none, none, none, none, none, none};
 
     const double a = at > 0 ? (at - 1) * dt : 0, b = (at + 1) * dt;
     r.peak_time = band ? golden_peak(magnitude, a, b) : golden_peak(past, a, b);
