@@ -70,6 +70,8 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
         fastest = std::max(fastest, static_cast<double>(std::abs(p)));
     }
     if (e.poles.empty() || !(slowest > 0) || !std::isfinite(fastest)) return r;
+    for (const wide &residue : e.residues)
+        if (!std::isfinite(std::abs(residue))) return r;    // coincident poles
 
     const bool band = fclass == Bandpass;
     const double initial = fclass == Highpass ? e.at(0) : 0;
