@@ -164,6 +164,15 @@ TEST(ExactStep, FiguresMatchScipy) {
     EXPECT_TRUE(butterworth_4);
 }
 
+// A double pole has no partial fractions: no figures, rather than wrong ones.
+TEST(ExactStep, NoFiguresForADoublePole) {
+    pole_zero_set h;
+    h.poles = {-1.0, -1.0};
+    const step_figures s = step_figures_of(h, Lowpass);
+    EXPECT_TRUE(std::isnan(s.overshoot));
+    EXPECT_TRUE(std::isnan(s.settling_time));
+}
+
 // The closed-form step response against scipy.signal.step on the same
 // cascades (tests/tarnwick/step_exact_reference.py made the fixture), and the
 // cascades are the ones the program designs from those controls.
