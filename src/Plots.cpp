@@ -8,6 +8,7 @@
 #include "Digital_plots.h"
 #include "Engineering_format.h"
 #include "Plot_frame.h"
+#include "Step_figures.h"
 
 using namespace plot;
 
@@ -65,20 +66,22 @@ void draw_scale_labels(cairo_t *cr, const layout &l, const style &s) {
 
 // The read-out lines go into the layout before the scales, which keep clear
 // of them; the first is drawn where and when the plot always drew it, the
-// second with the scales, under what the plot always drew.
-void add_readouts(cairo_t *cr, layout &l, const frame &f, const std::string &first, const std::string &second) {
+// further ones with the scales, under what the plot always drew.
+void add_readouts(cairo_t *cr, layout &l, const frame &f, const std::string &first, const std::vector<std::string> &further) {
     cairo_save(cr);
     cairo_set_font_size(cr, readout_font_size);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
-    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + second_line_gap, second), second);
+    for (size_t i = 0; i < further.size(); i++)
+        l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + (i + 1) * second_line_gap, further[i]), further[i]);
     cairo_restore(cr);
 }
 
-void draw_second_readout(cairo_t *cr, const frame &f, rgb ink, const std::string &text) {
+void draw_further_readouts(cairo_t *cr, const frame &f, rgb ink, const std::vector<std::string> &further) {
     cairo_save(cr);
     cairo_set_font_size(cr, readout_font_size);
     set_ink(cr, ink);
-    show_text_at(cr, f.left, readout_y(f) + second_line_gap, text.c_str());
+    for (size_t i = 0; i < further.size(); i++)
+        show_text_at(cr, f.left, readout_y(f) + (i + 1) * second_line_gap, further[i].c_str());
     cairo_restore(cr);
 }
 
@@ -95,14 +98,21 @@ std::string pole_text(std::complex<double> p) {
     return engineering(p.real(), "") + (p.imag() < 0 ? " - i*" : " + i*") + im;
 }
 
+// One scale on both axes, so that a circle of poles stays a circle: the
+// smaller of the two that put -xyscale at half the width left of the
+// imaginary axis and +-xyscale at the top and bottom edges.
 struct pole_geometry {
     double ox, oy;        // the origin
-    double xyscale;
+    double per_unit;      // user units per rad/s
 };
 
-std::complex<double> pole_position(const frame &f, const pole_geometry &g, std::complex<double> p) {
-    return {f.left + 0.9 * f.width + 0.5 * f.width * p.real() / g.xyscale,
-            0.5 * f.height + 0.5 * f.height * p.imag() / g.xyscale};
+pole_geometry pole_geometry_of(const frame &f, double xyscale) {
+    return {f.left + 0.9 * f.width, f.clip_y1 + 0.5 * f.height, 0.5 * std::min(f.width, f.height) / xyscale};
+}
+
+// The imaginary part grows upward.
+std::complex<double> pole_position(const pole_geometry &g, std::complex<double> p) {
+    return {g.ox + g.per_unit * p.real(), g.oy - g.per_unit * p.imag()};
 }
 
 // Beside the cross: right, left, then above and below either side, then
@@ -128,16 +138,13 @@ void place_pole_label(layout &l, const frame &f, double xx, double yy, double ax
 }
 
 void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g) {
-    if (!(g.xyscale > 0)) return;
-    double per_unit = 0.5 * f.width / g.xyscale;    // user units per rad/s
-    std::vector<double> re = linear_ticks((f.clip_x1 - g.ox) / per_unit, (f.clip_x2 - g.ox) / per_unit, linear_tick_count), xs;
-    for (double v : re) xs.push_back(g.ox + v * per_unit);
+    if (!(g.per_unit > 0) || !std::isfinite(g.per_unit)) return;
+    std::vector<double> re = linear_ticks((f.clip_x1 - g.ox) / g.per_unit, (f.clip_x2 - g.ox) / g.per_unit, linear_tick_count), xs;
+    for (double v : re) xs.push_back(g.ox + v * g.per_unit);
     bottom_scale(cr, l, pole_style, re, xs, "rad/s");
 
-    double per_unit_y = 0.5 * f.height / g.xyscale;
-    std::vector<double> im = linear_ticks((f.clip_y1 - 0.5 * f.height) / per_unit_y,
-                                          (f.clip_y2 - 0.5 * f.height) / per_unit_y, linear_tick_count), ys;
-    for (double v : im) ys.push_back(0.5 * f.height + v * per_unit_y);
+    std::vector<double> im = linear_ticks((g.oy - f.clip_y2) / g.per_unit, (g.oy - f.clip_y1) / g.per_unit, linear_tick_count), ys;
+    for (double v : im) ys.push_back(g.oy - v * g.per_unit);
     horizontal_grid(cr, pole_style, f, ys, g.ox);
     double right = f.clip_x2 - 0.04;
     l.place(plot_mark::caption, "rad/s", {{right - l.text_width("rad/s"), f.clip_y1 + 0.2}});
@@ -198,24 +205,68 @@ void step_scales(cairo_t *cr, layout &l, const frame &f, const step_layout &s, d
     left_scale(cr, l, step_style, labels, ys, f.left);
 }
 
+constexpr const char *normalised_caption = "normalised to the peak";
+
+// The true response's value at t, and its figures: the overshoot (a
+// band-pass: its peak) and the settling time.
+std::vector<std::string> true_step_lines(const TFilter &d, double t, double value) {
+    const pole_zero_set h = step_system(d);
+    // The figures follow from the design alone, and a narrow band-pass's take
+    // tens of milliseconds: the last design's serve every redraw of a drag.
+    static pole_zero_set figured;
+    static filter_class figured_class = Lowpass;
+    static step_figures s = step_figures_of(figured, figured_class);
+    if (h.poles != figured.poles || h.zeros != figured.zeros || h.gain != figured.gain || d.fclass != figured_class) {
+        figured = h;
+        figured_class = d.fclass;
+        s = step_figures_of(h, d.fclass);
+    }
+    std::string figures;
+    if (d.fclass == Bandpass) {
+        if (std::isfinite(s.peak)) figures = "peak " + significant(s.peak, 4) + " at " + engineering(s.peak_time, "s");
+    } else if (std::isfinite(s.overshoot)) {
+        figures = "overshoot " + significant(100 * s.overshoot, 3) + " %";
+    }
+    if (std::isfinite(s.settling_time))
+        figures += (figures.empty() ? "" : ", ") + std::string("1 % settling ") + engineering(s.settling_time, "s");
+    return {"t = " + engineering(t, "s") + ", f(t) = " + significant(value, 4), figures};
+}
+
+// `values` on the record's time grid; the simulated ones are divided by
+// their peak, which the axis says, the true ones are drawn to fit: their
+// largest magnitude where the simulated peak lies.
 plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at,
-                             const double *values, const plot_options &options) {
+                             const double *values, bool normalised, const plot_options &options) {
     c_numbers numbers;
     frame f = set_up(cr, step_style, area);
     step_layout s = step_layout_for(f, d.fclass);
+    const step_layout digital = s;    // the digital samples are divided by their peak
+    if (!normalised) {
+        double largest = 0;
+        for (int i = 0; i < grid_points; i++) largest = std::max(largest, std::fabs(values[i]));
+        if (largest > 0 && std::isfinite(largest)) s.g /= largest;
+    }
     layout l(cr, f);
     double v = values[cursor_index(at)], t = at * d.tmax / 1000;
     char text[96];
     std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", t, v);
-    std::string second = "t = " + engineering(t, "s") + ", f(t) = " + significant(v, 4);
     if (options.scales) {
-        add_readouts(cr, l, f, text, second);
+        // The true value at the cursor's sample, as the first line reads it.
+        double exact[grid_points];
+        if (normalised) exact_step(step_system(d), d.fclass, d.tmax, exact);
+        const std::vector<std::string> further = true_step_lines(d, t, (normalised ? exact : values)[cursor_index(at)]);
+        add_readouts(cr, l, f, text, further);
         cairo_save(cr);
         cairo_set_font_size(cr, label_font_size);
+        if (normalised) {
+            const double w = l.text_width(normalised_caption), right = f.clip_x2 - 0.04 - w;
+            l.place(plot_mark::caption, normalised_caption,
+                    {{right, f.clip_y1 + 0.2}, {right, readout_y(f) + 3 * second_line_gap}});
+        }
         step_scales(cr, l, f, s, d.tmax);
         cairo_restore(cr);
         draw_scale_labels(cr, l, step_style);
-        draw_second_readout(cr, f, white, second);
+        draw_further_readouts(cr, f, white, further);
     }
 
     line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
@@ -226,7 +277,7 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
         grid_curve(cr, f, y, [&](double v) { return s.yy - s.g * v * f.height; });
     };
     curve(values);
-    if (d.digital.count > 0) draw_digital_step(cr, f, s, d);
+    if (d.digital.count > 0) draw_digital_step(cr, f, digital, d);
     for (const sampled_curve &c : options.more_steps) {
         cairo_save(cr);
         set_ink(cr, c.ink);
@@ -259,7 +310,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     c_numbers numbers;
     frame f = set_up(cr, pole_style, area);
     layout l(cr, f);
-    pole_geometry g{f.left + 0.9 * f.width, f.clip_y1 + 0.5 * f.height, scale(d)};
+    const pole_geometry g = pole_geometry_of(f, scale(d));
 
     // The stage list down the left side, then the crosses, the zero count,
     // the pole labels beside their crosses and last the scales: each keeps
@@ -277,7 +328,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     }
     std::vector<std::complex<double>> at;
     for (unsigned i = 0; i < d.poles; i++) {
-        at.push_back(pole_position(f, g, d.st[i].pole));
+        at.push_back(pole_position(g, d.st[i].pole));
         double xx = at.back().real(), yy = at.back().imag();
         l.add(plot_mark::cross, l.user_box(xx - 0.025 * f.width, yy - 0.025 * f.height, xx + 0.025 * f.width, yy + 0.025 * f.height), "");
     }
@@ -333,7 +384,7 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     std::string second = "f = " + engineering(ftest, "Hz") + ", gain = " + significant(gain, 4) +
                          (gain > 0 ? " = " + decibels(gain) : "");
     if (options.scales) {
-        add_readouts(cr, l, f, text, second);
+        add_readouts(cr, l, f, text, {second});
         cairo_save(cr);
         cairo_set_font_size(cr, label_font_size);
         std::vector<double> fs = linear_ticks(0, 0.999 * d.fmax, linear_tick_count), xs;
@@ -350,7 +401,7 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
         left_scale(cr, l, bode_style, labels, ys, f.left);
         cairo_restore(cr);
         draw_scale_labels(cr, l, bode_style);
-        draw_second_readout(cr, f, bode_cursor_ink, second);
+        draw_further_readouts(cr, f, bode_cursor_ink, {second});
     }
 
     line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
@@ -387,13 +438,13 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
 }
 
 plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
-    return draw_step_values(cr, area, d, at, d.step_resp, options);
+    return draw_step_values(cr, area, d, at, d.step_resp, true, options);
 }
 
 plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
     double values[grid_points];
-    exact_step(cascade_of(d), d.fclass, d.tmax, values);
-    return draw_step_values(cr, area, d, at, values, options);
+    exact_step(step_system(d), d.fclass, d.tmax, values);
+    return draw_step_values(cr, area, d, at, values, false, options);
 }
 
 void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position) {

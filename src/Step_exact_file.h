@@ -5,8 +5,8 @@
 
 #include "Calcs.h"
 
-// The closed-form step response on the simulated one's time grid, written to
-// "step_exact.csv" in the layout of "step.csv". Returns the file's warning
+// The true step response in closed form on the simulated one's time grid,
+// written to "step_exact.csv" in the layout of "step.csv". Returns the file's warning
 // line when it could not be written, else "".
 std::string write_exact_step(const TFilter &f);
 

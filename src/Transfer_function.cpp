@@ -7,6 +7,7 @@
 namespace {
 
 using complex = std::complex<double>;
+using wide = std::complex<long double>;
 
 // The roots of T^2 s^2 + (T/q) s + 1: (-1/q +- sqrt(1/q^2 - 4)) / (2 T).
 void add_stage_poles(pole_zero_set &h, double T, double q) {
@@ -102,13 +103,34 @@ frequency_figures figures_at(const pole_zero_set &h, double omega) {
     return {static_cast<double>(std::sqrt(squared)), phase, delay};
 }
 
+step_expansion step_expansion_of(const pole_zero_set &h) {
+    // Res[H(s)/s, p_k] = gain prod(p_k - z) / (p_k prod_{j != k} (p_k - p_j))
+    step_expansion e;
+    for (size_t k = 0; k < h.poles.size(); k++) {
+        wide pk = h.poles[k], r = static_cast<long double>(h.gain) / pk;
+        for (complex z : h.zeros) r *= pk - wide(z);
+        for (size_t j = 0; j < h.poles.size(); j++)
+            if (j != k) r /= pk - wide(h.poles[j]);
+        e.residues.push_back(r);
+        e.poles.push_back(pk);
+    }
+    e.dc = h.zeros.empty() ? response_at(h, 0).real() : 0;
+    return e;
+}
+
+// A sum that cancels to within rounding of its terms is 0: a low-pass or a
+// band-pass starts there exactly.
+double step_expansion::at(long double t) const {
+    wide y = dc;
+    long double size = std::fabs(dc);
+    for (size_t k = 0; k < poles.size(); k++) {
+        const wide term = residues[k] * std::exp(poles[k] * t);
+        y += term;
+        size += std::abs(term);
+    }
+    return std::fabs(y.real()) <= 1e-12L * size ? 0.0 : static_cast<double>(y.real());
+}
+
 void exact_step(const pole_zero_set &h, filter_class fclass, double tmax, double out[grid_points]) {
     cascade_step(h, fclass, tmax, out);
-    double peak = 0;
-    for (int i = fclass == Highpass ? 1 : 0; i < grid_points; i++) {
-        double v = fclass == Highpass ? std::fabs(out[i]) : out[i];
-        if (v > peak) peak = v;
-    }
-    if (peak > 0)
-        for (int i = 0; i < grid_points; i++) out[i] /= peak;
 }

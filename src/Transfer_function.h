@@ -42,9 +42,19 @@ struct frequency_figures {
 };
 frequency_figures figures_at(const pole_zero_set &h, double omega);
 
-// The cascade's step response at t_i = i * tmax / 1000 (cascade_step),
-// normalised as the simulated step response is: divided by its largest value
-// (high-pass: the largest magnitude after the first sample).
+// The step response in closed form, y(t) = H(0) + sum_k Res[H(s)/s, p_k]
+// e^(p_k t), by partial fractions over distinct poles; long double, as the
+// poles of a narrow band-pass lie close together.
+struct step_expansion {
+    using wide = std::complex<long double>;
+    double dc = 0;    // H(0): the final value
+    std::vector<wide> residues, poles;
+    double at(long double t) const;
+};
+step_expansion step_expansion_of(const pole_zero_set &h);
+
+// The cascade's true step response at t_i = i * tmax / 1000 (cascade_step,
+// finite for coincident poles too).
 void exact_step(const pole_zero_set &h, filter_class fclass, double tmax, double out[grid_points]);
 
 #endif

@@ -85,9 +85,29 @@ gboolean on_draw(GtkWidget *, cairo_t *cr, gpointer) {
     return TRUE;
 }
 
+// GTK shows a tooltip below its widget: the slider's lies over the top band
+// of the plot, its grid and read-out, for as long as the pointer rests on
+// the slider. So it shows only until the slider moves, and again once the
+// pointer has left the slider and come back.
+constexpr const char *slider_tip = "Moves the cursor along the frequency or time axis";
+bool slider_moved_since_entered = false;
+
+gboolean slider_entered(GtkWidget *, GdkEvent *, gpointer) {
+    slider_moved_since_entered = false;
+    return FALSE;
+}
+
+gboolean slider_tooltip(GtkWidget *, gint, gint, gboolean, GtkTooltip *tooltip, gpointer) {
+    if (slider_moved_since_entered) return FALSE;
+    gtk_tooltip_set_text(tooltip, slider_tip);
+    return TRUE;
+}
+
 gdouble slider_changed(GtkAdjustment *) {
     ui.slider_position = gtk_adjustment_get_value(ui.scale_adj1);
     gtk_widget_queue_draw(ui.Area1);   // the slider redraws itself
+    slider_moved_since_entered = true;
+    gtk_widget_trigger_tooltip_query(ui.scale1);    // hides the tooltip shown
     return ui.slider_position;
 }
 
@@ -233,8 +253,8 @@ GtkWidget *view_row() {
                                      "Gain against frequency on linear axes, up to twice the design frequency",
                                      "Gain in dB, phase and group delay on a logarithmic frequency axis");
     ui.time_switcher = switcher("Simulated", "Exact", ui.simulated_button, ui.exact_button,
-                                "The step response by convolution of the stages' sampled impulse responses",
-                                "The step response of the cascade in closed form, also written to step_exact.csv");
+                                "The step response by convolution of the stages' sampled impulse responses, divided by its peak",
+                                "The true step response of the cascade in closed form, also written to step_exact.csv");
     ui.pole_switcher = switcher("s-plane", "z-plane", ui.s_plane_button, ui.z_plane_button,
                                 "The analog design's poles, with each stage's T and q",
                                 "The digital filter's poles and zeros in the z-plane, with the unit circle");
@@ -267,9 +287,11 @@ void build_graphics_window() {
     ui.scale_adj1 = gtk_adjustment_new(500, 0, 1000, 10, 10, 10);
     ui.scale1 = gtk_scale_new(GTK_ORIENTATION_HORIZONTAL, ui.scale_adj1);
     gtk_scale_set_draw_value(GTK_SCALE(ui.scale1), FALSE);
-    gtk_widget_set_tooltip_text(ui.scale1, "Moves the cursor along the frequency or time axis");
+    gtk_widget_set_has_tooltip(ui.scale1, TRUE);
     gtk_box_pack_start(GTK_BOX(box), ui.scale1, FALSE, FALSE, 0);
     g_signal_connect(ui.scale1, "value-changed", G_CALLBACK(slider_changed), NULL);
+    g_signal_connect(ui.scale1, "query-tooltip", G_CALLBACK(slider_tooltip), NULL);
+    g_signal_connect(ui.scale1, "enter-notify-event", G_CALLBACK(slider_entered), NULL);
 
     ui.Area1 = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(box), ui.Area1);

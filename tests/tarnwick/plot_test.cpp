@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -249,6 +252,83 @@ TEST(StepPlot, CursorAndReadOutFollowTheSlider) {
     }
 }
 
+// The centre of the curve's ink in column x, top-most run; -1 if none.
+double curve_row(cairo_surface_t *s, int x) {
+    for (int y = 0; y < area_px; y++)
+        if (curve_ink(pixel_at(s, x, y))) {
+            int end = y;
+            while (end + 1 < area_px && curve_ink(pixel_at(s, x, end + 1))) end++;
+            return (y + end) / 2.0;
+        }
+    return -1;
+}
+
+const plot_item *item_of(const plot_layout &items, plot_mark kind, const std::string &text) {
+    for (const plot_item &i : items)
+        if (i.kind == kind && i.text == text) return &i;
+    return nullptr;
+}
+
+// The simulated view divided by its peak, which its axis says; the exact one
+// true: a 4th-order Butterworth low-pass peaks 10.8 % above the level it
+// settles at, which its axis labels 1, and the second read-out line gives
+// the true value, the overshoot and the settling time in both.
+TEST(StepPlot, TheExactViewShowsTheTrueResponse) {
+    design("Low-pass", "1000", "4");
+    set_slider(600);
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "simulated");
+        surface s = blank();
+        cairo_t *cr = cairo_create(s.get());
+        plot_layout items = (exact ? DrawStepExact : DrawStep)(cr, {area_px, area_px}, filter, slider_at, plot_options{});
+        cairo_destroy(cr);
+        double top = area_px;
+        for (int x = 15; x < area_px - 1; x++) {    // off the vertical axis and the cursor
+            if (std::fabs(x - step_x(600)) < 35) continue;
+            double y = curve_row(s.get(), x);
+            if (y >= 0) top = std::min(top, y);
+        }
+        const double zero = px(lowpass_zero), settled = curve_row(s.get(), static_cast<int>(step_x(900)));
+        EXPECT_NEAR((zero - top) / (zero - settled), 1.108, 0.006);
+        const plot_item *one = item_of(items, plot_mark::tick_label, "1");
+        ASSERT_NE(one, nullptr);
+        EXPECT_NEAR(one->box.y1, exact ? settled : top, 8);
+        EXPECT_EQ(item_of(items, plot_mark::caption, "normalised to the peak") != nullptr, !exact);
+        // scipy.signal.step: y(3 ms) = 1.000589; figures as in step_figures_expected.txt.
+        EXPECT_NE(item_of(items, plot_mark::readout, "t = 3.000 ms, f(t) = 1.001"), nullptr);
+        EXPECT_NE(item_of(items, plot_mark::readout, "overshoot 10.8 %, 1 % settling 1.658 ms"), nullptr);
+    }
+}
+
+// A high-pass starts at 1 and a band-pass has its real peak, as
+// scipy.signal.step has them (step_exact_reference.py, at the band-pass's
+// peak gain of 1).
+TEST(StepPlot, TheExactReadOutsOfHighAndBandPass) {
+    const struct {
+        controls c;
+        const char *first, *second, *figures;
+    } cases[] = {
+        {{"High-pass", "Chebyshev", "Sallen and Key", "1000", "100000", "4", "0.5", "1"},
+         "t=0.000: f(t)=1.000", "t = 0 s, f(t) = 1", "overshoot 38.4 %, 1 % settling 2.994 ms"},
+        {{"Band-pass", "Butterworth", "Sallen and Key", "1000", "100000", "2", "0.5", "100"},
+         "t=0.000: f(t)=0.000", "t = 0 s, f(t) = 0", "peak -0.04553 at 3.745 ms, 1 % settling 24.34 ms"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.c.type);
+        testing::internal::CaptureStdout();
+        design_command(filter, "T-d\n", k.c);
+        testing::internal::GetCapturedStdout();
+        set_slider(0);
+        surface s = blank();
+        cairo_t *cr = cairo_create(s.get());
+        plot_layout items = DrawStepExact(cr, {area_px, area_px}, filter, 0, plot_options{});
+        cairo_destroy(cr);
+        EXPECT_NE(item_of(items, plot_mark::readout, k.first), nullptr);
+        EXPECT_NE(item_of(items, plot_mark::readout, k.second), nullptr);
+        EXPECT_NE(item_of(items, plot_mark::readout, k.figures), nullptr);
+    }
+}
+
 struct zero_line_case {
     const char *type;
     double zero, g;
@@ -302,7 +382,7 @@ double pole_x(std::complex<double> p, double xyscale) {
     return px(left + 0.9 * pole_width + 0.5 * pole_width * p.real() / xyscale);
 }
 double pole_y(std::complex<double> p, double xyscale) {
-    return px(0.5 * pole_height + 0.5 * pole_height * p.imag() / xyscale);
+    return px(c1 + 0.5 * pole_height - 0.5 * pole_width * p.imag() / xyscale);
 }
 
 int row_differences(cairo_surface_t *plot, unsigned row, const char *text) {
@@ -328,6 +408,78 @@ TEST(PolePlot, CrossesAxesAndBackground) {
         EXPECT_TRUE(near(s.get(), x + 0.015 * pole_width * 75, y, 1, dark)) << i;
         EXPECT_TRUE(near(s.get(), x, y + 0.015 * pole_height * 75, 1, dark)) << i;
         EXPECT_FALSE(near(s.get(), x + 0.04 * pole_width * 75, y + 0.04 * pole_height * 75, 2, dark)) << i;
+    }
+}
+
+// Where dark lines at least `arm` pixels long each way cross: the axes'
+// origin and the poles' crosses, in pixels.
+std::vector<std::complex<double>> crossings(cairo_surface_t *s, int width, int height, int arm) {
+    auto is_dark = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && dark(pixel_at(s, x, y)); };
+    auto run = [&](int x, int y, int dx, int dy) {
+        int n = 0;
+        while (is_dark(x + (n + 1) * dx, y + (n + 1) * dy)) n++;
+        return n;
+    };
+    std::vector<std::complex<double>> sums;
+    std::vector<int> counts;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            if (!is_dark(x, y) || std::min(run(x, y, 1, 0), run(x, y, -1, 0)) < arm ||
+                std::min(run(x, y, 0, 1), run(x, y, 0, -1)) < arm)
+                continue;
+            size_t k = 0;
+            while (k < sums.size() && std::abs(sums[k] / double(counts[k]) - std::complex<double>(x, y)) > 4) k++;
+            if (k == sums.size()) {
+                sums.push_back(0);
+                counts.push_back(0);
+            }
+            sums[k] += std::complex<double>(x, y);
+            counts[k]++;
+        }
+    for (size_t k = 0; k < sums.size(); k++) sums[k] /= double(counts[k]);
+    return sums;
+}
+
+// One scale on both axes, the imaginary part growing upward: the crosses of
+// a Butterworth's poles lie on a circle about the origin in pixels, and the
+// label above the real axis is the pole with the positive imaginary part.
+TEST(PolePlot, ButterworthPolesOnACircleWithJOmegaUp) {
+    const struct {
+        int width, height;
+    } areas[] = {{750, 750}, {500, 750}, {750, 500}};
+    for (const auto &a : areas) {
+        SCOPED_TRACE(std::to_string(a.width) + " x " + std::to_string(a.height));
+        design("Low-pass", "1000", "4");
+        surface s{cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height), cairo_surface_destroy};
+        cairo_t *cr = cairo_create(s.get());
+        plot_layout items = Draw_poles(cr, {double(a.width), double(a.height)}, filter, 0, plot_options{});
+        cairo_destroy(cr);
+        cairo_surface_t *plain_s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
+        cr = cairo_create(plain_s);
+        Draw_poles(cr, {double(a.width), double(a.height)}, filter, 0, plain());
+        cairo_destroy(cr);
+        std::vector<std::complex<double>> found = crossings(plain_s, a.width, a.height, 8);
+        cairo_surface_destroy(plain_s);
+        ASSERT_EQ(found.size(), 5u);    // the origin and four poles
+        // The origin is where the longest lines cross: the right-most crossing.
+        auto origin = std::max_element(found.begin(), found.end(),
+                                       [](auto p, auto q) { return p.real() < q.real(); });
+        const std::complex<double> o = *origin;
+        found.erase(origin);
+        double r0 = std::abs(found[0] - o);
+        int above = 0;
+        for (std::complex<double> c : found) {
+            EXPECT_NEAR(std::abs(c - o), r0, 1.0) << c;
+            above += c.imag() < o.imag();
+        }
+        EXPECT_EQ(above, 2);
+        // Each label beside a cross above the axis reads "+ i*".
+        for (const plot_item &i : items) {
+            if (i.kind != plot_mark::pole_label) continue;
+            const double mid = (i.box.y0 + i.box.y1) / 2;
+            const bool plus = i.text.find(" + i*") != std::string::npos;
+            EXPECT_EQ(plus, mid < o.imag()) << i.text;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Cascade_step.h"
+#include "Step_figures.h"
 #include "support.h"
 
 namespace {
@@ -106,6 +107,72 @@ std::vector<std::string> data_lines(const std::string &path) {
     return lines;
 }
 
+// The design whose controls begin a fixture line, and the record with the
+// line's stages (which the designs must have).
+TFilter fixture_design(std::istringstream &d) {
+    controls c;
+    c.circuit = "Sallen and Key";
+    c.samplingfreq = "100000";
+    c.ripple = "0.5";
+    d >> c.type >> c.type2 >> c.freq >> c.order >> c.bandwidth;
+    design(c);
+    double tmax;
+    unsigned poles;
+    d >> tmax >> poles;
+    TFilter f = filter;
+    EXPECT_NEAR(filter.tmax, tmax, 1e-15 * tmax);
+    EXPECT_EQ(filter.poles, poles);
+    for (unsigned k = 0; k < poles / 2; k++) {
+        d >> f.st[k].T >> f.st[k].q;
+        EXPECT_NEAR(filter.st[k].T, f.st[k].T, 1e-12 * f.st[k].T);
+        EXPECT_NEAR(filter.st[k].q, f.st[k].q, 1e-12 * f.st[k].q);
+    }
+    if (poles % 2 == 1) d >> f.tau;
+    f.tmax = tmax;
+    return f;
+}
+
+// The true step response, overshoot and settling time against
+// scipy.signal.step on the same cascades: a 4th-order Butterworth low-pass
+// overshoots by 10.8 %.
+TEST(ExactStep, FiguresMatchScipy) {
+    std::vector<std::string> designs = data_lines(TARNWICK_SOURCE_DIR "/tests/tarnwick/step_exact_designs.txt");
+    std::vector<std::string> expected = data_lines(TARNWICK_SOURCE_DIR "/tests/tarnwick/step_figures_expected.txt");
+    ASSERT_EQ(designs.size(), expected.size());
+    bool butterworth_4 = false;
+    for (size_t n = 0; n < designs.size(); n++) {
+        SCOPED_TRACE(designs[n].substr(0, 40));
+        std::istringstream d(designs[n]), e(expected[n]);
+        TFilter f = fixture_design(d);
+        std::string words;
+        for (int w = 0; w < 5; w++) e >> words;
+        std::string overshoot_word;
+        double final_value, peak, peak_time, settling;
+        e >> final_value >> overshoot_word >> peak >> peak_time >> settling;
+        const step_figures s = step_figures_of(step_system(f), f.fclass);
+        EXPECT_NEAR(s.final_value, final_value, 1e-12);
+        if (overshoot_word == "nan") EXPECT_TRUE(std::isnan(s.overshoot));
+        else EXPECT_NEAR(s.overshoot, std::stod(overshoot_word), 1e-7);
+        EXPECT_NEAR(s.peak, peak, 1e-7 * std::fabs(peak));
+        EXPECT_NEAR(s.peak_time, peak_time, 1e-5 * peak_time);    // a flat top: the time is ill-conditioned
+        EXPECT_NEAR(s.settling_time, settling, 1e-6 * settling);
+        if (designs[n].rfind("Low-pass Butterworth 1000 4 ", 0) == 0) {
+            butterworth_4 = true;
+            EXPECT_NEAR(s.overshoot, 0.108, 0.0005);
+        }
+    }
+    EXPECT_TRUE(butterworth_4);
+}
+
+// A double pole has no partial fractions: no figures, rather than wrong ones.
+TEST(ExactStep, NoFiguresForADoublePole) {
+    pole_zero_set h;
+    h.poles = {-1.0, -1.0};
+    const step_figures s = step_figures_of(h, Lowpass);
+    EXPECT_TRUE(std::isnan(s.overshoot));
+    EXPECT_TRUE(std::isnan(s.settling_time));
+}
+
 // The closed-form step response against scipy.signal.step on the same
 // cascades (tests/tarnwick/step_exact_reference.py made the fixture), and the
 // cascades are the ones the program designs from those controls.
@@ -116,28 +183,10 @@ TEST(ExactStep, MatchesScipyOnTheDesignsCascades) {
     ASSERT_FALSE(designs.empty());
     for (size_t n = 0; n < designs.size(); n++) {
         std::istringstream d(designs[n]), e(expected[n]);
-        controls c;
-        c.circuit = "Sallen and Key";
-        c.samplingfreq = "100000";
-        c.ripple = "0.5";
-        d >> c.type >> c.type2 >> c.freq >> c.order >> c.bandwidth;
         SCOPED_TRACE(designs[n].substr(0, 40));
-        design(c);
-        double tmax;
-        unsigned poles;
-        d >> tmax >> poles;
-        TFilter f = filter;
-        EXPECT_NEAR(filter.tmax, tmax, 1e-15 * tmax);
-        ASSERT_EQ(filter.poles, poles);
-        for (unsigned k = 0; k < poles / 2; k++) {
-            d >> f.st[k].T >> f.st[k].q;
-            EXPECT_NEAR(filter.st[k].T, f.st[k].T, 1e-12 * f.st[k].T);
-            EXPECT_NEAR(filter.st[k].q, f.st[k].q, 1e-12 * f.st[k].q);
-        }
-        if (poles % 2 == 1) d >> f.tau;
-        f.tmax = tmax;
+        TFilter f = fixture_design(d);
         double y[grid_points];
-        exact_step(cascade_of(f), f.fclass, f.tmax, y);
+        exact_step(step_system(f), f.fclass, f.tmax, y);
         std::string words;
         for (int w = 0; w < 5; w++) e >> words;
         for (int i = 0; i < grid_points; i += 10) {
@@ -177,7 +226,8 @@ TEST(ExactStep, FileInTheLayoutOfTheSimulatedOne) {
     ASSERT_EQ(write_exact_step(filter), "");
     std::istringstream exact(read_file("step_exact.csv")), simulated(read_file("./step.csv"));
     double y[grid_points];
-    exact_step(cascade_of(filter), filter.fclass, filter.tmax, y);
+    exact_step(step_system(filter), filter.fclass, filter.tmax, y);
+    EXPECT_EQ(y[0], 1.0) << "a high-pass starts at 1";
     int lines = 0;
     for (std::string a, b; std::getline(exact, a) && std::getline(simulated, b); lines++) {
         EXPECT_EQ(a.substr(0, a.find(',')), b.substr(0, b.find(','))) << lines;
