@@ -7,6 +7,7 @@
 #include "Calcs.h"
 #include "Design_command.h"
 #include "Plots.h"
+#include "Step_figures.h"
 #include "bench_support.h"
 
 namespace {
@@ -55,9 +56,11 @@ int main(int argc, char **argv) {
     synthesis.gbw = "1e6";
     out = design_command(built, "Syn\n", synthesis);
     if (!out.refusal.empty() || built.built_count == 0) return 2;
-    // Both designs shown in the log view, as the frequency button shows them.
+    // Both designs shown in the log and step views, as the frequency and time buttons show them.
     log_view_calc(filter);
+    step_view_calc(filter);
     log_view_calc(built);
+    step_view_calc(built);
     benchmark::RegisterBenchmark("Redraw/Poles", BM_Redraw<view::poles>, &filter)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/Step", BM_Redraw<view::step>, &filter)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/Bode", BM_Redraw<view::bode>, &filter)->Unit(benchmark::kMicrosecond);

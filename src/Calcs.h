@@ -15,6 +15,7 @@
 #include "Prototypes.h"
 #include "Responses.h"
 #include "Stage_report.h"
+#include "Step_truth.h"
 #include "Transformations.h"
 
 // One slot of the cascade: at the same index, one entry of the pole list,
@@ -91,6 +92,7 @@ struct TFilter {
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.
     log_response log_view;
+    step_truth step_view;
 
     TFilter();
 

@@ -23,6 +23,7 @@
 #include "Plot_export.h"
 #include "Si_number.h"
 #include "Step_exact_file.h"
+#include "Step_figures.h"
 #include "Plots.h"
 #include "Refusal.h"
 #include "Start_up.h"
@@ -255,6 +256,7 @@ bool draw_plot(const plot_job &p, const std::string &path, std::string &warning)
         return false;
     }
     if (p.shows == view::step) filter.step_calc();
+    if (p.shows == view::step || p.shows == view::step_exact) step_view_calc(filter);
     if (p.shows == view::step_exact) warning += write_exact_step(filter);
     if (p.shows == view::bode_log) log_view_calc(filter);
     std::string why = export_plot(p.shows, {static_cast<double>(p.width), static_cast<double>(p.height)}, filter, 0, path);

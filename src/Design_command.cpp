@@ -245,7 +245,8 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     if (refusal.empty() && is_synthesis(dstring) && f.cclass == ZDomain) refusal = say(digital_band_refusal(f));
     if (refusal.empty()) refusal = f.Calculate();
     if (!refusal.empty()) return refusal;
-    f.log_view = {};    // computed for the view when it comes into view
+    f.log_view = {};    // computed for the views when they come into view
+    f.step_view = {};
     bode_calc(f);
     f.step_calc();
     keep_digital_filter_if_current(f);

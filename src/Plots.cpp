@@ -210,17 +210,7 @@ constexpr const char *normalised_caption = "normalised to the peak";
 // The true response's value at t, and its figures: the overshoot (a
 // band-pass: its peak) and the settling time.
 std::vector<std::string> true_step_lines(const TFilter &d, double t, double value) {
-    const pole_zero_set h = step_system(d);
-    // The figures follow from the design alone, and a narrow band-pass's take
-    // tens of milliseconds: the last design's serve every redraw of a drag.
-    static pole_zero_set figured;
-    static filter_class figured_class = Lowpass;
-    static step_figures s = step_figures_of(figured, figured_class);
-    if (h.poles != figured.poles || h.zeros != figured.zeros || h.gain != figured.gain || d.fclass != figured_class) {
-        figured = h;
-        figured_class = d.fclass;
-        s = step_figures_of(h, d.fclass);
-    }
+    const step_figures &s = d.step_view.figures;
     std::string figures;
     if (d.fclass == Bandpass) {
         if (std::isfinite(s.peak)) figures = "peak " + significant(s.peak, 4) + " at " + engineering(s.peak_time, "s");
@@ -252,9 +242,9 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
     std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", t, v);
     if (options.scales) {
         // The true value at the cursor's sample, as the first line reads it.
-        double exact[grid_points];
-        if (normalised) exact_step(step_system(d), d.fclass, d.tmax, exact);
-        const std::vector<std::string> further = true_step_lines(d, t, (normalised ? exact : values)[cursor_index(at)]);
+        const std::vector<double> &truth = d.step_view.values;
+        const std::vector<std::string> further =
+            truth.size() == grid_points ? true_step_lines(d, t, truth[cursor_index(at)]) : std::vector<std::string>{};
         add_readouts(cr, l, f, text, further);
         cairo_save(cr);
         cairo_set_font_size(cr, label_font_size);
@@ -442,9 +432,9 @@ plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
 }
 
 plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
-    double values[grid_points];
-    exact_step(step_system(d), d.fclass, d.tmax, values);
-    return draw_step_values(cr, area, d, at, values, false, options);
+    static const std::vector<double> flat(grid_points, 0.0);    // before the view's values are computed
+    const std::vector<double> &values = d.step_view.values.size() == grid_points ? d.step_view.values : flat;
+    return draw_step_values(cr, area, d, at, values.data(), false, options);
 }
 
 void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position) {

@@ -23,6 +23,7 @@
 #include "Start_up.h"
 #include "Plot_export.h"
 #include "Step_exact_file.h"
+#include "Step_figures.h"
 #include "Trace_log.h"
 
 namespace {
@@ -137,6 +138,7 @@ void build_command_views();
 std::string show_view(view v) {
     ui.shown = v;
     std::string warning;
+    if (is_time(v)) step_view_calc(filter);
     if (v == view::step_exact) warning = write_exact_step(filter);
     if (v == view::bode_log) log_view_calc(filter);
     set_shown(ui.frequency_switcher, is_frequency(v));

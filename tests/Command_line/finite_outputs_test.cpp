@@ -16,6 +16,7 @@
 #include "Plots.h"
 #include "Start_up.h"
 #include "Step_exact_file.h"
+#include "Step_figures.h"
 #include "Trace_log.h"
 #include "Property/command_checks.h"
 
@@ -106,6 +107,7 @@ TEST_F(FiniteOutputs, ExtremeAcceptedDesigns) {
         if (!refused) {
             write_exact_step(record);
             log_view_calc(record);
+            step_view_calc(record);
             for (view v : drawn_views)
                 for (double cursor : {0.0, 500.0, 990.0}) {
                     cairo_t *cr = cairo_create(surface);

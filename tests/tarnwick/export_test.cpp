@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Plot_export.h"
+#include "Step_figures.h"
 #include "support.h"
 
 namespace {
@@ -58,6 +59,7 @@ TEST(Export, SvgAndPdfReadByTheirReadersMatchThePng) {
     ASSERT_EQ(design_command(filter, "F-d\n", c).refusal, "");
     testing::internal::GetCapturedStdout();
     log_view_calc(filter);    // as the log view coming into the window computes it
+    step_view_calc(filter);
     char dir[] = "/tmp/tarnwick_export_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string d = dir;

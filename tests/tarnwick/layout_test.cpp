@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Step_figures.h"
 #include "support.h"
 
 namespace {
@@ -56,6 +57,7 @@ bool design(const design_case &d) {
     command_outcome out = design_command(filter, "T-d\n", c);
     testing::internal::GetCapturedStdout();
     log_view_calc(filter);    // as the log view coming into the window computes it
+    step_view_calc(filter);
     return out.refusal.empty();
 }
 
@@ -117,6 +119,7 @@ TEST(PlotLayout, SynthesisedDesignsInTheSmallestWindow) {
         const std::string refusal = design_command(filter, "Syn\n", c).refusal;
         testing::internal::GetCapturedStdout();
         log_view_calc(filter);
+        step_view_calc(filter);
         ASSERT_EQ(refusal, "") << c.type << " " << c.circuit;
         ASSERT_TRUE(filter.built_count > 0 || filter.digital.count > 0);
         for (int k = 0; k < 5; k++)

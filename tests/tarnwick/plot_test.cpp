@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Step_figures.h"
 #include "support.h"
 
 namespace {
@@ -205,6 +206,7 @@ void design(const char *type, const char *freq, const char *order) {
     command_outcome out = design_command(filter, "T-d\n", c);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(out.refusal, "");
+    step_view_calc(filter);    // as the step view coming into the window computes it
 }
 
 double step_x(double index) { return px(left + index * step_width / 1000); }
@@ -318,6 +320,7 @@ TEST(StepPlot, TheExactReadOutsOfHighAndBandPass) {
         testing::internal::CaptureStdout();
         design_command(filter, "T-d\n", k.c);
         testing::internal::GetCapturedStdout();
+        step_view_calc(filter);
         set_slider(0);
         surface s = blank();
         cairo_t *cr = cairo_create(s.get());
@@ -575,6 +578,7 @@ TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
     design("Low-pass", "1000", "3");
     pole_fixture(3, 0, 0.0005, -0.0005);
     log_view_calc(filter);    // as the log view coming into the window computes it
+    step_view_calc(filter);
     set_slider(333);
     const plot_fn log = DrawBodeLog;
     for (plot_fn plot : {poles, bode, step, log}) {
@@ -607,6 +611,7 @@ TEST(Plots, PartialRedrawOnlyCutsThePicture) {
         for (plot_fn plot : {poles, bode, step, log}) {
             if (plot == bode) design("Low-pass", "1000", "3");
             if (plot == log) log_view_calc(filter);
+            step_view_calc(filter);
             surface full = render(plot, nullptr, options), part = render(plot, clip, options);
             EXPECT_EQ(differences(full.get(), part.get(), 40, 30, 340, 280), 0);
             surface untouched = blank();
