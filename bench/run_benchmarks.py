@@ -28,6 +28,16 @@ REDRAW_SHARE_OF_FRAME = 0.25
 STARTUP_OVER_EMPTY_WINDOW = 0.75
 STARTUP_OVER_SAME_WIDGETS = 1.0
 MEMORY_OVER_EMPTY_WINDOW = 0.5
+# Against the references with OpenGL off, as tarnwick runs.
+STARTUP_OVER_SAME_WIDGETS_NO_GL = 1.0
+STARTUP_OVER_ONE_LABEL_NO_GL = 1.3
+MEMORY_OVER_EMPTY_WINDOW_NO_GL = 1.5
+DESIGN_COMMAND_SECONDS = 3.5e-3     # exec to exit, order 10 with its files
+DESIGN_COMMAND_OVER_SCIPY_PROCESS = 50.0
+BATCH_DESIGNS = 10000
+BATCH_OVER_SCIPY = 20.0             # one thread each
+BATCH_ALL_CORES_OVER_ONE = 8.0
+SCIPY_BATCH_LINES = 2700            # ten rounds of the mix: scipy's rate, in a tenth of the time
 DRAG_FRAME_WORK_SECONDS = 6e-3  # p99 of a slider frame's work on the step plot
 AS_BUILT_SECONDS = 1e-3         # the circuit as built and its least GBWs, order 10
 LOG_VIEW_REDRAW_SECONDS = 2e-3
@@ -71,15 +81,18 @@ def google_benchmark(exe, workdir, brief, repetitions, core=None):
     return medians
 
 
-def probe_run(exe, probe, workdir, session):
+def probe_run(exe, probe, workdir, session, opengl_off=False):
     """Starts exe with the first-paint probe; returns (seconds to first paint, probe values).
-    session: "0" (first paint), "1" (a design and every window) or "drag"."""
+    session: "0" (first paint), "1" (a design and every window) or "drag";
+    opengl_off: GDK_GL=disable, as tarnwick sets it for itself."""
     out = os.path.join(workdir, "probe.txt")
     if os.path.exists(out):
         os.remove(out)
     env = dict(os.environ, GTK_MODULES=probe, TARNWICK_PROBE_OUT=out,
                TARNWICK_PROBE_SESSION=session, NO_AT_BRIDGE="1", GDK_BACKEND="x11")
-    env.pop("GDK_GL", None)   # every program as a user starts it
+    env.pop("GDK_GL", None)   # every program as a user starts it, or
+    if opengl_off:
+        env["GDK_GL"] = "disable"
     start = time.monotonic_ns()
     proc = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.DEVNULL)
     try:
@@ -99,16 +112,64 @@ def probe_run(exe, probe, workdir, session):
     return (int(values["first_paint_ns"]) - start) * 1e-9, values
 
 
-def design_without_display(build_dir, workdir, brief):
-    """Median seconds from exec to exit of an order-10 design command, no X server."""
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    args = [os.path.join(build_dir, "tarnwick"), "design", "--order", "10"]
+def exec_to_exit(args, workdir, rounds, env=None):
+    """Median seconds from exec to exit, without an X server."""
+    env = {k: v for k, v in (env or os.environ).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     times = []
-    for _ in range(1 if brief else 40):
+    for _ in range(rounds):
         start = time.perf_counter()
         subprocess.run(args, cwd=workdir, env=env, check=True, stdout=subprocess.DEVNULL)
         times.append(time.perf_counter() - start)
     return statistics.median(times)
+
+
+def design_without_display(build_dir, workdir, brief):
+    """An order-10 design command with its files, and the same job done by a
+    Python process with scipy.signal, import included."""
+    mine = exec_to_exit([os.path.join(build_dir, "tarnwick"), "design", "--order", "10"], workdir,
+                        1 if brief else 40)
+    scipy = exec_to_exit(["/usr/bin/python3", os.path.join(BENCH_DIR, "scipy_reference.py"), "--design-command"],
+                         workdir, 1 if brief else 10, dict(os.environ, **SINGLE_THREAD))
+    return mine, scipy
+
+
+def batch_mix(count):
+    """Mixed designs, one a line: every class, response and frequency, the
+    orders each class takes (band-pass 2 to 5, Bessel from 3), none refused."""
+    lines = []
+    for i in range(count):
+        kind = ("low", "high", "band")[i % 3]
+        response = ("bessel", "butterworth", "chebyshev")[i // 3 % 3]
+        order = 1 + i // 9 % 10
+        frequency = (100, 1000, 10000)[i // 90 % 3]
+        line = "--class %s --response %s --order %d --freq %d" % (kind, response, order, frequency)
+        if kind == "band":
+            order = 2 + (order - 1) % 4
+            if response == "bessel" and order == 2:
+                order = 3
+            line = "--class band --response %s --order %d --freq %d --bandwidth %d" % (
+                response, order, frequency, frequency // 5)
+        lines.append(line + "\n")
+    return "".join(lines)
+
+
+def batch_throughput(build_dir, workdir, brief, core):
+    """Designs per second of --batch on one thread (pinned), on every core,
+    and of scipy.signal doing the same designs in one process (pinned)."""
+    count = 100 if brief else BATCH_DESIGNS
+    path = os.path.join(workdir, "batch_mix.txt")
+    with open(path, "w") as f:
+        f.write(batch_mix(count))
+    exe = os.path.join(build_dir, "tarnwick")
+    rounds = 1 if brief else 3
+    one = exec_to_exit(pinned([exe, "design", "--batch", path, "--threads", "1"], core), workdir, rounds)
+    cores = os.cpu_count()
+    every = exec_to_exit([exe, "design", "--batch", path, "--threads", str(cores)], workdir, rounds)
+    out = subprocess.run(pinned(["/usr/bin/python3", os.path.join(BENCH_DIR, "scipy_batch_reference.py"), path,
+                                 "--lines", str(10 if brief else SCIPY_BATCH_LINES)], core),
+                         cwd=workdir, check=True, stdout=subprocess.PIPE, text=True,
+                         env=dict(os.environ, **SINGLE_THREAD)).stdout
+    return count / one, count / every, json.loads(out)["per_second"], cores
 
 
 def startup_and_memory(build_dir, workdir, brief):
@@ -116,22 +177,27 @@ def startup_and_memory(build_dir, workdir, brief):
     libraries of tarnwick beside the empty-window and same-widget programs;
     the slider drag."""
     probe = os.path.join(build_dir, "bench", "libfirst_draw_probe.so")
-    programs = {"tarnwick": os.path.join(build_dir, "tarnwick"),
-                "empty window": os.path.join(build_dir, "bench", "minimal_gtk"),
-                "same widgets": os.path.join(build_dir, "bench", "same_widgets_gtk")}
+    bench = os.path.join(build_dir, "bench")
+    # name: (program, OpenGL off); tarnwick turns it off itself.
+    programs = {"tarnwick": (os.path.join(build_dir, "tarnwick"), False),
+                "empty window": (os.path.join(bench, "minimal_gtk"), False),
+                "same widgets": (os.path.join(bench, "same_widgets_gtk"), False),
+                NO_GL % "empty window": (os.path.join(bench, "minimal_gtk"), True),
+                NO_GL % "same widgets": (os.path.join(bench, "same_widgets_gtk"), True),
+                NO_GL % "one label": (os.path.join(bench, "one_label_gtk"), True)}
     starts = {name: [] for name in programs}
     rounds = 1 if brief else 40
     opengl = {}
-    for name, exe in programs.items():        # warm the font and icon caches
-        opengl[name] = probe_run(exe, probe, workdir, "0")[1].get("opengl_libraries", "")
+    for name, (exe, off) in programs.items():        # warm the font and icon caches
+        opengl[name] = probe_run(exe, probe, workdir, "0", off)[1].get("opengl_libraries", "")
     for _ in range(rounds):
-        for name, exe in programs.items():    # alternate, so that drift hits every program
-            starts[name].append(probe_run(exe, probe, workdir, "0")[0])
+        for name, (exe, off) in programs.items():    # alternate, so that drift hits every program
+            starts[name].append(probe_run(exe, probe, workdir, "0", off)[0])
     memory = {name: [] for name in programs}
     steps = {}
     for _ in range(1 if brief else 5):
-        for name, exe in programs.items():
-            values = probe_run(exe, probe, workdir, "1")[1]
+        for name, (exe, off) in programs.items():
+            values = probe_run(exe, probe, workdir, "1", off)[1]
             kib = [int(v) for k, v in values.items() if k.startswith("hwm_kib")]
             memory[name].append(max(kib))
             if name == "tarnwick":
@@ -139,10 +205,13 @@ def startup_and_memory(build_dir, workdir, brief):
     # A shared machine's load moves a p99 of 200 frames: the median of three drags.
     drags = []
     for _ in range(1 if brief else 3):
-        values = probe_run(programs["tarnwick"], probe, workdir, "drag")[1]
+        values = probe_run(programs["tarnwick"][0], probe, workdir, "drag")[1]
         drags.append({k: int(v) for k, v in values.items() if k.startswith("drag_")})
     drag = {k: statistics.median(d[k] for d in drags) for k in drags[0]}
     return (starts, {n: statistics.median(v) for n, v in memory.items()}, steps, opengl, drag)
+
+
+NO_GL = "%s, OpenGL off"
 
 
 def quartiles(values):
@@ -175,11 +244,11 @@ class Table:
             self.failed.append(name)
 
     def show(self):
-        print("%-48s %17s  %-24s %11s %7s  %-8s" %
+        print("%-48s %17s  %-30s %11s %7s  %-8s" %
               ("benchmark", "median", "reference", "median", "ratio", "target"))
         for name, value, unit, rname, ref, ratio, target, holds in self.rows:
             verdict = "" if holds is None else ("met" if holds else "NOT MET")
-            print("%-48s %17s  %-24s %11s %7s  %-8s %s" %
+            print("%-48s %17s  %-30s %11s %7s  %-8s %s" %
                   (name, fmt(value, unit), rname, "" if ref is None else fmt(ref, unit),
                    "" if ratio is None else "%.3f" % ratio, target, verdict))
 
@@ -189,6 +258,8 @@ def fmt(value, unit):
         return "%.4g ms" % (value * 1e3)
     if unit == "":
         return str(value)
+    if unit == "/s":
+        return "%.0f /s" % value
     return "%.0f %s" % (value, unit)
 
 
@@ -263,9 +334,21 @@ def main():
         for ref, limit in (("empty window", STARTUP_OVER_EMPTY_WINDOW), ("same widgets", STARTUP_OVER_SAME_WIDGETS)):
             table.add("start-up to first paint", mine, "s", ref + " program", starts[ref], None,
                       "<= %.2fx" % limit, mine <= limit * starts[ref] if judge else None)
+        for ref, limit in ((NO_GL % "same widgets", STARTUP_OVER_SAME_WIDGETS_NO_GL),
+                           (NO_GL % "one label", STARTUP_OVER_ONE_LABEL_NO_GL),
+                           (NO_GL % "empty window", None)):
+            table.add("start-up to first paint", mine, "s", ref, starts[ref], None,
+                      "" if limit is None else "<= %.2fx" % limit,
+                      None if limit is None or not judge else mine <= limit * starts[ref])
         table.add("peak memory (VmHWM), session", memory["tarnwick"], "KiB", "empty window program",
                   memory["empty window"], None, "<= %.2fx" % MEMORY_OVER_EMPTY_WINDOW,
                   memory["tarnwick"] <= MEMORY_OVER_EMPTY_WINDOW * memory["empty window"] if judge else None)
+        ref = NO_GL % "empty window"
+        table.add("peak memory (VmHWM), session", memory["tarnwick"], "KiB", ref, memory[ref], None,
+                  "<= %.2fx" % MEMORY_OVER_EMPTY_WINDOW_NO_GL,
+                  memory["tarnwick"] <= MEMORY_OVER_EMPTY_WINDOW_NO_GL * memory[ref] if judge else None)
+        for ref in (NO_GL % "one label", NO_GL % "same widgets"):
+            table.add("peak memory (VmHWM), session", memory["tarnwick"], "KiB", ref, memory[ref])
         gl_count = {n: len([x for x in v.split(",") if x]) for n, v in opengl.items()}
         table.add("OpenGL libraries mapped", gl_count["tarnwick"], "", "empty window program",
                   gl_count["empty window"], None, "none", gl_count["tarnwick"] == 0 if judge else None)
@@ -273,11 +356,26 @@ def main():
         table.add("slider drag, step plot: frame work p99 (median of 3)", work, "s", "budget", DRAG_FRAME_WORK_SECONDS,
                   None, "<= 1.00x", work <= DRAG_FRAME_WORK_SECONDS if judge else None)
         table.add("  the same frames' wall time p99", wall, "s", "(adds waits for Xvfb)")
-        cli = design_without_display(build_dir, workdir, args.brief)
-        results["design_without_display"] = cli
-        table.add("tarnwick design without a display, exec to exit", cli, "s", "tarnwick start-up",
+        cli, scipy_process = design_without_display(build_dir, workdir, args.brief)
+        results.update(design_without_display=cli, scipy_design_process=scipy_process)
+        name = "tarnwick design --order 10 (files), exec to exit"
+        table.add(name, cli, "s", "tarnwick start-up",
                   mine, None, "<= %.2fx" % DESIGN_COMMAND_OVER_STARTUP,
                   cli <= DESIGN_COMMAND_OVER_STARTUP * mine if judge else None)
+        table.add(name, cli, "s", "budget", DESIGN_COMMAND_SECONDS, None, "<= 1.00x",
+                  cli <= DESIGN_COMMAND_SECONDS if judge else None)
+        table.add(name, cli, "s", "python3 + scipy process", scipy_process, scipy_process / cli,
+                  ">= %.0fx" % DESIGN_COMMAND_OVER_SCIPY_PROCESS,
+                  scipy_process / cli >= DESIGN_COMMAND_OVER_SCIPY_PROCESS if judge else None)
+
+        one, every, scipy_rate, cores = batch_throughput(build_dir, workdir, args.brief, core)
+        results.update(batch_per_second={"one_thread": one, "all_cores": every, "scipy": scipy_rate, "cores": cores})
+        name = "--batch of %d mixed designs" % (100 if args.brief else BATCH_DESIGNS)
+        # Throughputs: the ratio is ours over the reference's.
+        table.add(name + ", 1 thread", one, "/s", "scipy.signal, 1 process", scipy_rate, one / scipy_rate,
+                  ">= %.0fx" % BATCH_OVER_SCIPY, one / scipy_rate >= BATCH_OVER_SCIPY if judge else None)
+        table.add(name + ", %d threads" % cores, every, "/s", "--batch, 1 thread", one, every / one,
+                  ">= %.0fx" % BATCH_ALL_CORES_OVER_ONE, every / one >= BATCH_ALL_CORES_OVER_ONE if judge else None)
 
     print()
     print("nproc: %d%s" % (os.cpu_count(), "" if core is None else

@@ -69,10 +69,27 @@ def median_seconds(job, repetitions):
     return statistics.median(times)
 
 
+def bessel_lowpass_10_files():
+    """What `tarnwick design --order 10` does, as a process of its own: a
+    Bessel low-pass of order 10 at 1 Hz and its two response files."""
+    frequency = 1.0
+    b, a = signal.bessel(10, 2 * np.pi * frequency, "low", analog=True, norm="mag")
+    frequencies, instants = frequency_grid(frequency), time_grid(5 / frequency)
+    gain, step = responses(b, a, frequencies, instants, False)
+    np.savetxt("bode.csv", np.column_stack((frequencies, gain)), fmt="%.6g", delimiter=", ",
+               header="Frequency, Gain", comments="")
+    np.savetxt("step.csv", np.column_stack((instants, step)), fmt="%.6g", delimiter=", ")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--repetitions", type=int, default=15)
+    parser.add_argument("--design-command", action="store_true",
+                        help="only the order-10 design and its files, once: timed from outside")
     args = parser.parse_args()
+    if args.design_command:
+        bessel_lowpass_10_files()
+        return
     print(json.dumps({name: median_seconds(job, args.repetitions) for name, job in JOBS.items()}))
 
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Calcs.h"
+#include "Command_output.h"
 #include "Messages.h"
 #include "Output_file.h"
 #include "Refusal.h"
@@ -53,7 +54,7 @@ std::string TFilter::bessel() {
     int pp = 0;
     for (int k = 0; k < factors; k++) {
         const double r = row.roots[k].real(), w = row.roots[k].imag();
-        std::cout << "Solution at " << r << " +/- j*" << w << "\n";
+        command_out() << "Solution at " << r << " +/- j*" << w << "\n";
         dump << " " << r << " " << w << "\n";
         st[pp].pole = {r, w};
         st[pp + 1].pole = {r, -w};
@@ -61,11 +62,11 @@ std::string TFilter::bessel() {
     }
     const double r = row.roots[factors].real(), w = row.roots[factors].imag();
     if (n % 2) {
-        std::cout << "Solution at " << r << "\n";
+        command_out() << "Solution at " << r << "\n";
         dump << " " << r;
         st[pp].pole = {r, 0.0};
     } else {
-        std::cout << "Solution' at " << r << " +/-j*" << w;
+        command_out() << "Solution' at " << r << " +/-j*" << w;
         dump << " " << r << " " << w;
         st[pp].pole = {r, w};
         st[pp + 1].pole = {r, -w};

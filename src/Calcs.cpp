@@ -1,4 +1,5 @@
 #include "Calcs.h"
+#include "Command_output.h"
 
 #include <cmath>
 #include <iostream>
@@ -103,12 +104,12 @@ std::string generate_prototype(TFilter &f) {
 }
 
 void list_prototype(TFilter &f) {
-    std::cout << "***** Prototype filter *****\n";
+    command_out() << "***** Prototype filter *****\n";
     for (unsigned i = 0; i < f.poles; i++) {
-        std::cout << "Pole: " << f.st[i].pole << "\n";
+        command_out() << "Pole: " << f.st[i].pole << "\n";
         f.log("Pole: " + fixed(f.st[i].pole.real()) + " + i." + fixed(f.st[i].pole.imag()));
     }
-    std::cout << "****************************\n";
+    command_out() << "****************************\n";
 }
 
 std::string design(TFilter &f) {

@@ -18,6 +18,7 @@
 #include "Log_response.h"
 #include "Control_words.h"
 #include "Design_file.h"
+#include "Design_batch.h"
 #include "Design_json.h"
 #include "Output_file.h"
 #include "Plot_export.h"
@@ -44,11 +45,16 @@ constexpr const char *no_file_name = ": the name is empty";   // after the optio
 constexpr const char *not_utf8 = " is not UTF-8 text";         // after the quoted value
 constexpr const char *not_a_plot_file = " is not a .png, .svg or .pdf file";
 constexpr const char *not_a_size = " is not WxH, each from 1 to ";
+constexpr const char *not_in_a_batch = " is not for a batch: each design's JSON goes to standard output";
+constexpr const char *not_threads = "--threads: a number of threads from 1 to ";
+constexpr const char *batch_dir = "--dir: give each line its own \"dir\"";
+constexpr const char *threads_without_batch = "--threads is for --batch";
 // The data strings of the "Freq" and "Synth" buttons.
 constexpr const char *freq_string = "F-d\n";
 constexpr const char *synth_string = "Syn\n";
 constexpr int default_plot_side = 750;    // the graphics window's drawing area
 constexpr int max_plot_side = 8192;
+constexpr gint unset_threads = G_MININT;
 
 // What one command line asks for.
 struct request {
@@ -57,9 +63,11 @@ struct request {
     gchar *dir = nullptr, *json = nullptr, *load = nullptr, *save = nullptr;
     gchar *out = nullptr, *size = nullptr;
     gboolean version = FALSE;
+    gchar *batch = nullptr;
+    gint threads = unset_threads;
 
     ~request() {
-        for (gchar *s : {dir, json, load, save, out, size}) g_free(s);
+        for (gchar *s : {dir, json, load, save, out, size, batch}) g_free(s);
     }
 };
 
@@ -365,11 +373,58 @@ GOptionContext *new_context(const char *parameter, const char *summary, request 
     return context;
 }
 
+GOptionEntry synth_entry(request &r) {
+    return {"synth", 0, 0, G_OPTION_ARG_NONE, &r.synth, "Realise the circuit, as the \"Synth\" button does", nullptr};
+}
+
+// The options of a batch's line, or of the batch command, into `d`; "" or the usage error.
+std::string batch_design_of(const request &r, const std::vector<std::string> &rest, batch_design &d) {
+    if (!rest.empty()) return unexpected_argument + shown_value(rest.front());
+    std::string why = empty_file_option(r);
+    if (!why.empty()) return why;
+    if (r.json != nullptr) return std::string("--json") + not_in_a_batch;
+    if (r.save != nullptr) return std::string("--save") + not_in_a_batch;
+    d.settings.insert(d.settings.end(), r.settings.begin(), r.settings.end());
+    if (r.load != nullptr) d.load = r.load;
+    if (r.dir != nullptr) d.dir = r.dir;
+    if (r.synth) d.synth = true;
+    return "";
+}
+
+std::string read_batch_line(const std::vector<std::string> &words, batch_design &d) {
+    request r;
+    std::vector<GOptionEntry> entries = design_entries(r);
+    entries.push_back(synth_entry(r));
+    GOptionContext *context = new_context(nullptr, nullptr, r, entries);
+    g_option_context_set_help_enabled(context, FALSE);
+    std::vector<char *> argv{const_cast<char *>("design")};
+    for (const std::string &w : words) argv.push_back(const_cast<char *>(w.c_str()));
+    std::vector<std::string> rest;
+    std::string why = parse(context, static_cast<int>(argv.size()), argv.data(), rest);
+    g_option_context_free(context);
+    return why.empty() ? batch_design_of(r, rest, d) : why;
+}
+
+int batch_main(const request &r, const std::vector<std::string> &rest) {
+    batch_design base;
+    std::string why = batch_design_of(r, rest, base);
+    if (why.empty() && !base.dir.empty()) why = batch_dir;
+    const int threads = r.threads != unset_threads ? r.threads : static_cast<int>(g_get_num_processors());
+    if (why.empty() && (threads < 1 || threads > max_batch_threads))
+        why = not_threads + std::to_string(max_batch_threads);
+    if (!why.empty()) return usage_error("tarnwick design", why);
+    return run_batch(r.batch, threads, base, read_batch_line);
+}
+
 int design_main(int argc, char **argv) {
     request r;
     std::vector<GOptionEntry> entries = design_entries(r);
-    entries.push_back({"synth", 0, 0, G_OPTION_ARG_NONE, &r.synth,
-                       "Realise the circuit, as the \"Synth\" button does", nullptr});
+    entries.push_back(synth_entry(r));
+    entries.push_back({"batch", 0, 0, G_OPTION_ARG_FILENAME, &r.batch,
+                       "Run the designs of FILE (- for standard input), one a line, each as options or a JSON object; "
+                       "one JSON line each on standard output", "FILE"});
+    entries.push_back({"threads", 0, 0, G_OPTION_ARG_INT, &r.threads,
+                       "Threads of a batch (the processors by default)", "N"});
     GOptionContext *context = new_context(
         nullptr,
         "Runs one design command without a display: the same standard output and files as\n"
@@ -380,6 +435,8 @@ int design_main(int argc, char **argv) {
     std::string why = parse(context, argc, argv, rest);
     g_option_context_free(context);
     if (why.empty()) why = empty_file_option(r);
+    if (why.empty() && r.batch != nullptr) return batch_main(r, rest);
+    if (why.empty() && r.threads != unset_threads) why = threads_without_batch;
     if (why.empty() && !rest.empty()) why = unexpected_argument + shown_value(rest.front());
     if (!why.empty()) return usage_error("tarnwick design", why);
     return run_design(r, r.synth ? synth_string : freq_string);

@@ -1,4 +1,5 @@
 #include "Design_command.h"
+#include "Command_output.h"
 
 #include <cctype>
 #include <cerrno>
@@ -227,11 +228,11 @@ std::string synthesise(TFilter &f, command_outcome &out) {
 }
 
 void print_stage_list(const TFilter &f) {
-    std::cout << "\n";
+    command_out() << "\n";
     for (std::uint32_t i = 0; i < f.poles / 2; i++)
-        std::cout << "Stage " << i << ": T = " << f.st[i].T << "; q = " << f.st[i].q << "\n";
-    if (f.poles % 2 == 1) std::cout << "Simple lag: " << "Tau = " << f.tau << "\n";
-    std::cout << std::flush;
+        command_out() << "Stage " << i << ": T = " << f.st[i].T << "; q = " << f.st[i].q << "\n";
+    if (f.poles % 2 == 1) command_out() << "Simple lag: " << "Tau = " << f.tau << "\n";
+    command_out() << std::flush;
 }
 
 // The design proper; returns the first refusal, or "".

@@ -152,11 +152,11 @@ json design(const TFilter &f, bool synthesised) {
 
 std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
                         const std::string &refusal, const std::vector<std::string> &notes,
-                        const std::vector<std::string> &warnings) {
+                        const std::vector<std::string> &warnings, int indent) {
     json j = {{"parameters", parameters(used)}};
     if (designed != nullptr) j.update(design(*designed, synthesised));
     else j["refusal"] = shown_words(refusal);
     j["notes"] = notes;
     j["warnings"] = warnings;
-    return j.dump(2) + "\n";
+    return j.dump(indent) + "\n";
 }

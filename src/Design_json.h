@@ -9,9 +9,10 @@
 // The design as JSON text (the schema is in the README). `used` holds the
 // parameters after the validation table; `designed` is the record after the
 // command, or nullptr when it was refused with `refusal`. `notes` says which
-// entries were replaced, `warnings` what the synthesis warns of.
+// entries were replaced, `warnings` what the synthesis warns of. `indent` as
+// nlohmann's dump takes it: -1 for one line.
 std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
                         const std::string &refusal, const std::vector<std::string> &notes = {},
-                        const std::vector<std::string> &warnings = {});
+                        const std::vector<std::string> &warnings = {}, int indent = 2);
 
 #endif

@@ -1,4 +1,5 @@
 #include "Discrete.h"
+#include "Command_output.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,7 @@ void iir::transform(filter_class fclass, double Omega_ac, double q) {
     digital_section s;
     if (!bilinear_pair(fclass, Omega_ac, q, s)) {
         b0 = s.b0;
-        std::cout << messages::unknown_section_class;
+        command_out() << messages::unknown_section_class;
         return;
     }
     a0 = s.a0;
@@ -32,14 +33,14 @@ void iir::transform(filter_class fclass, double Omega_ac, double q) {
     b0 = s.b0;
     b1 = s.b1;
     b2 = s.b2;
-    std::cout << "a0 =" << a0 << "\n";
-    std::cout << "(" << b0 << "+(z^-1)*" << b1 << "+(z^-2)*" << b2 << ")/(" << 1.0
+    command_out() << "a0 =" << a0 << "\n";
+    command_out() << "(" << b0 << "+(z^-1)*" << b1 << "+(z^-2)*" << b2 << ")/(" << 1.0
               << "+(z^-1)*" << a1 << "+(z^-2)*" << a2 << ")\n";
     // Zero-frequency gain. At z = 1 the denominator 1 + a1 + a2 is exactly
     // 4/a0, the bilinear image of the analog 1 at s = 0; summing a1 and a2
     // instead cancels to 0 (an infinite gain) once fc is far below fs.
-    std::cout << "-->" << (b0 + b1 + b2) * a0 / 4 << "\n";
-    std::cout << "[a0 = 1.0, a1 =" << a1 << ", a2 =" << a2 << "; b0 =" << b0 << ", b1 =" << b1
+    command_out() << "-->" << (b0 + b1 + b2) * a0 / 4 << "\n";
+    command_out() << "[a0 = 1.0, a1 =" << a1 << ", a2 =" << a2 << "; b0 =" << b0 << ", b1 =" << b1
               << ", b2 =" << b2 << "]\n";
 }
 
@@ -85,8 +86,8 @@ std::string TFilter::bilinear() {
             if (i > 0) output_file("./out.c", out_c);
             return refused;
         }
-        std::cout << "\nStage " << i << "\nomega =" << omega << "\n";
-        std::cout << "omega_ac =" << omega_ac << "\n\n";
+        command_out() << "\nStage " << i << "\nomega =" << omega << "\n";
+        command_out() << "omega_ac =" << omega_ac << "\n\n";
         st[i].iir1.transform(fclass, omega_ac, st[i].q);
         st[i].iir1.write(i, out_c);
     }

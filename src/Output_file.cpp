@@ -1,12 +1,15 @@
 #include "Output_file.h"
+#include "Command_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <utility>
 
 #include <dirent.h>
@@ -23,11 +26,13 @@ struct pending {
 };
 
 // The open batch's files, the command's warnings and the paths already said:
-// the one piece of state outside the record, reset by every command.
-bool batch_open = false;
-std::vector<pending> queue;
-std::string warnings;
-std::vector<std::string> said;
+// the one piece of state outside the record, reset by every command, one per
+// thread so that the designs of a batch run side by side.
+thread_local bool batch_open = false;
+thread_local std::vector<pending> queue;
+thread_local std::string warnings;
+thread_local std::vector<std::string> said;
+thread_local int dropping = 0;
 
 // The temporary files being written, by name, for a signal handler to remove:
 // fixed storage, each slot published by `used` once its name is in place.
@@ -38,8 +43,11 @@ struct in_flight {
 constexpr int flight_slots = 16;
 in_flight flying[flight_slots];
 
+std::mutex slots_taken;   // the designs of a batch write side by side
+
 int take_slot(const std::string &temp) {
     if (temp.size() >= PATH_MAX) return -1;
+    std::lock_guard<std::mutex> hold(slots_taken);
     for (int i = 0; i < flight_slots; i++)
         if (!flying[i].used) {
             std::memcpy(flying[i].name, temp.c_str(), temp.size() + 1);
@@ -96,6 +104,9 @@ pid_t temporary_owner(const std::string &n) {
 // earlier process's.
 void remove_stale_temporaries(const std::string &dir) {
     static std::vector<std::string> swept;
+    // Held through the sweep: no design of a batch stages a file there before it ends.
+    static std::mutex sweeping;
+    std::lock_guard<std::mutex> hold(sweeping);
     const std::string at = dir.empty() || dir == "./" ? "." : dir;
     if (std::find(swept.begin(), swept.end(), at) != swept.end()) return;
     swept.push_back(at);
@@ -116,7 +127,7 @@ void remove_stale_temporaries(const std::string &dir) {
 }
 
 std::string temporary_name(const std::string &path) {
-    static unsigned serial = 0;
+    static std::atomic<unsigned> serial{0};
     const std::string dir = directory_of(path);
     return dir + "." + path.substr(dir.size()) + ".tmp" + std::to_string(::getpid()) + "." +
            std::to_string(serial++);
@@ -215,7 +226,7 @@ std::string replace(staged &t) {
 }
 
 void report(const pending &p, const std::string &why) {
-    if (p.unable && std::find(said.begin(), said.end(), p.path) == said.end()) std::cout << p.unable;
+    if (p.unable && std::find(said.begin(), said.end(), p.path) == said.end()) command_out() << p.unable;
     report_unwritable(p.path, why);
 }
 
@@ -235,6 +246,7 @@ std::string write_whole(const std::string &path, const std::string &bytes, durab
 }
 
 void output_file(const std::string &path, std::string bytes, const char *unable, durability d) {
+    if (dropping > 0) return;
     if (!batch_open) {
         const std::string why = write_whole(path, bytes, d);
         if (!why.empty()) report({path, "", unable, d}, why);
@@ -303,12 +315,16 @@ void output_batch::commit() {
         if (!failed[i].empty()) report(*changed[i], failed[i]);
 }
 
+files_dropped::files_dropped() { dropping++; }
+files_dropped::~files_dropped() { dropping--; }
+bool files_dropped::active() { return dropping > 0; }
+
 void report_unwritable(const std::string &path, const std::string &why, bool said_before) {
     const std::string line = "Could not write " + path + ": " + why + "\n";
     if (said_before) said.push_back(path);
     if (std::find(said.begin(), said.end(), path) == said.end()) {
         said.push_back(path);
-        std::cout << line << std::flush;
+        command_out() << line << std::flush;
     }
     warnings += line;
 }

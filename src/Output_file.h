@@ -44,6 +44,17 @@ private:
     bool owner_;
 };
 
+// While one is alive, the engine's files and log lines on this thread are
+// dropped: a design of a batch given no directory writes none.
+class files_dropped {
+public:
+    files_dropped();
+    ~files_dropped();
+    files_dropped(const files_dropped &) = delete;
+    files_dropped &operator=(const files_dropped &) = delete;
+    static bool active();
+};
+
 // Says a failure: "Could not write <path>: <reason>" on standard output (once
 // per command for each path, and not at all when it was said just before
 // the command) and in the warnings.

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "Output_file.h"
+#include "Png_file.h"
 
 namespace {
 
@@ -46,7 +47,10 @@ std::string export_plot(view v, plot_size size, const TFilter &f, cursor_positio
     paint(v, cr, size, f, cursor);
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
-    if (status == CAIRO_STATUS_SUCCESS && k == kind::png) status = cairo_surface_write_to_png_stream(surface, append, &bytes);
+    if (status == CAIRO_STATUS_SUCCESS && k == kind::png) {
+        bytes = png_file(surface);
+        if (bytes.empty()) status = CAIRO_STATUS_NO_MEMORY;
+    }
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);

@@ -1,4 +1,5 @@
 #include "Preferred_values.h"
+#include "Command_output.h"
 
 #include <charconv>
 #include <cmath>
@@ -61,7 +62,7 @@ series preferred_series(ee e) {
 double nearest(double v, ee e1) {
     const series s = preferred_series(e1);
     if (!(v > 0.0) && !std::isnan(v)) {
-        std::cout << messages::value_below_one;
+        command_out() << messages::value_below_one;
         return 1.0;
     }
     if (!std::isfinite(v)) return v;
@@ -73,7 +74,7 @@ double nearest(double v, ee e1) {
     int i = 0;
     while (i < s.count && !(s.values[i] > x)) i++;
     if (i == 0) {
-        std::cout << messages::value_below_one;
+        command_out() << messages::value_below_one;
         return 1.0;
     }
     double lower = s.values[i - 1];
@@ -93,13 +94,13 @@ double Fn_e6(double c) {
     const double k = std::ceil(std::log10(c));
     double exponent = std::pow(10.0, k);
     double mantissa = c / exponent;
-    std::cout << "mantissa = " << mantissa << " exponent = " << exponent << "\n";
+    command_out() << "mantissa = " << mantissa << " exponent = " << exponent << "\n";
     for (int i = 0; i < 7; i++) {
         float geometric_mean = std::sqrt(t[i] * t[i + 1]);
         double threshold = geometric_mean / 10.0;
         if (mantissa >= threshold) return member_value(t[i], static_cast<int>(k) - 1);
     }
-    std::cout << messages::no_e6_threshold;
+    command_out() << messages::no_e6_threshold;
     return 0;
 }
 

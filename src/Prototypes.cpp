@@ -1,4 +1,5 @@
 #include "Prototypes.h"
+#include "Command_output.h"
 
 #include <cmath>
 #include <iostream>
@@ -46,7 +47,7 @@ void TFilter::chebyshev() {
         double w = std::cos(phi) * std::cosh(u);
         if (std::fabs(w) < 1e-9) w = 0.0;
         st[i - 1].pole = {a, w};
-        std::cout << "\n" << a << ", " << w;
+        command_out() << "\n" << a << ", " << w;
     }
     type = 'P';
     log("</Chebyshev>");

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Calcs.h"
+#include "Command_output.h"
 
 // Low-pass, R1 = R2 (gain -1): with R1 = R2 = R r and R3 = R/r,
 // C2 R r^2 - (T/q) r + 2 C2 R = 0; widen C1/C2 until the rounded pair has a
@@ -37,9 +38,9 @@ void stage::synthesise_R_high() {
     C1 = -gain * C2;
     R1 = T / (q * (C1 + C2 + C3));
     R2 = R * R / R1;
-    std::cout << "\nIdeal values: C1 =" << C1 << " C2 =" << C2 << " C3 =" << C3 << "\n";
-    std::cout << "R1 =" << R1 << " R2 =" << R2 << "\n";
-    std::cout << "\nPractical values:\n";
+    command_out() << "\nIdeal values: C1 =" << C1 << " C2 =" << C2 << " C3 =" << C3 << "\n";
+    command_out() << "R1 =" << R1 << " R2 =" << R2 << "\n";
+    command_out() << "\nPractical values:\n";
     C2 = nearest(C2, _e6);
     C3 = nearest(C3, _e6);
     C1 = -gain * C2;

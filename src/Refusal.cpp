@@ -1,4 +1,5 @@
 #include "Refusal.h"
+#include "Command_output.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +7,7 @@
 
 std::string say(const maybe_refusal &r) {
     if (!r) return "";
-    std::cout << r->message << std::flush;
+    command_out() << r->message << std::flush;
     return r->message;
 }
 
@@ -89,7 +90,7 @@ std::string shown_value(std::string_view value, std::size_t max_chars) {
 std::string quoted_value(std::string_view value) { return "\"" + shown_value(value) + "\""; }
 
 void exit_unknown_class(const char *message, std::ostream *report) {
-    std::cout << message << std::flush;
+    command_out() << message << std::flush;
     if (report) report->flush();
     std::exit(-1);
 }

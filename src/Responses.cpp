@@ -1,4 +1,5 @@
 #include "Responses.h"
+#include "Command_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,7 @@ void apply_lag(filter_class fclass, double tau, const double *f, double *gain) {
         const std::complex<double> s(0.0, two_pi * f[i]);
         std::complex<double> r = 1.0 / (1.0 + s * tau);
         if (fclass == Bandpass) {
-            std::cout << messages::odd_bandpass_lag;
+            command_out() << messages::odd_bandpass_lag;
             r = r * (s * tau);
         } else if (fclass == Highpass) {
             r = r * (s * tau);
@@ -78,7 +79,9 @@ void bode_calc(TFilter &filter) {
         apply_pair(filter.fclass, filter.st[k].T, filter.st[k].q, f, filter.freq_resp);
     if (filter.poles % 2) apply_lag(filter.fclass, filter.tau, f, filter.freq_resp);
     if (filter.fclass == Bandpass) divide_by_peak(filter.freq_resp, largest(filter.freq_resp, 0));
-    output_file("./bode.csv", "Frequency, Gain\n" + csv_lines(f, filter.freq_resp, grid_points));
+    // The text only where it goes somewhere: its numbers are most of the work.
+    if (!files_dropped::active())
+        output_file("./bode.csv", "Frequency, Gain\n" + csv_lines(f, filter.freq_resp, grid_points));
     filter.log("</bode_calc>");
 }
 
@@ -293,8 +296,10 @@ int last_uncertain(const double *y, int prefix, double absolute, double relative
 
 // The cascade with every stage by its recursion, the first `prefix` outputs
 // of each by the plain convolution; normalised. False when a printed digit
-// is not certain, leaving output unspecified.
-bool certified_cascade(stage_kernel *kernels, int count, filter_class fclass, double tmax, double *output) {
+// is not certain, leaving output unspecified; when nothing is printed (the
+// files dropped), the recursion within its domain is taken as it is.
+bool certified_cascade(stage_kernel *kernels, int count, filter_class fclass, double tmax, double *output,
+                       bool printed) {
     if (count < 1) return false;
     for (int k = 0; k < count; k++)
         if (!(kernels[k].reach <= max_reach && (kernels[k].lag || kernels[k].q <= max_q))) return false;
@@ -317,7 +322,7 @@ bool certified_cascade(stage_kernel *kernels, int count, filter_class fclass, do
         const double absolute = recursion_bound * largest_magnitude(in, 0);
         std::copy(in, in + grid_points, output);
         divide_by_peak(output, peak);
-        const int last = last_uncertain(output, prefix, absolute / scale, absolute / scale + division_ulps);
+        const int last = printed ? last_uncertain(output, prefix, absolute / scale, absolute / scale + division_ulps) : -1;
         if (last < 0) return std::all_of(output, output + grid_points, [](double v) { return std::isfinite(v); });
         if (last < prefix || last >= max_plain_prefix) return false;
         prefix = last + 1;
@@ -351,7 +356,7 @@ void TFilter::step_calc() {
     if (poles % 2) {
         if (fclass == Bandpass) {
             log(std::string(messages::odd_bandpass_step, std::strlen(messages::odd_bandpass_step) - 1));
-            std::cout << messages::odd_bandpass_step;
+            command_out() << messages::odd_bandpass_step;
             return;
         }
         const double lag = -st[poles / 2].T;
@@ -359,13 +364,14 @@ void TFilter::step_calc() {
         kernels[count++] = lag_kernel(fclass, lag, tmax);
     }
     double output[grid_points];
-    if (!certified_cascade(kernels, count, fclass, tmax, output)) {
+    const bool printed = !files_dropped::active();
+    if (!certified_cascade(kernels, count, fclass, tmax, output, printed)) {
         plain_cascade(kernels, count, tmax, output);
         divide_by_peak(output, peak_of(fclass, output));
     }
     std::copy(output, output + grid_points, step_resp);
     double t[grid_points];
     grid(tmax, t);
-    output_file("./step.csv", csv_lines(t, step_resp, grid_points));
+    if (printed) output_file("./step.csv", csv_lines(t, step_resp, grid_points));
     log("</step_calc>");
 }

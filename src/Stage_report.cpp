@@ -1,4 +1,5 @@
 #include "Stage_report.h"
+#include "Command_output.h"
 
 #include <cmath>
 #include <iostream>
@@ -27,7 +28,7 @@ void echo_components(std::ostream &out, const stage &s, bool R3, bool C3, const 
 }
 
 void heading(const topology &t, unsigned i) {
-    std::cout << "\n" << separator << "Second order stage: " << t.name << "\n" << "Stage " << i + 1 << "\n";
+    command_out() << "\n" << separator << "Second order stage: " << t.name << "\n" << "Stage " << i + 1 << "\n";
 }
 
 // Reports the report's state so far and the refusal; "" goes on.
@@ -59,7 +60,7 @@ std::string TFilter::first_order_stage(std::ostringstream &report) {
     default: unknown_stage_fclass(report.str());
     }
     if (!take_series_values(lag, stage_kind::rc_lag, series)) return say(refusal{messages::series_unreachable});
-    std::cout << "\n" << separator << "First order stage:\n"
+    command_out() << "\n" << separator << "First order stage:\n"
               << "R1: " << lag.R1 << "\nC1: " << lag.C1 << "\n";
     report << "First order stage:\n" << "R1 = " << lag.R1 << "\nC1 = " << lag.C1;
     return "";
@@ -83,11 +84,11 @@ std::string report_stages(TFilter &f, const topology &t) {
         if (!t.heading_before_synthesis) heading(t, i);
         report << "Stage = " << i << "\n" << t.name << "\n";
         if (t.reports_gain) {
-            std::cout << "Gain = " << s.gain << "\n";
+            command_out() << "Gain = " << s.gain << "\n";
             report << "Gain = " << s.gain << "\n";
         }
         const bool R3 = t.has_R3(s.fclass), C3 = t.has_C3(s.fclass);
-        echo_components(std::cout, s, R3, C3, ": ", ", ");
+        echo_components(command_out(), s, R3, C3, ": ", ", ");
         echo_components(report, s, R3, C3, " = ", "\n");
         for (const named_value &v : further_parts(s, kind_of(f.cclass)))
             report << v.name << " = " << v.value << "\n";
@@ -96,6 +97,6 @@ std::string report_stages(TFilter &f, const topology &t) {
         const std::string refused = f.first_order_stage(report);
         if (!refused.empty()) return finish(report, refused);
     }
-    std::cout << separator;
+    command_out() << separator;
     return finish(report, "");
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Calcs.h"
+#include "Command_output.h"
 #include "Constants.h"
 #include "Messages.h"
 #include "Number_format.h"
@@ -83,7 +84,7 @@ std::string TFilter::Proto_normalise() {
         fixed(b.f));
     const double omega = (two_pi * ((b.g1 - a0) * b.f + (a0 - b.g) * b.f1)) / (b.g1 - b.g);
     for (unsigned i = 0; i < poles; i++) st[i].pole /= omega;
-    std::cout << "f = " << omega << "\n";
+    command_out() << "f = " << omega << "\n";
     show_filter("Normalised prototype");
     log("</Normalise prototype>\n");
     return "";

@@ -1,4 +1,5 @@
 #include "Start_up.h"
+#include "Command_output.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -94,7 +95,7 @@ bool fill_if_closed(int fd) {
 }  // namespace
 
 void print_banner() {
-    std::cout << "'tarnwick' version \n" << program_version << "\nWritten by the tarnwick developers.\n\n"
+    command_out() << "'tarnwick' version \n" << program_version << "\nWritten by the tarnwick developers.\n\n"
               << std::flush;
 }
 

@@ -20,23 +20,24 @@ namespace {
 constexpr const char *header = "tarnwick log file.\n******************\n";
 constexpr int closed = -1;
 
-bool said = false;       // this command's failure is already reported
-bool unstarted = false;  // the header could not be written: the old log is not ours
-bool just_started = false;   // no command since, whose failure the start said
-std::string unstarted_why;
+// One log state per thread: the designs of a batch each have their own.
+thread_local bool said = false;       // this command's failure is already reported
+thread_local bool unstarted = false;  // the header could not be written: the old log is not ours
+thread_local bool just_started = false;   // no command since, whose failure the start said
+thread_local std::string unstarted_why;
 
 // The open command: its depth, the log opened at its first line (or the
 // failure said then) and the lines not yet written. The lines live in a
 // buffer that a signal handler may read at any instruction: its bytes are
 // in place before `held` counts them, and a larger buffer holds them all
 // before it is published.
-int depth = 0;
-bool opened = false;
-bool pending = false;   // lines of this command logged and not yet written
-volatile sig_atomic_t fd = closed;
-char *volatile buffer = nullptr;
-volatile std::size_t held = 0;
-std::size_t capacity = 0;
+thread_local int depth = 0;
+thread_local bool opened = false;
+thread_local bool pending = false;   // lines of this command logged and not yet written
+thread_local volatile sig_atomic_t fd = closed;
+thread_local char *volatile buffer = nullptr;
+thread_local volatile std::size_t held = 0;
+thread_local std::size_t capacity = 0;
 
 void say_once(const std::string &why) {
     if (said) return;
@@ -145,6 +146,7 @@ std::string start_trace_log() {
 void trace_log_new_command() { said = false; }
 
 void append_log(std::string line) {
+    if (files_dropped::active()) return;
     line += '\n';
     if (depth == 0) {
         if (unstarted) return say_once(unstarted_why);

@@ -1,4 +1,5 @@
 #include "Transformations.h"
+#include "Command_output.h"
 
 #include <cmath>
 #include <iostream>
@@ -72,13 +73,13 @@ void TFilter::highpass() {
     const double wc = two_pi * frequency;
     for (unsigned i = 0; i < poles; i++) {
         const double a = st[i].pole.real(), w = st[i].pole.imag();
-        std::cout << "From " << st[i].pole;
+        command_out() << "From " << st[i].pole;
         const double d2 = a * a + w * w, d = std::sqrt(d2);
-        std::cout << " (Magnitude " << d << ") ";
+        command_out() << " (Magnitude " << d << ") ";
         st[i].pole = w == 0 ? std::complex<double>(1 / a, 0) : std::complex<double>(a * (1 / d2), w * (1 / d2));
         st[i].zero = {0.0, 0.0};
         st[i].pole *= wc;
-        std::cout << " to " << st[i].pole << "\n";
+        command_out() << " to " << st[i].pole << "\n";
     }
     fclass = Highpass;
     zeroes = poles;

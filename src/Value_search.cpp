@@ -154,14 +154,22 @@ std::vector<gain_pair> all_gain_pairs(const series &t) {
     return pairs;
 }
 
+// Each series' table built on its first use only (E96's is most of the work).
+template <resistor_series series>
+const std::vector<gain_pair> &gain_pairs_of() {
+    static const std::vector<gain_pair> table = all_gain_pairs(resistor_table(series));
+    return table;
+}
+
 const std::vector<gain_pair> &gain_pairs(resistor_series choice) {
-    static const std::vector<gain_pair> tables[] = {
-        {},
-        all_gain_pairs(resistor_table(resistor_series::e96)),
-        all_gain_pairs(resistor_table(resistor_series::e48)),
-        all_gain_pairs(resistor_table(resistor_series::e24)),
-        all_gain_pairs(resistor_table(resistor_series::e12))};
-    return tables[static_cast<int>(choice)];
+    static const std::vector<gain_pair> none;
+    switch (choice) {
+    case resistor_series::e96: return gain_pairs_of<resistor_series::e96>();
+    case resistor_series::e48: return gain_pairs_of<resistor_series::e48>();
+    case resistor_series::e24: return gain_pairs_of<resistor_series::e24>();
+    case resistor_series::e12: return gain_pairs_of<resistor_series::e12>();
+    default: return none;
+    }
 }
 
 // The Sallen and Key band-pass gain: the pairs whose Rb/Ra brackets the

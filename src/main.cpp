@@ -1,10 +1,11 @@
 #include "Command_line.h"
-#include "Drawing.h"
 #include "Start_up.h"
 #include "Stop_signals.h"
+#include "Window_loader.h"
 
 int main(int argc, char **argv) {
+    const window_entry window = window_by_exec(argc, argv);   // before the closed descriptors are filled
     start_standard_output();
     handle_stop_signals();
-    return finish_standard_output(command_line(argc, argv, {tarnwick_main, toolkit_options}));
+    return finish_standard_output(command_line(argc, argv, window));
 }

@@ -134,6 +134,32 @@ TEST(CommandLine, ToolkitOptionsReachTheWindow) {
     clean_up(dir);
 }
 
+// The commands without a window start like a small tool: the dynamic
+// loader's own list of what it maps has no toolkit in it.
+TEST(CommandLine, CommandsWithoutAWindowLoadNoToolkit) {
+    std::string dir = scratch_directory();
+    const struct {
+        std::vector<std::string> args;
+        bool toolkit;
+    } cases[] = {
+        {{"design", "--order", "10", "--synth"}, false},
+        {{"plot", "bode", "--out", "b.png"}, false},
+        {{"--version"}, false},
+        {{"--help"}, false},
+        {{"design", "--help"}, false},
+        {{"--help-gtk"}, true},   // the window's options: its program and the toolkit come in
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.args[0]);
+        run_result r = run_tarnwick(k.args, dir, {{"LD_DEBUG", "libs"}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("libglib-2.0"), std::string::npos);
+        for (const char *toolkit : {"libgtk-3", "libgdk-3"})
+            EXPECT_EQ(r.err.find(toolkit) != std::string::npos, k.toolkit) << toolkit;
+    }
+    clean_up(dir);
+}
+
 bool is_empty_directory(const std::string &dir) {
     GDir *d = g_dir_open(dir.c_str(), 0, nullptr);
     const bool empty = d != nullptr && g_dir_read_name(d) == nullptr;

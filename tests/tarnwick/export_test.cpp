@@ -92,3 +92,43 @@ TEST(Export, SvgAndPdfReadByTheirReadersMatchThePng) {
 }
 
 }  // namespace
+
+// The PNG at zlib's fastest level is still a PNG: libpng (through cairo)
+// checks its chunks' CRCs and its zlib stream, and gives back every pixel
+// as painted; odd sizes too, and a size whose rows outgrow one deflate
+// buffer.
+TEST(Export, PngReadsBackPixelForPixel) {
+    controls c{"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100000", "6", "0.5", "300"};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(design_command(filter, "F-d\n", c).refusal, "");
+    testing::internal::GetCapturedStdout();
+    char dir[] = "/tmp/tarnwick_png_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/plot.png";
+    const struct {
+        view v;
+        int w, h;
+    } cases[] = {{view::bode, 600, 450}, {view::step, 1, 1}, {view::poles, 333, 77}, {view::bode, 2500, 40}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        ASSERT_EQ(export_plot(k.v, {double(k.w), double(k.h)}, filter, 0, path), "");
+        cairo_surface_t *painted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, k.w, k.h);
+        cairo_t *cr = cairo_create(painted);
+        paint(k.v, cr, {double(k.w), double(k.h)}, filter, 0);
+        cairo_destroy(cr);
+        cairo_surface_t *read = cairo_image_surface_create_from_png(path.c_str());
+        ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS);
+        ASSERT_EQ(cairo_image_surface_get_width(read), k.w);
+        ASSERT_EQ(cairo_image_surface_get_height(read), k.h);
+        int differing = 0;
+        for (int y = 0; y < k.h; y++)
+            for (int x = 0; x < k.w; x++) {
+                pixel a = pixel_at(painted, x, y), b = pixel_at(read, x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differing, 0);
+        cairo_surface_destroy(read);
+        cairo_surface_destroy(painted);
+    }
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
