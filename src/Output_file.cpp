@@ -58,7 +58,9 @@ int take_slot(const std::string &temp) {
 }
 
 void release_slot(int slot) {
-    if (slot >= 0) flying[slot].used = 0;
+    if (slot < 0) return;
+    std::lock_guard<std::mutex> hold(slots_taken);
+    flying[slot].used = 0;
 }
 
 std::string reason(int error) { return std::strerror(error); }
