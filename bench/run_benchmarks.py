@@ -161,7 +161,7 @@ def batch_throughput(build_dir, workdir, brief, core):
     with open(path, "w") as f:
         f.write(batch_mix(count))
     exe = os.path.join(build_dir, "tarnwick")
-    rounds = 1 if brief else 3
+    rounds = 1 if brief else 5   # a shared host's load moves the all-core figure most
     one = exec_to_exit(pinned([exe, "design", "--batch", path, "--threads", "1"], core), workdir, rounds)
     cores = os.cpu_count()
     every = exec_to_exit([exe, "design", "--batch", path, "--threads", str(cores)], workdir, rounds)
