@@ -278,13 +278,6 @@ bool draw_plot(const plot_job &p, const std::string &path, std::string &warning)
 constexpr const char *note_line = "tarnwick: note: ";
 constexpr const char *warning_line = "tarnwick: warning: ";
 
-std::vector<std::string> notes_in_use(const std::vector<entry_note> &all, const TFilter &used) {
-    std::vector<std::string> notes;
-    for (const entry_note &n : all)
-        if (entry_in_use(n.entry, used)) notes.push_back(n.message);
-    return notes;
-}
-
 void say_lines(const char *kind, const std::vector<std::string> &lines) {
     for (const std::string &line : lines) std::cerr << kind << line << "\n";
 }

@@ -152,20 +152,23 @@ line_result design_line(batch &b, std::size_t i, bool own_directory) {
     }
     auto f = std::make_unique<TFilter>(*b.start);
     auto used = std::make_unique<TFilter>(*b.start);
-    read_controls(*used, c);
+    std::vector<entry_note> replaced;
+    read_controls(*used, c, replaced);
     print_banner();
     if (no_files == nullptr) start_trace_log();
     const command_outcome out = design_command(*f, d.synth ? synth_string : freq_string, c);
     const bool refused = !out.refusal.empty();
-    std::string text = design_json(*used, refused ? nullptr : f.get(), !refused && d.synth, out.refusal, -1);
-    // {"line":N, the design's keys, then "warnings" when a file was not written}
+    const std::vector<std::string> warnings = !refused && d.synth ? synthesis_warnings(*f, out) : std::vector<std::string>{};
+    std::string text = design_json(*used, refused ? nullptr : f.get(), !refused && d.synth, out.refusal,
+                                   notes_in_use(replaced, *used), warnings, -1);
+    // {"line":N, the design's keys, then "unwritten" when a file was not written}
     text.erase(text.size() - 2);   // "}\n"
     text = "{\"line\":" + std::to_string(number) + "," + text.substr(1);
     if (!out.warning.empty()) {
-        json warnings = json::array();
+        json unwritten = json::array();
         for (std::size_t at = 0, end; (end = out.warning.find('\n', at)) != std::string::npos; at = end + 1)
-            warnings.push_back(out.warning.substr(at, end - at));
-        text += ",\"warnings\":" + warnings.dump();
+            unwritten.push_back(out.warning.substr(at, end - at));
+        text += ",\"unwritten\":" + unwritten.dump();
     }
     return {text + "}\n", refused || !out.warning.empty() ? exit_refused : 0};
 }

@@ -276,6 +276,13 @@ bool entry_in_use(entry_field e, const TFilter &f) {
     }
 }
 
+std::vector<std::string> notes_in_use(const std::vector<entry_note> &all, const TFilter &used) {
+    std::vector<std::string> notes;
+    for (const entry_note &n : all)
+        if (entry_in_use(n.entry, used)) notes.push_back(n.message);
+    return notes;
+}
+
 void read_controls(TFilter &f, const controls &c, std::vector<entry_note> &notes) {
     notes.clear();
     read_all(f, c, &notes);

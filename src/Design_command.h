@@ -44,6 +44,8 @@ void read_controls(TFilter &f, const controls &c, std::vector<entry_note> &notes
 // Whether the design read the entry: the window hides the others, and their
 // notes would only confuse.
 bool entry_in_use(entry_field e, const TFilter &f);
+// The messages of the notes whose entries `used` read.
+std::vector<std::string> notes_in_use(const std::vector<entry_note> &all, const TFilter &used);
 
 struct command_outcome {
     std::string refusal;    // empty when the design went ahead
