@@ -129,6 +129,14 @@ TEST(Batch, FilesOnlyInTheLinesDirectory) {
     clean_up(dir + "/sub");
     std::remove((dir + "/saved.tarnwick").c_str());
 
+    // A file that cannot be written is the line's "unwritten", status 1.
+    ASSERT_EQ(g_mkdir_with_parents((dir + "/blocked/bode.csv").c_str(), 0755), 0);
+    write_text(dir + "/batch.txt", "--order 3 --dir blocked\n");
+    r = run_tarnwick({"design", "--batch", "batch.txt"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(json::parse(r.out)["unwritten"], json({"Could not write ./bode.csv: Is a directory"})) << r.out;
+    clean_up(dir + "/blocked");
+
     // A directory that cannot be made is the line's error; the others go on.
     write_text(dir + "/batch.txt", "--dir batch.txt/below\n--order 2\n");
     r = run_tarnwick({"design", "--batch", "batch.txt"}, dir);
