@@ -25,10 +25,12 @@ STEP_CALC_OVER_KERNEL = 1.25   # sampling, normalisation, file and log add at mo
 ENGINE_OVER_SCIPY = 8.0        # at least this many times faster than scipy.signal, both on one core
 FRAME_SECONDS = 1 / 60         # 16.7 ms
 REDRAW_SHARE_OF_FRAME = 0.25
-STARTUP_OVER_EMPTY_WINDOW = 0.75
 STARTUP_OVER_SAME_WIDGETS = 1.0
-MEMORY_OVER_EMPTY_WINDOW = 0.5
-# Against the references with OpenGL off, as tarnwick runs.
+# Against the references with OpenGL off, as tarnwick runs. As a user starts
+# them the references' choice of visual may probe OpenGL, which costs start-up
+# and memory only to the first GTK program on a server that keeps its choice
+# (Xvfb -noreset) and to every one on a server that resets: beside those the
+# empty window is shown, not judged.
 STARTUP_OVER_SAME_WIDGETS_NO_GL = 1.0
 STARTUP_OVER_ONE_LABEL_NO_GL = 1.3
 MEMORY_OVER_EMPTY_WINDOW_NO_GL = 1.5
@@ -331,9 +333,10 @@ def main():
         results.update(startup=starts, startup_samples=samples, memory_kib=memory,
                        tarnwick_memory_steps_kib=steps, opengl_libraries=opengl, drag_ns=drag)
         mine = starts["tarnwick"]
-        for ref, limit in (("empty window", STARTUP_OVER_EMPTY_WINDOW), ("same widgets", STARTUP_OVER_SAME_WIDGETS)):
-            table.add("start-up to first paint", mine, "s", ref + " program", starts[ref], None,
-                      "<= %.2fx" % limit, mine <= limit * starts[ref] if judge else None)
+        table.add("start-up to first paint", mine, "s", "empty window program", starts["empty window"])
+        table.add("start-up to first paint", mine, "s", "same widgets program", starts["same widgets"], None,
+                  "<= %.2fx" % STARTUP_OVER_SAME_WIDGETS,
+                  mine <= STARTUP_OVER_SAME_WIDGETS * starts["same widgets"] if judge else None)
         for ref, limit in ((NO_GL % "same widgets", STARTUP_OVER_SAME_WIDGETS_NO_GL),
                            (NO_GL % "one label", STARTUP_OVER_ONE_LABEL_NO_GL),
                            (NO_GL % "empty window", None)):
@@ -341,8 +344,7 @@ def main():
                       "" if limit is None else "<= %.2fx" % limit,
                       None if limit is None or not judge else mine <= limit * starts[ref])
         table.add("peak memory (VmHWM), session", memory["tarnwick"], "KiB", "empty window program",
-                  memory["empty window"], None, "<= %.2fx" % MEMORY_OVER_EMPTY_WINDOW,
-                  memory["tarnwick"] <= MEMORY_OVER_EMPTY_WINDOW * memory["empty window"] if judge else None)
+                  memory["empty window"])
         ref = NO_GL % "empty window"
         table.add("peak memory (VmHWM), session", memory["tarnwick"], "KiB", ref, memory[ref], None,
                   "<= %.2fx" % MEMORY_OVER_EMPTY_WINDOW_NO_GL,
