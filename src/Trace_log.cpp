@@ -89,8 +89,24 @@ void write_and_close(int f, const char *bytes, std::size_t size) {
     ::close(f);
 }
 
+// A batch's worker thread frees its buffer when it ends; the main thread's
+// stays for a signal handler to the last.
+struct buffer_release {
+    ~buffer_release() {
+        char *old = buffer;
+        buffer = nullptr;
+        held = 0;
+        capacity = 0;
+        std::free(old);
+    }
+};
+
 void hold(const std::string &line) {
     if (held + line.size() > capacity) {
+        if (gettid() != getpid()) {
+            static thread_local buffer_release release;
+            (void)release;
+        }
         const std::size_t grown = std::max({2 * capacity, held + line.size(), std::size_t{4096}});
         char *bigger = static_cast<char *>(std::malloc(grown));
         if (bigger == nullptr) return;
