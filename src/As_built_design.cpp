@@ -13,7 +13,7 @@ namespace {
 
 const char *const netlist_path = "./Circuit.cir";
 const char *const built_response_path = "./bode_built.csv";
-const char *const shape_names[] = {"Bessel", "Butterworth", "Chebyshev"};
+const char *const shape_names[] = {"Bessel", "Butterworth", "Chebyshev", "Inverse Chebyshev", "Elliptic"};
 
 std::uint32_t stage_count(const TFilter &f) { return f.poles / 2 + f.poles % 2; }
 

@@ -3,6 +3,7 @@
 #include <locale>
 #include <sstream>
 
+#include "Bessel_roots.h"
 #include "Calcs.h"
 #include "Command_output.h"
 #include "Messages.h"
@@ -11,7 +12,9 @@
 
 namespace {
 
-constexpr int lowest_order = 3, highest_order = max_poles;
+constexpr int lowest_order = 1, highest_order = max_poles;
+// The orders of Lin's table; the others are solved afresh.
+constexpr int lowest_tabled = 3, highest_tabled = 10;
 
 // The roots of the reverse Bessel polynomial B(n) = (2n-1) B(n-1) + s^2 B(n-2)
 // as Lin's method finds them: the fixed-point iteration for a factor
@@ -34,6 +37,16 @@ const bessel_row bessel_roots[] = {
     {10, {{-0x1.a760eab2c76d1p+2, 0x1.4e47d33a672b8p+1}, {-0x1.7debf07a1a2bbp+2, 0x1.18a2e23ab66eap+2}, {-0x1.38b7daf490a53p+2, 0x1.8e64c90e74e72p+2}, {-0x1.bb16ed3e69cc5p+2, 0x1.b8fde7d6b568dp-1}, {-0x1.8dcf2f83a0c5cp+1, 0x1.077161c727c91p+3}}}
 };
 
+// The table's row, or the roots found for an order outside it, in the
+// table's arrangement: the pairs by descending imaginary part, then the last
+// pair or the real root.
+bessel_row roots_of_order(int n) {
+    if (n >= lowest_tabled && n <= highest_tabled) return bessel_roots[n - lowest_tabled];
+    bessel_row row{n, {}};
+    bessel_polynomial_roots(n, row.roots);
+    return row;
+}
+
 maybe_refusal bessel_order_refusal(int n) {
     if (n < lowest_order || n > highest_order) return refusal{messages::bessel_order};
     return {};
@@ -46,7 +59,7 @@ std::string TFilter::bessel() {
     const int n = static_cast<int>(poles);
     const std::string refused = say(bessel_order_refusal(n));
     if (!refused.empty()) return refused;
-    const bessel_row &row = bessel_roots[n - lowest_order];
+    const bessel_row row = roots_of_order(n);
     std::ostringstream dump;
     dump.imbue(std::locale::classic());   // decimal points whatever the global locale
     dump << "Bessel: P " << n << " " << 0;

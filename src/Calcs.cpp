@@ -1,6 +1,7 @@
 #include "Calcs.h"
 #include "Command_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -16,7 +17,7 @@ stage::stage() : pole(0.0, 0.0), zero(0.0, 0.0), z(0.0, 0.0) {}
 
 TFilter::TFilter()
     : fclass(Lowpass), cclass(SallKey), sclass(Bessel), frequency(1.0), gain(1.0),
-      poles(3), zeroes(0), type('0'), fmax(2.0), tmax(2.0), ripple(0.1), bandwidth(0.25),
+      poles(3), zeroes(0), type('0'), fmax(2.0), tmax(2.0), ripple(0.1), stopband(40.0), bandwidth(0.25),
       a0(0.70794578), digital(), series(resistor_series::exact), gbw(0), built{}, built_count(0),
       built_series(resistor_series::exact), built_gbw(0), built_resp{} {}
 
@@ -30,6 +31,10 @@ constexpr double min_relative_bandwidth = 1e-12, max_relative_bandwidth = 1e6;
 // Below about 4e-6 dB, 1/epsilon is so large that isinh's first Newton
 // step overflows sinh.
 constexpr double min_ripple = 1e-5, max_ripple = 100.0;
+// The -3 dB point lies between the pass band and the stop band only with less
+// ripple and more attenuation than 3 dB; beyond 300 dB 10^(As/10) nears the
+// range of a double's square.
+constexpr double three_db = 3.0, max_stopband = 300.0;
 // An odd band-pass keeps its centre section a complex pair (q above 0.5)
 // only with a bandwidth below 2 f / |sigma|; stay this far inside it.
 constexpr double bandwidth_margin = 1e-6;
@@ -37,7 +42,7 @@ constexpr double bandwidth_margin = 1e-6;
 bool in_range(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 maybe_refusal class_refusal(const TFilter &f) {
-    if (f.sclass < Bessel || f.sclass > Chebyshev) return refusal{messages::unknown_shape};
+    if (f.sclass < Bessel || f.sclass > Elliptic) return refusal{messages::unknown_shape};
     if (f.fclass < Lowpass || f.fclass > Bandpass) return refusal{messages::unknown_class};
     if (f.cclass < SallKey || f.cclass > ZDomain) return refusal{messages::unknown_circuit};
     return {};
@@ -60,6 +65,12 @@ maybe_refusal parameter_refusal(const TFilter &f) {
         return refusal{messages::bandwidth};
     if (f.sclass == Chebyshev && !in_range(f.ripple, min_ripple, max_ripple))
         return refusal{messages::ripple};
+    if ((f.sclass == InverseChebyshev || f.sclass == Elliptic) &&
+        !(f.stopband > three_db && f.stopband <= max_stopband))
+        return refusal{messages::stopband};
+    if (f.sclass == Elliptic && !(f.stopband > f.ripple)) return refusal{messages::stopband_not_above_ripple};
+    if (f.sclass == Elliptic && !(f.ripple >= min_ripple && f.ripple < three_db))
+        return refusal{messages::elliptic_ripple};
     return {};
 }
 
@@ -89,8 +100,13 @@ maybe_refusal stage_refusal(const TFilter &f) {
     return refusal{messages::unstable_stages};
 }
 
+// The prototypes with zeros are 3 dB down at 1 rad/s as they come.
+bool normalised_as_generated(const TFilter &f) { return f.sclass == InverseChebyshev || f.sclass == Elliptic; }
+
 // "" or the refusal the generator printed.
 std::string generate_prototype(TFilter &f) {
+    f.zeroes = 0;
+    for (stage &s : f.st) s.zero = 0;
     switch (f.sclass) {
     case Bessel: {
         std::string refused = f.bessel();
@@ -99,6 +115,16 @@ std::string generate_prototype(TFilter &f) {
     }
     case Butterworth: f.butterworth(); break;
     case Chebyshev: f.chebyshev(); break;
+    case InverseChebyshev:
+        f.inverse_chebyshev();
+        f.sort();
+        f.sort_zeros();
+        break;
+    case Elliptic:
+        f.elliptic();
+        f.sort();
+        f.sort_zeros();
+        break;
     }
     return "";
 }
@@ -117,7 +143,7 @@ std::string design(TFilter &f) {
     if (!refused.empty()) return refused;
     list_prototype(f);
     f.ts_and_qs();
-    refused = f.Proto_normalise();
+    if (!normalised_as_generated(f)) refused = f.Proto_normalise();
     if (refused.empty()) refused = say(bandwidth_refusal(f));
     if (refused.empty()) refused = f.transform();
     if (!refused.empty()) return refused;

@@ -44,7 +44,7 @@ struct stage {
     void synthesise_R_band();
 };
 
-constexpr int max_poles = 10;      // the slots of TFilter::st
+constexpr int max_poles = 20;      // the slots of TFilter::st
 // A ratio loop of the syntheses gives up after this many passes, which only
 // an input with no solution (a q that is not a number) reaches; designs need
 // fewer than 60.
@@ -67,6 +67,7 @@ struct TFilter {
     double fmax;
     double tmax;
     double ripple;
+    double stopband;               // dB, of the responses with zeros
     double bandwidth;
     double samplingfreq;
     double freq_resp[grid_points];
@@ -101,6 +102,7 @@ struct TFilter {
     std::string Calculate();
     std::string transform();            // "" or the refusal it printed
     void sort();
+    void sort_zeros();                  // as sort, the zero fields
     void show_filter() {}
     void show_filter(const char *) {}
     void _pole(double, double) {}
@@ -109,6 +111,8 @@ struct TFilter {
     void butterworth();
     void chebyshev();
     std::string bessel();               // "" or the refusal it printed
+    void inverse_chebyshev();
+    void elliptic();
 
     // Normalisation and stages
     void ts_and_qs();

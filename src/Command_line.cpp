@@ -94,11 +94,12 @@ gboolean take_setting(const gchar *option_name, const gchar *value, gpointer dat
 std::vector<GOptionEntry> design_entries(request &r) {
     return {
         SETTING("class", "Filter class (low-pass, high-pass, band-pass)", "low|high|band"),
-        SETTING("response", "Response", "bessel|butterworth|chebyshev"),
+        SETTING("response", "Response", "bessel|butterworth|chebyshev|inverse-chebyshev|elliptic"),
         SETTING("circuit", "Realisation (mfb: multiple feedback)", "sallen-key|mfb|discrete"),
         SETTING("freq", "Cut-off frequency, or band-pass centre, in Hz (SI prefixes: 1k, 4.7M)", "HZ"),
         SETTING("order", "Prototype order", "N"),
-        SETTING("ripple", "Chebyshev pass-band ripple in dB", "DB"),
+        SETTING("ripple", "Chebyshev and elliptic pass-band ripple in dB", "DB"),
+        SETTING("stopband", "Inverse Chebyshev and elliptic stopband attenuation in dB", "DB"),
         SETTING("bandwidth", "Band-pass bandwidth in Hz", "HZ"),
         SETTING("fs", "Sampling frequency of the discrete realisation in Hz", "HZ"),
         SETTING("resistors", "Resistor series of the op-amp stages", "exact|e96|e48|e24|e12"),

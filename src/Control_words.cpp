@@ -16,7 +16,8 @@ struct word {
 
 constexpr word class_words[] = {{"low", "Low-pass"}, {"high", "High-pass"}, {"band", "Band-pass"}};
 constexpr word response_words[] = {
-    {"bessel", "Bessel"}, {"butterworth", "Butterworth"}, {"chebyshev", "Chebyshev"}};
+    {"bessel", "Bessel"}, {"butterworth", "Butterworth"}, {"chebyshev", "Chebyshev"},
+    {"inverse-chebyshev", "Inverse Chebyshev"}, {"elliptic", "Elliptic"}};
 constexpr word circuit_words[] = {
     {"sallen-key", "Sallen and Key"}, {"mfb", "Rauch"}, {"discrete", "Discrete"}};
 constexpr word resistor_words[] = {
@@ -44,7 +45,7 @@ struct control {
 
 const control table[] = {
     {"class", "Class", kind::selector, class_words, 3, &controls::type},
-    {"response", "Response", kind::selector, response_words, 3, &controls::type2},
+    {"response", "Response", kind::selector, response_words, 5, &controls::type2},
     {"circuit", "Circuit", kind::selector, circuit_words, 3, &controls::circuit},
     {"freq", "Freq", kind::number, nullptr, 0, &controls::freq},
     {"order", "Prototype order", kind::whole, nullptr, 0, &controls::order},
@@ -53,6 +54,7 @@ const control table[] = {
     {"fs", "Sampling Freq", kind::number, nullptr, 0, &controls::samplingfreq},
     {"resistors", "Resistors", kind::selector, resistor_words, 5, &controls::resistors},
     {"gbw", "Op-amp GBW (Hz)", kind::optional_number, nullptr, 0, &controls::gbw},
+    {"stopband", "Stopband attenuation (dB)", kind::number, nullptr, 0, &controls::stopband},
 };
 
 const control *find(const std::string &key) {
@@ -68,7 +70,8 @@ std::string word_list(const control &k) {
 }
 
 // The enumerations count their values in the order of the selectors.
-const char *word_at(const word *words, int index) { return index >= 0 && index < 3 ? words[index].word : ""; }
+template <int n>
+const char *word_at(const word (&words)[n], int index) { return index >= 0 && index < n ? words[index].word : ""; }
 
 std::string trimmed(const std::string &s) {
     const char *blanks = " \t\n\r\f\v";
@@ -80,7 +83,7 @@ std::string trimmed(const std::string &s) {
 }  // namespace
 
 const char *const control_keys[] = {"class",  "response",  "circuit", "freq",      "order",
-                                    "ripple", "bandwidth", "fs",      "resistors", "gbw"};
+                                    "ripple", "bandwidth", "fs",      "resistors", "gbw", "stopband"};
 const int control_key_count = sizeof control_keys / sizeof control_keys[0];
 
 controls initial_controls() {
@@ -97,6 +100,11 @@ controls initial_controls() {
 }
 
 bool is_control_key(const std::string &key) { return find(key) != nullptr; }
+
+bool saved_in_design_file(const controls &c, const std::string &key) {
+    if (key != "stopband") return true;
+    return c.stopband != initial_controls().stopband || c.type2 == "Inverse Chebyshev" || c.type2 == "Elliptic";
+}
 
 std::string set_control(controls &c, const std::string &key, const std::string &value) {
     const control *k = find(key);

@@ -8,7 +8,7 @@
 
 // The controls named by the words of the command line and of design files:
 // one key per control ("class", "response", "circuit", "freq", "order",
-// "ripple", "bandwidth", "fs"), the same as the command line's options.
+// "ripple", "bandwidth", "fs", "stopband"), the same as the command line's options.
 // Selectors take words ("low", "bessel", "sallen-key"), entries numbers.
 
 // What the control window holds when it opens.
@@ -19,6 +19,11 @@ extern const char *const control_keys[];
 extern const int control_key_count;
 
 bool is_control_key(const std::string &key);
+
+// Whether a design file lists the key: the stopband attenuation only where a
+// response reads it or it is not the initial value, so that the files of the
+// other designs stay as they were.
+bool saved_in_design_file(const controls &c, const std::string &key);
 
 // Puts the control of `key` to `value`; returns "" or why the value is not
 // one it takes (c is then unchanged).

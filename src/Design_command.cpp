@@ -83,6 +83,8 @@ void read_selectors(TFilter &f, const controls &c) {
     if (starts_with(c.type2, "Be")) f.sclass = Bessel;
     else if (starts_with(c.type2, "Bu")) f.sclass = Butterworth;
     else if (starts_with(c.type2, "C")) f.sclass = Chebyshev;
+    else if (starts_with(c.type2, "I")) f.sclass = InverseChebyshev;
+    else if (starts_with(c.type2, "E")) f.sclass = Elliptic;
 
     if (starts_with(c.circuit, "S")) f.cclass = SallKey;
     else if (starts_with(c.circuit, "R")) f.cclass = Rauch;
@@ -139,10 +141,9 @@ void read_order(TFilter &f, const std::string &text, std::vector<entry_note> *no
     r.got = read_int(text, order, &r.rest, &r.taken);
     r.read = order;
     f.poles = static_cast<std::uint32_t>(order);
-    r.replaced = r.got == conversion::failed || f.poles == 0 || f.poles == 1 ||
-                 (f.poles == 2 && f.fclass != Bandpass);
+    r.replaced = r.got == conversion::failed || f.poles == 0;
     if (r.replaced) f.poles = 3;
-    const char *range = order == 2 ? "is below 3 for low-pass and high-pass" : "is below 2";
+    const char *range = "is below 1";
     if (f.poles <= static_cast<std::uint32_t>(INT_MAX))
         note(notes, entry_field::order, "Prototype order", "", text, r, range, f.poles);
 }
@@ -188,6 +189,7 @@ void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
     read_samplingfreq(f, c.samplingfreq, notes);
     read_series(f, c.resistors);
     read_gbw(c.gbw, f.gbw);
+    read_stopband(c.stopband, f.stopband);   // a text that is not a number keeps the value
 }
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
@@ -240,6 +242,10 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     double gbw;
     if (!read_gbw(c.gbw, gbw)) return say(refusal{messages::gbw});
     read_controls(f, c, out.notes);
+    // Refused only where it is used: a hidden entry's text refuses nothing.
+    double stopband;
+    if ((f.sclass == InverseChebyshev || f.sclass == Elliptic) && !read_stopband(c.stopband, stopband))
+        return say(refusal{messages::stopband});
     std::string refusal = f.check_design();
     // Before the engine prints or writes anything: a digital filter's band
     // must end below fs/2.
@@ -269,7 +275,7 @@ void read_controls(TFilter &f, const controls &c) { read_all(f, c, nullptr); }
 
 bool entry_in_use(entry_field e, const TFilter &f) {
     switch (e) {
-    case entry_field::ripple: return f.sclass == Chebyshev;
+    case entry_field::ripple: return f.sclass == Chebyshev || f.sclass == Elliptic;
     case entry_field::bandwidth: return f.fclass == Bandpass;
     case entry_field::samplingfreq: return f.cclass == ZDomain;
     default: return true;
@@ -299,6 +305,14 @@ bool read_gbw(const std::string &text, double &gbw) {
     // A whole number, nothing after it but blanks.
     if (got == conversion::failed || !rest.empty() || !(v >= 1e-30 && v <= 1e30)) return false;
     gbw = v;
+    return true;
+}
+
+bool read_stopband(const std::string &text, double &db) {
+    double v = 0;
+    std::string rest;
+    if (read_double(text, v, &rest) != conversion::converted || !rest.empty()) return false;
+    db = v;
     return true;
 }
 

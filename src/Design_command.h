@@ -10,7 +10,7 @@
 // the texts of the five entries.
 struct controls {
     std::string type;       // "Low-pass", "High-pass", "Band-pass"
-    std::string type2;      // "Bessel", "Butterworth", "Chebyshev"
+    std::string type2;      // "Bessel", "Butterworth", "Chebyshev", "Inverse Chebyshev", "Elliptic"
     std::string circuit;    // "Sallen and Key", "Rauch", "Discrete"
     std::string freq;
     std::string samplingfreq;
@@ -19,11 +19,16 @@ struct controls {
     std::string bandwidth;
     std::string resistors = "Exact";  // "Exact", "E96", "E48", "E24", "E12"
     std::string gbw = "";   // the op-amp's GBW in Hz; empty for an ideal op-amp
+    std::string stopband = "40";   // dB, read by the responses with zeros
 };
 
 // The op-amp GBW entry: empty (0, an ideal op-amp) or a number from 1e-30
 // to 1e30 Hz and nothing else; false for anything other.
 bool read_gbw(const std::string &text, double &gbw);
+
+// The stopband attenuation entry: a number in dB and nothing else; false
+// for anything other (the range is the design's own check).
+bool read_stopband(const std::string &text, double &db);
 
 // The validation table: the selectors and entries into the record's parameters.
 void read_controls(TFilter &f, const controls &c);

@@ -165,6 +165,7 @@ std::string load_design_file(const std::string &path, controls &c) {
 std::string design_file_text(const controls &c, std::string &text) {
     key_file file(g_key_file_new());
     for (int i = 0; i < control_key_count; i++) {
+        if (!saved_in_design_file(c, control_keys[i])) continue;
         std::string why;
         std::optional<std::string> value = control_value(c, control_keys[i], why);
         if (!value) return why;

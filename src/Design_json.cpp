@@ -15,8 +15,10 @@ namespace {
 
 constexpr double two_pi = 6.283185307179586;
 
+bool has_zeros(const TFilter &f) { return f.sclass == InverseChebyshev || f.sclass == Elliptic; }
+
 json parameters(const TFilter &f) {
-    return {{"class", class_word(f.fclass)},
+    json j = {{"class", class_word(f.fclass)},
             {"response", response_word(f.sclass)},
             {"circuit", circuit_word(f.cclass)},
             {"freq", f.frequency},
@@ -26,6 +28,8 @@ json parameters(const TFilter &f) {
             {"fs", f.samplingfreq},
             {"resistors", resistors_word(f.series)},
             {"gbw", f.gbw}};
+    if (has_zeros(f)) j["stopband"] = f.stopband;
+    return j;
 }
 
 // Which parts a stage's circuit has, as its report lists them.
@@ -142,7 +146,14 @@ json design(const TFilter &f, bool synthesised) {
     json stages = json::array();
     for (unsigned i = 0; i < f.poles / 2; i++)
         stages.push_back({{"T", f.st[i].T}, {"q", f.st[i].q}, {"f0", 1 / (two_pi * f.st[i].T)}});
-    json j = {{"poles", poles}, {"zeroes", f.zeroes}, {"stages", stages}};
+    json j = {{"poles", poles}};
+    if (has_zeros(f)) {
+        json zeros = json::array();
+        for (unsigned i = 0; i < f.zeroes; i++) zeros.push_back({f.st[i].zero.real(), f.st[i].zero.imag()});
+        j["zeros"] = zeros;
+    }
+    j["zeroes"] = f.zeroes;
+    j["stages"] = stages;
     if (f.poles % 2 == 1) j["tau"] = f.tau;
     if (synthesised) j["realisation"] = realisation(f);
     return j;

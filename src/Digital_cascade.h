@@ -16,8 +16,8 @@ struct digital_section {
     double fc;           // where the prewarped analog pair's natural (lag's corner) frequency lands, Hz
 };
 
-// Every pair of ten poles, or four pairs and the lag.
-constexpr unsigned max_sections = 5;
+// Every pair of twenty poles, or nine pairs and the lag.
+constexpr unsigned max_sections = 10;
 
 // The whole digital filter: its sections in cascade order, the first one fed
 // with gain times the input.

@@ -91,7 +91,8 @@ std::string TFilter::bilinear() {
         st[i].iir1.transform(fclass, omega_ac, st[i].q);
         st[i].iir1.write(i, out_c);
     }
-    if (poles / 2 > 0) output_file("./out.c", out_c);
+    // An order-1 design has no pair: its "./out.c" is empty, not an earlier design's.
+    output_file("./out.c", out_c);
     log("</bilinear transformation>");
     return "";
 }

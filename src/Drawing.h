@@ -20,6 +20,7 @@ struct ui_widgets {
     GtkWidget *as_built;          // the realisation window's tables beside the picture
     GtkWidget *as_built_view;     // their scrolled window, shown when there are tables
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;
+    GtkWidget *LabelA, *Stopband;    // the stopband attenuation, for the responses with zeros
     GtkWidget *sp_button, *t_button, *f_button, *s_button;
     GtkWidget *digital_notes;     // beside the Discrete picture: filter.h and its warnings
     GtkWidget *frequency_switcher, *linear_button, *log_button;    // above the plot

@@ -39,6 +39,8 @@ const char *shape_name(shape_class s) {
     case Bessel: return "Bessel";
     case Butterworth: return "Butterworth";
     case Chebyshev: return "Chebyshev";
+    case InverseChebyshev: return "Inverse Chebyshev";
+    case Elliptic: return "Elliptic";
     }
     return "unknown shape";
 }

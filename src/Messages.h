@@ -10,14 +10,21 @@ constexpr const char *unknown_shape = "Unknown filter!\n";
 constexpr const char *unknown_class = "Unknown filter class\n";
 constexpr const char *unknown_circuit = "Unknown cclass!\n";
 constexpr const char *bandpass_order =
-    "Band-pass prototype order must be from 1 to 5: a band-pass design doubles it, "
-    "and the design holds at most 10 poles.\n";
-constexpr const char *order = "Prototype order must be from 1 to 10: the design holds at most 10 poles.\n";
+    "Band-pass prototype order must be from 1 to 10: a band-pass design doubles it, "
+    "and the design holds at most 20 poles.\n";
+constexpr const char *order = "Prototype order must be from 1 to 20: the design holds at most 20 poles.\n";
 constexpr const char *frequency = "Frequency must be a number from 1e-30 to 1e30 Hz.\n";
 constexpr const char *bandwidth =
     "Bandwidth must be a number from 1e-30 to 1e30 Hz, and from 1e-12 to 1e6 "
     "times the centre frequency.\n";
 constexpr const char *ripple = "Chebyshev ripple must be a number from 1e-5 to 100 dB.\n";
+constexpr const char *stopband =
+    "Stopband attenuation must be a number above 3 dB and at most 300 dB.\n";
+constexpr const char *stopband_not_above_ripple =
+    "Stopband attenuation must be above the ripple for an elliptic response.\n";
+constexpr const char *elliptic_ripple =
+    "Elliptic ripple must be a number from 1e-5 dB up to, but not including, 3 dB: "
+    "the response must fall through -3 dB between its pass band and its stop band.\n";
 // followed by the widest bandwidth and bandwidth_too_wide_end
 constexpr const char *bandwidth_too_wide =
     "The bandwidth is too wide for this odd-order band-pass design: at most ";

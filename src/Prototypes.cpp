@@ -62,3 +62,11 @@ void TFilter::sort() {
     std::stable_sort(p, p + n, [](std::complex<double> a, std::complex<double> b) { return a.imag() > b.imag(); });
     for (unsigned i = 0; i < n; i++) st[i].pole = p[i];
 }
+
+void TFilter::sort_zeros() {
+    const unsigned n = std::min<unsigned>(zeroes, max_poles);
+    std::complex<double> z[max_poles];
+    for (unsigned i = 0; i < n; i++) z[i] = st[i].zero;
+    std::stable_sort(z, z + n, [](std::complex<double> a, std::complex<double> b) { return a.imag() > b.imag(); });
+    for (unsigned i = 0; i < n; i++) st[i].zero = z[i];
+}

@@ -17,7 +17,11 @@ namespace {
 
 void scale_poles(TFilter &f, double factor) {
     for (unsigned i = 0; i < f.poles; i++) f.st[i].pole *= factor;
+    for (unsigned i = 0; i < f.zeroes; i++) f.st[i].zero *= factor;
 }
+
+// 1 / conj(z) = z / |z|^2, which keeps the sign of the imaginary part.
+std::complex<double> reflected(std::complex<double> z) { return z / std::norm(z); }
 
 }  // namespace
 
@@ -51,33 +55,37 @@ std::string TFilter::transform() {
         break;
     default: return say(refusal{messages::unknown_class});
     }
+    sort_zeros();
     output_file("pfile.z", pole_dump(kind), messages::unable_pfile);
     log("</transform>");
     return "";
 }
 
-// s -> s / wc, wc in Hz (the caller scales to rad/s).
+// s -> s / wc, wc in Hz (the caller scales to rad/s); the prototype's zeros
+// with the poles.
 void TFilter::lowpass() {
     log("<lowpass>");
     for (unsigned i = 0; i < poles; i++) st[i].pole *= frequency;
+    for (unsigned i = 0; i < zeroes; i++) st[i].zero *= frequency;
     fclass = Lowpass;
-    zeroes = 0;
     type = 'L';
     log("</lowpass>");
 }
 
 // s -> wc / s: each pole becomes p / |p|^2 (which keeps the sign of its
-// imaginary part), times wc.
+// imaginary part), times wc; so does each of the prototype's zeros, and the
+// poles beyond them give zeros at 0.
 void TFilter::highpass() {
     log("<highpass>");
     const double wc = two_pi * frequency;
+    for (unsigned i = 0; i < zeroes; i++) st[i].zero = reflected(st[i].zero) * wc;
     for (unsigned i = 0; i < poles; i++) {
         const double a = st[i].pole.real(), w = st[i].pole.imag();
         command_out() << "From " << st[i].pole;
         const double d2 = a * a + w * w, d = std::sqrt(d2);
         command_out() << " (Magnitude " << d << ") ";
         st[i].pole = w == 0 ? std::complex<double>(1 / a, 0) : std::complex<double>(a * (1 / d2), w * (1 / d2));
-        st[i].zero = {0.0, 0.0};
+        if (i >= zeroes) st[i].zero = {0.0, 0.0};
         st[i].pole *= wc;
         command_out() << " to " << st[i].pole << "\n";
     }
@@ -108,8 +116,22 @@ void geffe(double sigma, double omega, double w0, double bw,
     append_log("</geffe>");
 }
 
+namespace {
+
+// s -> (s^2 + w0^2) / (s bw): a zero j wz gives j (sqrt((wz bw/2)^2 + w0^2) +- wz bw/2),
+// both on the axis, in Hz as the poles (the caller scales to rad/s).
+int bandpass_zeros(std::complex<double> z, double w0, double bw, std::complex<double> *out) {
+    const double half = z.imag() * bw / 2, r = std::sqrt(half * half + w0 * w0);
+    out[0] = {0.0, r + half};
+    out[1] = {0.0, half - r};
+    return 2;
+}
+
+}  // namespace
+
 // Each prototype pole with a non-negative imaginary part gives two
-// conjugate pairs (geffe); n zeros at the origin.
+// conjugate pairs (geffe); each prototype zero two zeros, and the poles
+// beyond them one zero at the origin each.
 void TFilter::bandpass() {
     log("<bandpass>");
     if (poles > max_poles / 2) return;   // 2n poles must fit the slots
@@ -125,7 +147,12 @@ void TFilter::bandpass() {
         scratch[count++] = {a2, b2};
         scratch[count++] = {a2, -b2};
     }
-    zeroes = poles;
+    std::complex<double> zeros[max_poles];
+    unsigned zero_count = 0;
+    for (unsigned i = 0; i < zeroes; i++) zero_count += bandpass_zeros(st[i].zero, frequency, bandwidth, zeros + zero_count);
+    while (zero_count < poles + zeroes) zeros[zero_count++] = 0.0;
+    for (unsigned i = 0; i < zero_count; i++) st[i].zero = zeros[i];
+    zeroes = zero_count;
     type = 'B';
     for (unsigned i = 0; i < 2 * poles; i++) st[i].pole = scratch[i];
     poles = 2 * poles;

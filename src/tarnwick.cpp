@@ -403,6 +403,7 @@ controls read_widgets() {
     c.bandwidth = entry_text(ui.Bandwidth);
     c.resistors = active_text(ui.Resistors);
     c.gbw = entry_text(ui.Gbw);
+    c.stopband = entry_text(ui.Stopband);
     return c;
 }
 
@@ -550,9 +551,13 @@ gboolean combo_changed(GtkComboBox *, gpointer) {
     bool bandpass = active_text(ui.Type).rfind("B", 0) == 0;
     set_shown(ui.LabelB, bandpass);
     set_shown(ui.Bandwidth, bandpass);
-    bool chebyshev = active_text(ui.Type2).rfind("C", 0) == 0;
-    set_shown(ui.LabelR, chebyshev);
-    set_shown(ui.Ripple, chebyshev);
+    const std::string response = active_text(ui.Type2);
+    bool ripple = response.rfind("C", 0) == 0 || response.rfind("E", 0) == 0;
+    set_shown(ui.LabelR, ripple);
+    set_shown(ui.Ripple, ripple);
+    bool stopband = response.rfind("I", 0) == 0 || response.rfind("E", 0) == 0;
+    set_shown(ui.LabelA, stopband);
+    set_shown(ui.Stopband, stopband);
     if (ui.window2 != nullptr) {    // else no command has shown anything yet
         set_shown(ui.Area1, false);
         set_shown(ui.cct_diagram, false);
@@ -636,8 +641,10 @@ void fill_parameters() {
     caption("Class", FALSE, 1);
     ui.Type = selector({"Low-pass", "High-pass", "Band-pass"}, "The filter class: low-pass, high-pass or band-pass");
     caption("Response", FALSE, 1);
-    ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev"}, "The response: Bessel (flattest delay), Butterworth (flattest gain) or "
-                                   "Chebyshev (steepest, with ripple in the pass band)");
+    ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev", "Inverse Chebyshev", "Elliptic"},
+                        "The response: Bessel (flattest delay), Butterworth (flattest gain), "
+                        "Chebyshev (steep, with ripple in the pass band), Inverse Chebyshev (flat pass band, "
+                        "ripple in the stop band) or Elliptic (steepest, ripple in both)");
     caption("Circuit", FALSE, 1);
     ui.Circuit = selector({"Sallen and Key", "Rauch", "Discrete"}, "The circuit: op-amp stages of Sallen and Key or multiple-feedback (Rauch) "
                                     "form, or a discrete filter by the bilinear transform");
@@ -651,10 +658,16 @@ void fill_parameters() {
     ui.LabelS = caption("Sampling Freq", TRUE, 0);
     ui.SamplingFreq = entry(start.samplingfreq.c_str(), "Sampling frequency in Hz of the discrete filter; above twice the frequency");
     caption("Prototype order", TRUE, 0);
-    ui.Order = entry(start.order.c_str(), "The prototype's order: 3 to 10 for low-pass and high-pass; 2 to 5 for band-pass "
-                          "(Bessel 3 to 5), which doubles the number of poles");
+    ui.Order = entry(start.order.c_str(), "The prototype's order: 1 to 20 for low-pass and high-pass; 1 to 10 for band-pass, "
+                          "which doubles the number of poles");
     ui.LabelR = caption("Ripple (dB)", TRUE, 0);
-    ui.Ripple = entry(start.ripple.c_str(), "Pass-band ripple of the Chebyshev response in dB");
+    ui.Ripple = entry(start.ripple.c_str(), "Pass-band ripple of the Chebyshev and elliptic responses in dB");
+    ui.LabelA = caption("Stopband attenuation (dB)", TRUE, 0);
+    ui.Stopband = entry(start.stopband.c_str(), "Least attenuation in the stop band of the inverse Chebyshev and "
+                                                "elliptic responses in dB; above 3 dB and the ripple");
+    // Shown only by their responses: the window is sized without them.
+    gtk_widget_set_no_show_all(ui.LabelA, TRUE);
+    gtk_widget_set_no_show_all(ui.Stopband, TRUE);
     ui.LabelB = caption("Bandwidth", TRUE, 0);
     ui.Bandwidth = entry(start.bandwidth.c_str(), "Bandwidth in Hz of the band-pass filter, between its -3 dB points; above 2 Hz");
     caption("Op-amp GBW (Hz)", TRUE, 0);
@@ -691,6 +704,7 @@ void fill_widgets(const controls &c) {
     gtk_entry_set_text(GTK_ENTRY(ui.Ripple), c.ripple.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Bandwidth), c.bandwidth.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Gbw), c.gbw.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.Stopband), c.stopband.c_str());
 }
 
 std::string chosen_file(GtkDialog *chooser) {

@@ -113,8 +113,8 @@ TEST(Prototype, PrintedAndLoggedLines) {
     EXPECT_EQ(out.substr(out.rfind('\n') + 1), "Solution' at -2.10377 +/-j*2.6574");
 }
 
-TEST(Prototype, BesselRefusesOrdersThatDoNotFitOrConverge) {
-    for (unsigned n : {0u, 1u, 2u, 11u, 12u, 19u, 20u, 0xFFFFFFFFu}) {
+TEST(Prototype, BesselRefusesOrdersThatDoNotFit) {
+    for (unsigned n : {0u, 21u, 22u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(n);
         TFilter &f = fresh();
         write("pfile.z", "earlier");

@@ -16,10 +16,15 @@ namespace {
 
 using test_support::design_files;
 
-const char *const order_message = "Prototype order must be from 1 to 10: the design holds at most 10 poles.\n";
+const char *const order_message = "Prototype order must be from 1 to 20: the design holds at most 20 poles.\n";
 const char *const bandpass_order_message =
-    "Band-pass prototype order must be from 1 to 5: a band-pass design doubles it, "
-    "and the design holds at most 10 poles.\n";
+    "Band-pass prototype order must be from 1 to 10: a band-pass design doubles it, "
+    "and the design holds at most 20 poles.\n";
+const char *const stopband_message = "Stopband attenuation must be a number above 3 dB and at most 300 dB.\n";
+const char *const stopband_ripple_message = "Stopband attenuation must be above the ripple for an elliptic response.\n";
+const char *const elliptic_ripple_message =
+    "Elliptic ripple must be a number from 1e-5 dB up to, but not including, 3 dB: "
+    "the response must fall through -3 dB between its pass band and its stop band.\n";
 const char *const frequency_message = "Frequency must be a number from 1e-30 to 1e30 Hz.\n";
 const char *const bandwidth_message =
     "Bandwidth must be a number from 1e-30 to 1e30 Hz, and from 1e-12 to 1e6 times the centre frequency.\n";
@@ -92,11 +97,21 @@ std::function<void(TFilter &)> with(design d) {
 
 TEST(Refusal, ParametersAloneDecide) {
     const refused rows[] = {
-        {"order 11", with({Lowpass, Butterworth, 11, 1000}), order_message, "<Calculate>\n"},
+        {"order 21", with({Lowpass, Butterworth, 21, 1000}), order_message, "<Calculate>\n"},
         {"negative order entry", with({Highpass, Chebyshev, 0xFFFFFFFFu, 1000}), order_message, "<Calculate>\n"},
         {"order 0", with({Lowpass, Butterworth, 0, 1000}), order_message, "<Calculate>\n"},
-        {"Bessel order 15", with({Lowpass, Bessel, 15, 1000}), order_message, "<Calculate>\n"},
-        {"band-pass order 6", with({Bandpass, Butterworth, 6, 1000}), bandpass_order_message, "<Calculate>\n"},
+        {"Bessel order 21", with({Lowpass, Bessel, 21, 1000}), order_message, "<Calculate>\n"},
+        {"band-pass order 11", with({Bandpass, Butterworth, 11, 1000}), bandpass_order_message, "<Calculate>\n"},
+        {"inverse Chebyshev 3 dB down", with({Lowpass, InverseChebyshev, 5, 1000}, [](TFilter &f) { f.stopband = 3; }),
+         stopband_message, "<Calculate>\n"},
+        {"elliptic stopband nan", with({Highpass, Elliptic, 5, 1000}, [](TFilter &f) { f.stopband = not_a_number; }),
+         stopband_message, ""},
+        {"elliptic 301 dB", with({Lowpass, Elliptic, 5, 1000}, [](TFilter &f) { f.stopband = 301; }),
+         stopband_message, ""},
+        {"elliptic stopband below the ripple", with({Lowpass, Elliptic, 4, 1000, 100, 5}, [](TFilter &f) { f.stopband = 4; }),
+         stopband_ripple_message, ""},
+        {"elliptic 3 dB ripple", with({Bandpass, Elliptic, 4, 1000, 100, 3}), elliptic_ripple_message, ""},
+        {"elliptic 1e-6 dB ripple", with({Lowpass, Elliptic, 4, 1000, 100, 1e-6}), elliptic_ripple_message, ""},
         {"Chebyshev 0 dB", with({Lowpass, Chebyshev, 3, 1000, 100, 0}), ripple_message, "<Calculate>\n"},
         {"Chebyshev nan dB", with({Lowpass, Chebyshev, 3, 1000, 100, not_a_number}), ripple_message, ""},
         {"Chebyshev 1e-6 dB", with({Lowpass, Chebyshev, 3, 1000, 100, 1e-6}), ripple_message, ""},
@@ -125,7 +140,7 @@ TEST(Refusal, ParametersAloneDecide) {
 // The same checks, alone: they print and return the message and write nothing.
 TEST(Refusal, CheckDesignWritesNothing) {
     TFilter &f = previous_design();
-    set(f, {Bandpass, Chebyshev, 6, 1000});
+    set(f, {Bandpass, Chebyshev, 11, 1000});
     const TFilter before = f;
     std::remove("tarnwick.log");
     const std::string pfile = read("pfile.z");
@@ -136,16 +151,13 @@ TEST(Refusal, CheckDesignWritesNothing) {
     EXPECT_EQ(read("tarnwick.log"), "");
     EXPECT_EQ(read("pfile.z"), pfile);
 
-    set(f, {Bandpass, Chebyshev, 5, 1000, 100, 0.5});
+    set(f, {Bandpass, Chebyshev, 10, 1000, 100, 0.5});
     EXPECT_EQ(captured([&] { refusal = f.check_design(); }), "");
     EXPECT_EQ(refusal, "");
 }
 
 TEST(Refusal, InsideThePipeline) {
     const refused rows[] = {
-        // the order the controls allow for band-pass; Bessel has no order-2 prototype
-        {"Bessel band-pass order 2", with({Bandpass, Bessel, 2, 1000, 100}), "Unreasonable order.\n",
-         "<Calculate>\n<Bessel>\n"},
         {"Chebyshev 3.6 dB, order 3", with({Lowpass, Chebyshev, 3, 1000, 100, 3.6}), below_message, ""},
         {"Chebyshev 1e-5 dB, order 1", with({Lowpass, Chebyshev, 1, 1000, 100, 1e-5}), no_fall_message, ""},
         {"Butterworth band-pass 5000 Hz wide", with({Bandpass, Butterworth, 3, 1000, 5000}),

@@ -348,16 +348,16 @@ TEST(Json, DigitalFilterWarnings) {
 // and nothing of a design.
 TEST(Json, RefusalAndStandardOutput) {
     std::string dir = scratch_directory();
-    run_result r = run_tarnwick({"design", "--order", "11", "--json", "-"}, dir);
+    run_result r = run_tarnwick({"design", "--order", "21", "--json", "-"}, dir);
     EXPECT_EQ(r.status, 1);
     // With the JSON on standard output, the design's own lines go to standard error.
     const window_result &w =
-        window_command("F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "11", "0.99", "1.0"});
+        window_command("F-d\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "21", "0.99", "1.0"});
     EXPECT_EQ(r.err, w.out + shown_words(w.outcome.refusal) + "\n");
     g_file_set_contents((dir + "/out.json").c_str(), r.out.c_str(), -1, nullptr);
     std::map<std::string, std::string> m = leaves(dir + "/out.json");
     expect_text(m, "/refusal", shown_words(w.outcome.refusal));
-    expect_text(m, "/parameters/order", "11");
+    expect_text(m, "/parameters/order", "21");
     expect_number(m, "/parameters/bandwidth", 0.5);
     EXPECT_EQ(m.count("/poles"), 0u);
     EXPECT_EQ(m.count("/stages"), 0u);

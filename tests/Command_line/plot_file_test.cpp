@@ -120,7 +120,7 @@ TEST(PlotFile, SvgAndPdfRenderAsThePng) {
 // A refused design draws nothing; a picture that cannot be written is said.
 TEST(PlotFile, RefusedOrUnwritable) {
     std::string dir = scratch_directory();
-    run_result refused = run_tarnwick({"plot", "bode", "--out", "p.png", "--order", "11"}, dir);
+    run_result refused = run_tarnwick({"plot", "bode", "--out", "p.png", "--order", "21"}, dir);
     EXPECT_EQ(refused.status, 1);
     EXPECT_FALSE(g_file_test((dir + "/p.png").c_str(), G_FILE_TEST_EXISTS));
     run_result unwritable = run_tarnwick({"plot", "step", "--out", "no/such/p.svg"}, dir);

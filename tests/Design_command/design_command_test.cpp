@@ -25,10 +25,13 @@ struct refusal_case {
 // removed: the files it wrote must stay, the absent one must stay absent.
 TEST(DesignCommand, RefusalLeavesRecordAndFilesAsTheyWere) {
     const refusal_case cases[] = {
-        {"eleven poles", "F-d\n", {"Low-pass", "Butterworth", "Rauch", "500", "8000", "11", "1", "3"}},
-        {"band-pass of six", "Syn\n", {"Band-pass", "Chebyshev", "Rauch", "500", "8000", "6", "1", "30"}},
+        {"twenty-one poles", "F-d\n", {"Low-pass", "Butterworth", "Rauch", "500", "8000", "21", "1", "3"}},
+        {"band-pass of eleven", "Syn\n", {"Band-pass", "Chebyshev", "Rauch", "500", "8000", "11", "1", "30"}},
         {"negative order", "S-p\n", {"High-pass", "Bessel", "Sallen and Key", "500", "8000", "-1", "1", "3"}},
-        {"Bessel band-pass of two", "T-d\n", {"Band-pass", "Bessel", "Sallen and Key", "500", "8000", "2", "1", "30"}},
+        {"elliptic stopband not a number", "T-d\n",
+         {"Band-pass", "Elliptic", "Sallen and Key", "500", "8000", "2", "1", "30", "Exact", "", "40 dB"}},
+        {"elliptic stopband below the ripple", "F-d\n",
+         {"Low-pass", "Elliptic", "Sallen and Key", "500", "8000", "4", "6", "30", "Exact", "", "5"}},
         {"stage above half the sampling", "Syn\n", {"Low-pass", "Butterworth", "Discrete", "600", "1000", "4", "1", "3"}},
     };
     const controls good{"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100000", "5", "0.5", "300"};
@@ -54,12 +57,12 @@ TEST(DesignCommand, RefusalLeavesRecordAndFilesAsTheyWere) {
 
 // Too many poles: the refusal names the limit.
 TEST(DesignCommand, OrderRefusalNamesTheLimit) {
-    for (const char *order : {"11", "-1"}) {
+    for (const char *order : {"21", "-1"}) {
         controls c{"Low-pass", "Butterworth", "Sallen and Key", "1000", "8000", order, "1", "3"};
         testing::internal::CaptureStdout();
         command_outcome out = design_command(filter, "F-d\n", c);
         testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.refusal.find("10"), std::string::npos) << order << ": " << out.refusal;
+        EXPECT_NE(out.refusal.find("20"), std::string::npos) << order << ": " << out.refusal;
     }
 }
 

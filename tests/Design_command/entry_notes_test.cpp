@@ -36,9 +36,7 @@ TEST(EntryNotes, SayWhatWasReplacedOrCutAndTheValueUsed) {
         {"frequency 1,5", comma, {"Freq: only 1 of 1,5 is a number: 1 Hz used."}, {"1"}},
         {"frequency -5x", lowpass("-5x", "4"),
          {"Freq: only -5 of -5x is a number; -5 Hz is not above 0 Hz: 1 Hz used."}, {"1"}},
-        {"order 2 for low-pass", lowpass("1000", "2"),
-         {"Prototype order 2 is below 3 for low-pass and high-pass: 3 used."}, {"3"}},
-        {"order 1", lowpass("1000", "1"), {"Prototype order 1 is below 2: 3 used."}, {"3"}},
+        {"order 0", lowpass("1000", "0"), {"Prototype order 0 is below 1: 3 used."}, {"3"}},
         {"ripple -1", ripple, {"Ripple -1 dB is below 0 dB: 1 dB used."}, {"1"}},
         {"sampling 48 kHz", sampling, {"Sampling Freq: only 48 of 48 kHz is a number: 48 Hz used."}, {"48"}},
     };

@@ -81,9 +81,9 @@ const entry_case entry_cases[] = {
     {field::frequency, "Low-pass", "", 7, 7},        // empty: nothing converted, value kept
     {field::frequency, "Low-pass", "   ", 7, 7},
     {field::order, "Low-pass", "0", 5, 3},
-    {field::order, "Low-pass", "1", 5, 3},
-    {field::order, "Low-pass", "2", 5, 3},
-    {field::order, "High-pass", "2", 5, 3},
+    {field::order, "Low-pass", "1", 5, 1},
+    {field::order, "Low-pass", "2", 5, 2},
+    {field::order, "High-pass", "2", 5, 2},
     {field::order, "Band-pass", "2", 5, 2},
     {field::order, "Low-pass", "4", 5, 4},
     {field::order, "Low-pass", "4.7", 5, 4},
@@ -94,7 +94,7 @@ const entry_case entry_cases[] = {
     {field::order, "Low-pass", "99999999999999999999", 5, 3},
     {field::order, "Low-pass", "-1", 5, 4294967295.0},  // refused later by the design check
     {field::order, "Low-pass", "", 5, 5},
-    {field::order, "Low-pass", " ", 2, 3},           // kept, then checked
+    {field::order, "Low-pass", " ", 0, 3},           // kept, then checked
     {field::ripple, "Low-pass", "-1", 0.3, 1.0},
     {field::ripple, "Low-pass", "0", 0.3, 0},
     {field::ripple, "Low-pass", "500m", 0.3, 0.5},

@@ -29,14 +29,14 @@ TEST(InfoBar, SaysWhatTheTableReplacedAndTheEntryShowsIt) {
     bandwidth.order = "2";
     bandwidth.bandwidth = "2";
     abc.freq = "abc";
-    order.order = "2";
+    order.order = "0";
     ripple.type2 = "Chebyshev";
     ripple.ripple = "-1";
     cut.freq = "2.2kHz";
     const replaced_case cases[] = {
         {"bandwidth 2", bandwidth, &ui.Bandwidth, "500", "Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used."},
         {"frequency abc", abc, &ui.Freq, "1", "Freq: abc is not a number: 1 Hz used."},
-        {"order 2 for low-pass", order, &ui.Order, "3", "Prototype order 2 is below 3 for low-pass and high-pass: 3 used."},
+        {"order 0", order, &ui.Order, "3", "Prototype order 0 is below 1: 3 used."},
         {"ripple -1", ripple, &ui.Ripple, "1", "Ripple -1 dB is below 0 dB: 1 dB used."},
         {"frequency 2.2kHz", cut, &ui.Freq, "2200", "Freq: only 2.2k of 2.2kHz is a number: 2200 Hz used."},
     };

@@ -64,6 +64,7 @@ void set_controls(const controls &c) {
     gtk_entry_set_text(GTK_ENTRY(ui.Bandwidth), c.bandwidth.c_str());
     set_selector(ui.Resistors, c.resistors.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Gbw), c.gbw.c_str());
+    gtk_entry_set_text(GTK_ENTRY(ui.Stopband), c.stopband.c_str());
 }
 
 bool shown(GtkWidget *w) { return gtk_widget_get_visible(w); }

@@ -89,7 +89,7 @@ TEST(StartUp, OnlyTheControlWindowWithItsFixedEntries) {
 
 struct selector_case {
     const char *type, *type2, *circuit;
-    bool sampling, bandwidth, ripple;
+    bool sampling, bandwidth, ripple, stopband = false;
 };
 
 TEST(Selectors, ShowTheirOptionalEntriesAndHideTheDrawing) {
@@ -98,6 +98,8 @@ TEST(Selectors, ShowTheirOptionalEntriesAndHideTheDrawing) {
         {"Band-pass", "Butterworth", "Rauch", false, true, false},
         {"High-pass", "Chebyshev", "Discrete", true, false, true},
         {"Band-pass", "Chebyshev", "Discrete", true, true, true},
+        {"Low-pass", "Inverse Chebyshev", "Rauch", false, false, false, true},
+        {"High-pass", "Elliptic", "Sallen and Key", false, false, true, true},
         {"Low-pass", "Butterworth", "Sallen and Key", false, false, false},
     };
     set_controls(lowpass_1k());
@@ -115,6 +117,8 @@ TEST(Selectors, ShowTheirOptionalEntriesAndHideTheDrawing) {
         EXPECT_EQ(shown(ui.Bandwidth), k.bandwidth);
         EXPECT_EQ(shown(ui.LabelR), k.ripple);
         EXPECT_EQ(shown(ui.Ripple), k.ripple);
+        EXPECT_EQ(shown(ui.LabelA), k.stopband);
+        EXPECT_EQ(shown(ui.Stopband), k.stopband);
         EXPECT_FALSE(shown(ui.Area1));
         EXPECT_FALSE(shown(ui.cct_diagram));
     }
@@ -360,10 +364,10 @@ const char *const design_files[] = {"pfile.z", "./bode.csv", "./step.csv", "./Ci
 
 TEST(Refusals, ShowADialogAndChangeNothing) {
     const refusal_case cases[] = {
-        {"too many poles", {"Low-pass", "Butterworth", "Sallen and Key", "500", "100000", "11", "0.5", "300"}, &ui.f_button},
-        {"band-pass over 5", {"Band-pass", "Butterworth", "Rauch", "500", "100000", "6", "0.5", "300"}, &ui.s_button},
+        {"too many poles", {"Low-pass", "Butterworth", "Sallen and Key", "500", "100000", "21", "0.5", "300"}, &ui.f_button},
+        {"band-pass over 10", {"Band-pass", "Butterworth", "Rauch", "500", "100000", "11", "0.5", "300"}, &ui.s_button},
         {"negative order", {"Low-pass", "Chebyshev", "Sallen and Key", "500", "100000", "-1", "0.5", "300"}, &ui.t_button},
-        {"Bessel below 3", {"Band-pass", "Bessel", "Sallen and Key", "500", "100000", "2", "0.5", "300"}, &ui.sp_button},
+        {"stopband not a number", {"Band-pass", "Elliptic", "Sallen and Key", "500", "100000", "2", "0.5", "300", "Exact", "", "x"}, &ui.sp_button},
         {"discrete above half the sampling", {"Low-pass", "Butterworth", "Discrete", "600", "1000", "4", "0.5", "300"}, &ui.s_button},
     };
     for (const refusal_case &k : cases) {
@@ -430,18 +434,17 @@ std::string dialog_text(GtkWidget *dialog) {
 // One refusal dialog at a time: each new refusal replaces the text of the
 // open one, and closing it lets the next refusal open a new one.
 TEST(Refusals, OneDialogAtATime) {
-    controls too_many = lowpass_1k(), bessel_2 = lowpass_1k();
-    too_many.order = "11";
-    bessel_2.type = "Band-pass";
-    bessel_2.type2 = "Bessel";
-    bessel_2.order = "2";
+    controls too_many = lowpass_1k(), flat_elliptic = lowpass_1k();
+    too_many.order = "21";
+    flat_elliptic.type2 = "Elliptic";
+    flat_elliptic.stopband = "0.1";
     testing::internal::CaptureStdout();
     for (int i = 0; i < 100; i++) {
-        set_controls(i % 2 == 0 ? too_many : bessel_2);
+        set_controls(i % 2 == 0 ? too_many : flat_elliptic);
         gtk_button_clicked(GTK_BUTTON(ui.f_button));
     }
     pump();
-    std::string last = design_command(filter, "F-d\n", bessel_2).refusal;
+    std::string last = design_command(filter, "F-d\n", flat_elliptic).refusal;
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(message_dialogs(), 1);
     ASSERT_NE(ui.refusal_dialog, nullptr);
