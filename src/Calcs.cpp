@@ -13,7 +13,7 @@
 
 TFilter filter;
 
-stage::stage() : pole(0.0, 0.0), zero(0.0, 0.0), z(0.0, 0.0) {}
+stage::stage() : Tz(0.0), pole(0.0, 0.0), zero(0.0, 0.0), z(0.0, 0.0) {}
 
 TFilter::TFilter()
     : fclass(Lowpass), cclass(SallKey), sclass(Bessel), frequency(1.0), gain(1.0),

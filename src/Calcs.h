@@ -25,6 +25,9 @@ struct stage {
     circuit_class cclass;
     double T;                      // 1/|p| of a pair; the odd order's tau in the slot after the pairs
     double q;
+    // A notch's 1/wz, its zeros +-j wz on the axis: (1 + s^2 Tz^2) in the
+    // numerator for the class's own; 0 for a stage without (every all-pole design).
+    double Tz;
     std::complex<double> pole;
     std::complex<double> zero;
     double R1, R2, R3;
@@ -116,6 +119,7 @@ struct TFilter {
 
     // Normalisation and stages
     void ts_and_qs();
+    void pair_zeros();                  // each stage's Tz from the zero list
     double fgain(double f);
     std::string Proto_normalise();      // "" or the refusal it printed
 

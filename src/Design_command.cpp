@@ -13,6 +13,7 @@
 
 #include "As_built_design.h"
 #include "As_built_table.h"
+#include "Constants.h"
 #include "Digital_design.h"
 #include "Digital_realisation.h"
 #include "Messages.h"
@@ -196,7 +197,18 @@ bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) 
 
 // Runs the circuit's synthesis; returns its refusal, or "" with the picture
 // (and for the Discrete circuit, the digital filter's notes) set.
+bool has_notches(const TFilter &f) {
+    for (unsigned i = 0; i < f.poles / 2; i++)
+        if (f.st[i].Tz > 0) return true;
+    return false;
+}
+
 std::string synthesise(TFilter &f, command_outcome &out) {
+    if (has_notches(f)) {
+        static const char *const names[] = {"Sallen and Key", "Rauch", "Discrete"};
+        const char *name = f.cclass >= SallKey && f.cclass <= ZDomain ? names[f.cclass] : "chosen";
+        return say(refusal{std::string(messages::zeros_unbuildable) + name + messages::zeros_unbuildable_end});
+    }
     static const char *const rauch[] = {"./Circuit_diagrams/low_pass_MF.png",
                                         "./Circuit_diagrams/high_pass_MF.png",
                                         "./Circuit_diagrams/band_pass_MF.png"};
@@ -232,7 +244,8 @@ std::string synthesise(TFilter &f, command_outcome &out) {
 void print_stage_list(const TFilter &f) {
     command_out() << "\n";
     for (std::uint32_t i = 0; i < f.poles / 2; i++)
-        command_out() << "Stage " << i << ": T = " << f.st[i].T << "; q = " << f.st[i].q << "\n";
+        command_out() << "Stage " << i << ": T = " << f.st[i].T << "; q = " << f.st[i].q
+                      << (f.st[i].Tz > 0 ? "; fz = " + general(1 / (two_pi * f.st[i].Tz)) : std::string()) << "\n";
     if (f.poles % 2 == 1) command_out() << "Simple lag: " << "Tau = " << f.tau << "\n";
     command_out() << std::flush;
 }

@@ -144,8 +144,10 @@ json design(const TFilter &f, bool synthesised) {
     json poles = json::array();
     for (unsigned i = 0; i < f.poles; i++) poles.push_back({f.st[i].pole.real(), f.st[i].pole.imag()});
     json stages = json::array();
-    for (unsigned i = 0; i < f.poles / 2; i++)
+    for (unsigned i = 0; i < f.poles / 2; i++) {
         stages.push_back({{"T", f.st[i].T}, {"q", f.st[i].q}, {"f0", 1 / (two_pi * f.st[i].T)}});
+        if (f.st[i].Tz > 0) stages.back()["fz"] = 1 / (two_pi * f.st[i].Tz);
+    }
     json j = {{"poles", poles}};
     if (has_zeros(f)) {
         json zeros = json::array();

@@ -47,6 +47,11 @@ constexpr const char *gbw =
 constexpr const char *series_unreachable =
     "No values of the chosen resistor series realise every stage of this circuit "
     "(a Sallen and Key band-pass stage needs q of at least 0.5): nothing changed.\n";
+// followed by the circuit's name and zeros_end
+constexpr const char *zeros_unbuildable = "The ";
+constexpr const char *zeros_unbuildable_end =
+    " circuit cannot build the zeros of this design (its stages have notches): "
+    "choose an all-pole response (Bessel, Butterworth or Chebyshev) for it.\n";
 constexpr const char *sampling_too_high =
     "The sampling frequency is too high for this design: the coefficients would overflow.\n";
 // followed by "Here the band ends at <f> Hz and fs = <fs> Hz\n"

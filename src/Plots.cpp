@@ -287,12 +287,28 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
 
 }  // namespace
 
+namespace {
+
+// The zeros off the origin (the notches' +-j wz), each a circle at its place.
+void draw_axis_zeros(cairo_t *cr, const frame &f, const pole_geometry &g, const TFilter &d, double r) {
+    for (unsigned i = 0; i < d.zeroes; i++) {
+        if (d.st[i].zero == 0.0) continue;
+        const std::complex<double> at = pole_position(f, g, d.st[i].zero);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, at.real(), at.imag(), r, 0, 2 * M_PI);
+    }
+}
+
+}  // namespace
+
 double scale(const TFilter &f) {
     double extent = 0;
     for (unsigned i = 0; i < f.poles; i++) {
         if (-f.st[i].pole.real() > extent) extent = -f.st[i].pole.real();
         if (f.st[i].pole.imag() > extent) extent = f.st[i].pole.imag();
     }
+    for (unsigned i = 0; i < f.zeroes; i++)
+        if (f.st[i].zero.imag() > extent) extent = f.st[i].zero.imag();
     return extent * 4.0 / 3.0;
 }
 
@@ -359,6 +375,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
         cairo_move_to(cr, g.ox + r, g.oy);
         cairo_arc(cr, g.ox, g.oy, r, 0, 2 * M_PI);
     }
+    draw_axis_zeros(cr, f, g, d, r);
     cairo_stroke(cr);
     return l.items();
 }

@@ -41,12 +41,15 @@ double largest_magnitude(const double *v, int from) {
     return peak;
 }
 
-// |1/D(s)| times s T (band-pass) or s^2 T^2 (high-pass), D = 1 + s T/q + s^2 T^2.
-void apply_pair(filter_class fclass, double T, double q, const double *f, double *gain) {
+// |1/D(s)| times s T (band-pass) or s^2 T^2 (high-pass), D = 1 + s T/q + s^2 T^2;
+// a notch's 1 + s^2 Tz^2 in their place, times (T/Tz)^2 for high-pass (a gain of 1
+// at infinity).
+void apply_pair(filter_class fclass, double T, double q, double Tz, const double *f, double *gain) {
     for (int i = 0; i < grid_points; i++) {
         const std::complex<double> s(0.0, two_pi * f[i]);
         std::complex<double> r = 1.0 / (1.0 + s * T / q + s * s * T * T);
-        if (fclass == Bandpass) r = r * (s * T);
+        if (Tz > 0) r = r * (1.0 + s * s * Tz * Tz) * (fclass == Highpass ? T * T / (Tz * Tz) : 1.0);
+        else if (fclass == Bandpass) r = r * (s * T);
         else if (fclass == Highpass) r = r * (s * s * T * T);
         gain[i] = std::abs(r) * gain[i];
     }
@@ -76,7 +79,7 @@ void bode_calc(TFilter &filter) {
     grid(filter.fmax, f);
     std::fill(filter.freq_resp, filter.freq_resp + grid_points, 1.0);
     for (unsigned k = 0; k < filter.poles / 2; k++)
-        apply_pair(filter.fclass, filter.st[k].T, filter.st[k].q, f, filter.freq_resp);
+        apply_pair(filter.fclass, filter.st[k].T, filter.st[k].q, filter.st[k].Tz, f, filter.freq_resp);
     if (filter.poles % 2) apply_lag(filter.fclass, filter.tau, f, filter.freq_resp);
     if (filter.fclass == Bandpass) divide_by_peak(filter.freq_resp, largest(filter.freq_resp, 0));
     // The text only where it goes somewhere: its numbers are most of the work.
@@ -87,11 +90,31 @@ void bode_calc(TFilter &filter) {
 
 namespace {
 
+// A notch (1 + s^2 Tz^2) / D(s) = r + ((1 - r) - r (T/q) s) / D(s), r = Tz^2/T^2:
+// its impulse response times T^2 b, r T^2 b delta(t) + e^(at) (alpha sin(bt) +
+// beta cos(bt)), on the pair's a and b.
+struct notch_terms {
+    double alpha, beta, impulse;
+};
+notch_terms notch_of(double T, double q, double Tz, double a, double b) {
+    const double r = Tz * Tz / (T * T);
+    return {(1 - r) - r * T / q * a, -r * T / q * b, r * T * T * b};
+}
+
 // Impulse responses sampled at t = i dt for i from `from` to `to` - 1, each
 // on its stage's own scale (the normalisation at the end removes the scale).
-void sample_pair(filter_class fclass, double T, double q, double tmax, double *h, int from, int to) {
+void sample_pair(filter_class fclass, double T, double q, double Tz, double tmax, double *h, int from, int to) {
     const double dt = tmax / grid_points;
     const double a = -1 / (2 * q * T), b = std::sqrt(1 / (T * T) - a * a), k1 = 1 / (b * T);
+    if (Tz > 0) {
+        const notch_terms n = notch_of(T, q, Tz, a, b);
+        for (int i = from; i < to; i++) {
+            const double t = i * dt;
+            h[i] = std::exp(a * t) * (n.alpha * std::sin(b * t) + n.beta * std::cos(b * t));
+        }
+        if (from == 0) h[0] = h[0] + grid_points * n.impulse / tmax;
+        return;
+    }
     for (int i = from; i < to; i++) {
         const double t = i * dt;
         switch (fclass) {
@@ -168,6 +191,7 @@ void convolve_step(const double *__restrict h, double *__restrict output, double
 struct stage_kernel {
     filter_class fclass;
     double T, q;      // a pair's; T is tau for the lag
+    double Tz;        // a notch's, else 0
     bool lag;
     double h[grid_points];
     int sampled;
@@ -178,18 +202,19 @@ struct stage_kernel {
     void sample(double tmax, int to) {
         if (to <= sampled) return;
         if (lag) sample_lag(fclass, T, tmax, h, sampled, to);
-        else sample_pair(fclass, T, q, tmax, h, sampled, to);
+        else sample_pair(fclass, T, q, Tz, tmax, h, sampled, to);
         sampled = to;
     }
 };
 
 // The first sample is taken at once: an unknown class stops the program
 // before the next stage is logged.
-stage_kernel pair_kernel(filter_class fclass, double T, double q, double tmax) {
+stage_kernel pair_kernel(filter_class fclass, double T, double q, double Tz, double tmax) {
     stage_kernel k;
     k.fclass = fclass;
     k.T = T;
     k.q = q;
+    k.Tz = Tz;
     k.lag = false;
     k.sampled = 0;
     k.sample(tmax, 1);
@@ -214,6 +239,7 @@ stage_kernel lag_kernel(filter_class fclass, double tau, double tmax) {
     k.fclass = fclass;
     k.T = tau;
     k.q = 0;
+    k.Tz = 0;
     k.lag = true;
     k.sampled = 0;
     k.sample(tmax, 1);
@@ -301,8 +327,10 @@ int last_uncertain(const double *y, int prefix, double absolute, double relative
 bool certified_cascade(stage_kernel *kernels, int count, filter_class fclass, double tmax, double *output,
                        bool printed) {
     if (count < 1) return false;
+    // The bound was measured without notches: those take the plain convolution.
     for (int k = 0; k < count; k++)
-        if (!(kernels[k].reach <= max_reach && (kernels[k].lag || kernels[k].q <= max_q))) return false;
+        if (!(kernels[k].reach <= max_reach && (kernels[k].lag || kernels[k].q <= max_q)) || kernels[k].Tz > 0)
+            return false;
     double unit_step[grid_points];
     std::fill(unit_step, unit_step + grid_points, 1.0);
     int prefix = 0;
@@ -351,7 +379,7 @@ void TFilter::step_calc() {
     for (unsigned k = 0; k < poles / 2; k++) {
         log("'step_calc' tt = ", st[k].T);
         log("'step_calc' q = ", st[k].q);
-        kernels[count++] = pair_kernel(fclass, st[k].T, st[k].q, tmax);
+        kernels[count++] = pair_kernel(fclass, st[k].T, st[k].q, st[k].Tz, tmax);
     }
     if (poles % 2) {
         if (fclass == Bandpass) {

@@ -32,6 +32,7 @@ void TFilter::ts_and_qs() {
         log("Tau=", -1 / tau);
         st[j].T = tau;
     }
+    pair_zeros();
     log("</Determine Ts and qs>");
 }
 

@@ -23,6 +23,12 @@ pole_zero_set cascade_of(const TFilter &f) {
     for (unsigned k = 0; k < f.poles / 2; k++) {
         double T = f.st[k].T, q = f.st[k].q;
         add_stage_poles(h, T, q);
+        if (const double Tz = f.st[k].Tz; Tz > 0) {   // (1 + s^2 Tz^2) / (T^2 ...), high-pass times (T/Tz)^2
+            h.zeros.push_back({0, 1 / Tz});
+            h.zeros.push_back({0, -1 / Tz});
+            if (f.fclass != Highpass) h.gain *= Tz * Tz / (T * T);
+            continue;
+        }
         switch (f.fclass) {
         case Highpass: h.zeros.insert(h.zeros.end(), 2, complex(0, 0)); break;      // s^2 T^2 / (T^2 ...)
         case Bandpass: h.zeros.push_back(0); h.gain /= T; break;                     // s T / (T^2 ...)
@@ -114,7 +120,10 @@ step_expansion step_expansion_of(const pole_zero_set &h) {
         e.residues.push_back(r);
         e.poles.push_back(pk);
     }
-    e.dc = h.zeros.empty() ? response_at(h, 0).real() : 0;
+    // H(0), 0 with a zero at the origin (the notches' zeros lie off it).
+    bool origin_zero = false;
+    for (complex z : h.zeros) origin_zero = origin_zero || z == complex(0, 0);
+    e.dc = origin_zero ? 0 : response_at(h, 0).real();
     return e;
 }
 

@@ -27,7 +27,7 @@ inline std::vector<std::pair<std::string, std::string>> record_fields(const TFil
         {"gain", raw(f.gain)},           {"poles", raw(f.poles)},
         {"zeroes", raw(f.zeroes)},       {"tau", raw(f.tau)},
         {"type", raw(f.type)},           {"fmax", raw(f.fmax)},
-        {"tmax", raw(f.tmax)},           {"ripple", raw(f.ripple)},
+        {"tmax", raw(f.tmax)},           {"ripple", raw(f.ripple)}, {"stopband", raw(f.stopband)},
         {"bandwidth", raw(f.bandwidth)}, {"samplingfreq", raw(f.samplingfreq)},
         {"freq_resp", raw(f.freq_resp)}, {"step_resp", raw(f.step_resp)},
         {"a0", raw(f.a0)},               {"digital.count", raw(f.digital.count)},
@@ -43,7 +43,7 @@ inline std::vector<std::pair<std::string, std::string>> record_fields(const TFil
         const std::string n = "st[" + std::to_string(i) + "].";
         const std::pair<const char *, std::string> fields[] = {
             {"fclass", raw(s.fclass)}, {"cclass", raw(s.cclass)}, {"T", raw(s.T)},
-            {"q", raw(s.q)},           {"pole", raw(s.pole)},     {"zero", raw(s.zero)},
+            {"q", raw(s.q)},           {"Tz", raw(s.Tz)},         {"pole", raw(s.pole)},     {"zero", raw(s.zero)},
             {"R1", raw(s.R1)},         {"R2", raw(s.R2)},         {"R3", raw(s.R3)},
             {"C1", raw(s.C1)},         {"C2", raw(s.C2)},         {"C3", raw(s.C3)},
             {"gain", raw(s.gain)},     {"z", raw(s.z)},           {"iir1.i", raw(b.i)},
