@@ -289,6 +289,12 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
 
 namespace {
 
+bool has_origin_zero(const TFilter &d) {
+    for (unsigned i = 0; i < d.zeroes; i++)
+        if (d.st[i].zero == 0.0) return true;
+    return false;
+}
+
 // The zeros off the origin (the notches' +-j wz), each a circle at its place.
 void draw_axis_zeros(cairo_t *cr, const frame &f, const pole_geometry &g, const TFilter &d, double r) {
     for (unsigned i = 0; i < d.zeroes; i++) {
@@ -343,7 +349,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     double zx = f.left + 0.8 * f.width, zy = g.oy - 0.025 * f.width, r = 0.025 * f.width;
     if (d.zeroes != 0) {
         l.add(plot_mark::zero_count, l.text_box(zx, zy, zeroes), zeroes, zx, zy);
-        l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
+        if (has_origin_zero(d)) l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
     }
     cairo_set_font_size(cr, pole_label_font_size);
     for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), g.ox, g.oy, pole_text(d.st[i].pole));
@@ -372,8 +378,10 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     if (d.zeroes != 0) {
         show_text_at(cr, zx, zy, zeroes);
         set_ink(cr, white);
-        cairo_move_to(cr, g.ox + r, g.oy);
-        cairo_arc(cr, g.ox, g.oy, r, 0, 2 * M_PI);
+        if (has_origin_zero(d)) {
+            cairo_move_to(cr, g.ox + r, g.oy);
+            cairo_arc(cr, g.ox, g.oy, r, 0, 2 * M_PI);
+        }
     }
     draw_axis_zeros(cr, f, g, d, r);
     cairo_stroke(cr);
