@@ -43,13 +43,13 @@ bool in_range(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 maybe_refusal class_refusal(const TFilter &f) {
     if (f.sclass < Bessel || f.sclass > Elliptic) return refusal{messages::unknown_shape};
-    if (f.fclass < Lowpass || f.fclass > Bandpass) return refusal{messages::unknown_class};
+    if (f.fclass < Lowpass || f.fclass > Bandstop) return refusal{messages::unknown_class};
     if (f.cclass < SallKey || f.cclass > ZDomain) return refusal{messages::unknown_circuit};
     return {};
 }
 
 maybe_refusal order_refusal(const TFilter &f) {
-    if (f.fclass == Bandpass) {
+    if (f.fclass == Bandpass || f.fclass == Bandstop) {
         if (f.poles < 1 || f.poles > max_poles / 2) return refusal{messages::bandpass_order};
     } else if (f.poles < 1 || f.poles > max_poles) {
         return refusal{messages::order};
@@ -59,7 +59,7 @@ maybe_refusal order_refusal(const TFilter &f) {
 
 maybe_refusal parameter_refusal(const TFilter &f) {
     if (!in_range(f.frequency, min_frequency, max_frequency)) return refusal{messages::frequency};
-    if (f.fclass == Bandpass &&
+    if ((f.fclass == Bandpass || f.fclass == Bandstop) &&
         !(in_range(f.bandwidth, min_frequency, max_frequency) &&
           in_range(f.bandwidth / f.frequency, min_relative_bandwidth, max_relative_bandwidth)))
         return refusal{messages::bandwidth};
@@ -76,12 +76,14 @@ maybe_refusal parameter_refusal(const TFilter &f) {
 
 // After normalisation, with the prototype's real pole sigma in the middle
 // slot: the real pole becomes one section only while bw <= 2 f / |sigma|.
+// A band-stop's real pole sigma gives a complex pair only while bw < 2 f |sigma|.
 maybe_refusal bandwidth_refusal(const TFilter &f) {
-    if (f.fclass != Bandpass || f.poles % 2 == 0) return {};
-    const double widest = 2 * f.frequency / std::fabs(f.st[f.poles / 2].pole.real());
+    if ((f.fclass != Bandpass && f.fclass != Bandstop) || f.poles % 2 == 0) return {};
+    const double sigma = std::fabs(f.st[f.poles / 2].pole.real());
+    const double widest = f.fclass == Bandpass ? 2 * f.frequency / sigma : 2 * f.frequency * sigma;
     if (f.bandwidth <= widest * (1 - bandwidth_margin)) return {};
     // Printed a little inside the limit, so that the figure shown is accepted.
-    return refusal{messages::bandwidth_too_wide + general(widest * (1 - 10 * bandwidth_margin)) +
+    return refusal{(f.fclass == Bandpass ? messages::bandwidth_too_wide : messages::bandstop_too_wide) + general(widest * (1 - 10 * bandwidth_margin)) +
                    messages::bandwidth_too_wide_end};
 }
 

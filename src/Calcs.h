@@ -127,6 +127,7 @@ struct TFilter {
     void lowpass();
     void highpass();
     void bandpass();
+    void bandstop();
 
     // Responses
     void step_calc();

@@ -93,7 +93,7 @@ gboolean take_setting(const gchar *option_name, const gchar *value, gpointer dat
 
 std::vector<GOptionEntry> design_entries(request &r) {
     return {
-        SETTING("class", "Filter class (low-pass, high-pass, band-pass)", "low|high|band"),
+        SETTING("class", "Filter class (low-pass, high-pass, band-pass, band-stop)", "low|high|band|band-stop"),
         SETTING("response", "Response", "bessel|butterworth|chebyshev|inverse-chebyshev|elliptic"),
         SETTING("circuit", "Realisation (mfb: multiple feedback)", "sallen-key|mfb|discrete"),
         SETTING("freq", "Cut-off frequency, or band-pass centre, in Hz (SI prefixes: 1k, 4.7M)", "HZ"),

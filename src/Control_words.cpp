@@ -14,7 +14,8 @@ struct word {
     const char *text;    // the selector's text in the window
 };
 
-constexpr word class_words[] = {{"low", "Low-pass"}, {"high", "High-pass"}, {"band", "Band-pass"}};
+constexpr word class_words[] = {
+    {"low", "Low-pass"}, {"high", "High-pass"}, {"band", "Band-pass"}, {"band-stop", "Band-stop"}};
 constexpr word response_words[] = {
     {"bessel", "Bessel"}, {"butterworth", "Butterworth"}, {"chebyshev", "Chebyshev"},
     {"inverse-chebyshev", "Inverse Chebyshev"}, {"elliptic", "Elliptic"}};
@@ -44,7 +45,7 @@ struct control {
 };
 
 const control table[] = {
-    {"class", "Class", kind::selector, class_words, 3, &controls::type},
+    {"class", "Class", kind::selector, class_words, 4, &controls::type},
     {"response", "Response", kind::selector, response_words, 5, &controls::type2},
     {"circuit", "Circuit", kind::selector, circuit_words, 3, &controls::circuit},
     {"freq", "Freq", kind::number, nullptr, 0, &controls::freq},

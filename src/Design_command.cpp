@@ -79,6 +79,7 @@ bool starts_with(const std::string &s, const char *prefix) {
 void read_selectors(TFilter &f, const controls &c) {
     if (starts_with(c.type, "L")) f.fclass = Lowpass;
     else if (starts_with(c.type, "H")) f.fclass = Highpass;
+    else if (starts_with(c.type, "Band-s")) f.fclass = Bandstop;
     else if (starts_with(c.type, "B")) f.fclass = Bandpass;
 
     if (starts_with(c.type2, "Be")) f.sclass = Bessel;
@@ -289,7 +290,7 @@ void read_controls(TFilter &f, const controls &c) { read_all(f, c, nullptr); }
 bool entry_in_use(entry_field e, const TFilter &f) {
     switch (e) {
     case entry_field::ripple: return f.sclass == Chebyshev || f.sclass == Elliptic;
-    case entry_field::bandwidth: return f.fclass == Bandpass;
+    case entry_field::bandwidth: return f.fclass == Bandpass || f.fclass == Bandstop;
     case entry_field::samplingfreq: return f.cclass == ZDomain;
     default: return true;
     }

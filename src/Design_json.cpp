@@ -15,7 +15,9 @@ namespace {
 
 constexpr double two_pi = 6.283185307179586;
 
-bool has_zeros(const TFilter &f) { return f.sclass == InverseChebyshev || f.sclass == Elliptic; }
+bool has_zeros(const TFilter &f) {
+    return f.sclass == InverseChebyshev || f.sclass == Elliptic || f.fclass == Bandstop;
+}
 
 json parameters(const TFilter &f) {
     json j = {{"class", class_word(f.fclass)},

@@ -30,6 +30,7 @@ const char *class_name(filter_class c) {
     case Lowpass: return "Low-pass";
     case Highpass: return "High-pass";
     case Bandpass: return "Band-pass";
+    case Bandstop: return "Band-stop";
     }
     return "unknown class";
 }

@@ -47,7 +47,7 @@ log_series series_at(const pole_zero_set &h, const std::vector<double> &hz, filt
 
 log_span log_span_of(const TFilter &f) {
     double scale = std::pow(10.0, decades_beyond);
-    if (f.fclass != Bandpass) return {f.frequency / scale, f.frequency * scale};
+    if (f.fclass != Bandpass && f.fclass != Bandstop) return {f.frequency / scale, f.frequency * scale};
     // Edges f1 f2 = f0^2 with f2 - f1 = bandwidth.
     double half = f.bandwidth / 2, f1 = std::sqrt(f.frequency * f.frequency + half * half) - half;
     return {f1 / scale, (f1 + f.bandwidth) * scale};

@@ -10,7 +10,7 @@ constexpr const char *unknown_shape = "Unknown filter!\n";
 constexpr const char *unknown_class = "Unknown filter class\n";
 constexpr const char *unknown_circuit = "Unknown cclass!\n";
 constexpr const char *bandpass_order =
-    "Band-pass prototype order must be from 1 to 10: a band-pass design doubles it, "
+    "Band-pass and band-stop prototype order must be from 1 to 10: such a design doubles it, "
     "and the design holds at most 20 poles.\n";
 constexpr const char *order = "Prototype order must be from 1 to 20: the design holds at most 20 poles.\n";
 constexpr const char *frequency = "Frequency must be a number from 1e-30 to 1e30 Hz.\n";
@@ -29,6 +29,8 @@ constexpr const char *elliptic_ripple =
 constexpr const char *bandwidth_too_wide =
     "The bandwidth is too wide for this odd-order band-pass design: at most ";
 constexpr const char *bandwidth_too_wide_end = " Hz works here.\n";
+constexpr const char *bandstop_too_wide =
+    "The bandwidth is too wide for this odd-order band-stop design: at most ";
 constexpr const char *unstable_stages = "This design does not give finite, stable stages: nothing changed.\n";
 constexpr const char *bessel_order = "Unreasonable order.\n";
 constexpr const char *already_transformed = "\nFile has already been transformed.\n";

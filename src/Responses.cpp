@@ -362,7 +362,8 @@ double step_span(const TFilter &f) {
     switch (f.fclass) {
     case Lowpass: return 5 / f.frequency;
     case Highpass: return 2 / f.frequency;
-    case Bandpass: return 5 / f.bandwidth;
+    case Bandpass:
+    case Bandstop: return 5 / f.bandwidth;
     default: exit_unknown_class(messages::unknown_stage_class);
     }
 }

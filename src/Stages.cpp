@@ -14,7 +14,7 @@
 // q = |p| / (-2 Re p); an odd order's real pole gives tau = 1/Re p.
 void TFilter::ts_and_qs() {
     log("<Determine Ts and qs>");
-    const unsigned k = fclass == Bandpass ? poles : poles >> 1;
+    const unsigned k = fclass == Bandpass || fclass == Bandstop ? poles : poles >> 1;
     unsigned j = 0;
     for (unsigned i = 0; i < k; i++) {
         const std::complex<double> p = st[i].pole;

@@ -53,6 +53,11 @@ std::string TFilter::transform() {
         kind = 'B';
         scale_poles(*this, two_pi);
         break;
+    case Bandstop:
+        bandstop();
+        kind = 'S';
+        scale_poles(*this, two_pi);
+        break;
     default: return say(refusal{messages::unknown_class});
     }
     sort_zeros();

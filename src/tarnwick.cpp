@@ -639,7 +639,8 @@ GtkWidget *entry(const char *initial, const char *tip) {
 
 void fill_parameters() {
     caption("Class", FALSE, 1);
-    ui.Type = selector({"Low-pass", "High-pass", "Band-pass"}, "The filter class: low-pass, high-pass or band-pass");
+    ui.Type = selector({"Low-pass", "High-pass", "Band-pass", "Band-stop"},
+                       "The filter class: low-pass, high-pass, band-pass or band-stop");
     caption("Response", FALSE, 1);
     ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev", "Inverse Chebyshev", "Elliptic"},
                         "The response: Bessel (flattest delay), Butterworth (flattest gain), "

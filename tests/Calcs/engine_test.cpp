@@ -357,7 +357,7 @@ TEST(Transform, UnknownClassWritesNoDump) {
     TFilter &f = fresh();
     f.poles = 3;
     f.butterworth();
-    f.fclass = static_cast<filter_class>(3);
+    f.fclass = static_cast<filter_class>(7);
     write("pfile.z", "earlier");
     const TFilter before = f;
     std::string refusal;

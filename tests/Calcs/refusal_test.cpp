@@ -18,7 +18,7 @@ using test_support::design_files;
 
 const char *const order_message = "Prototype order must be from 1 to 20: the design holds at most 20 poles.\n";
 const char *const bandpass_order_message =
-    "Band-pass prototype order must be from 1 to 10: a band-pass design doubles it, "
+    "Band-pass and band-stop prototype order must be from 1 to 10: such a design doubles it, "
     "and the design holds at most 20 poles.\n";
 const char *const stopband_message = "Stopband attenuation must be a number above 3 dB and at most 300 dB.\n";
 const char *const stopband_ripple_message = "Stopband attenuation must be above the ripple for an elliptic response.\n";
@@ -102,6 +102,8 @@ TEST(Refusal, ParametersAloneDecide) {
         {"order 0", with({Lowpass, Butterworth, 0, 1000}), order_message, "<Calculate>\n"},
         {"Bessel order 21", with({Lowpass, Bessel, 21, 1000}), order_message, "<Calculate>\n"},
         {"band-pass order 11", with({Bandpass, Butterworth, 11, 1000}), bandpass_order_message, "<Calculate>\n"},
+        {"band-stop order 11", with({Bandstop, Elliptic, 11, 1000}), bandpass_order_message, "<Calculate>\n"},
+        {"band-stop bandwidth 0", with({Bandstop, Butterworth, 2, 1000, 0}), bandwidth_message, ""},
         {"inverse Chebyshev 3 dB down", with({Lowpass, InverseChebyshev, 5, 1000}, [](TFilter &f) { f.stopband = 3; }),
          stopband_message, "<Calculate>\n"},
         {"elliptic stopband nan", with({Highpass, Elliptic, 5, 1000}, [](TFilter &f) { f.stopband = not_a_number; }),
@@ -128,7 +130,7 @@ TEST(Refusal, ParametersAloneDecide) {
         {"bandwidth 1e-13 times", with({Bandpass, Butterworth, 2, 1e13, 0.5}), bandwidth_message, ""},
         {"unknown shape", with({Lowpass, static_cast<shape_class>(7), 3, 1000}), "Unknown filter!\n",
          "<Calculate>\n"},
-        {"unknown class", with({static_cast<filter_class>(3), Butterworth, 3, 1000}), "Unknown filter class\n",
+        {"unknown class", with({static_cast<filter_class>(7), Butterworth, 3, 1000}), "Unknown filter class\n",
          "<Calculate>\n"},
         {"unknown circuit",
          with({Lowpass, Butterworth, 3, 1000}, [](TFilter &f) { f.cclass = static_cast<circuit_class>(-1); }),
@@ -160,6 +162,8 @@ TEST(Refusal, InsideThePipeline) {
     const refused rows[] = {
         {"Chebyshev 3.6 dB, order 3", with({Lowpass, Chebyshev, 3, 1000, 100, 3.6}), below_message, ""},
         {"Chebyshev 1e-5 dB, order 1", with({Lowpass, Chebyshev, 1, 1000, 100, 1e-5}), no_fall_message, ""},
+        {"Butterworth band-stop 5000 Hz wide", with({Bandstop, Butterworth, 3, 1000, 5000}),
+         "The bandwidth is too wide for this odd-order band-stop design: at most 2001.58 Hz works here.\n", ""},
         {"Butterworth band-pass 5000 Hz wide", with({Bandpass, Butterworth, 3, 1000, 5000}),
          "The bandwidth is too wide for this odd-order band-pass design: at most 1998.39 Hz works here.\n", ""},
         // Bessel writes its own dump first: it must not stay behind

@@ -7,6 +7,11 @@
 
 #include <cmath>
 #include <complex>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "Calcs.h"
@@ -32,6 +37,8 @@ const zero_design designs[] = {
     {"inverse Chebyshev low-pass 7", {Lowpass, InverseChebyshev, 7, 1000}, 40},
     {"inverse Chebyshev high-pass 20", {Highpass, InverseChebyshev, 20, 1000}, 80},
     {"inverse Chebyshev band-pass 3", {Bandpass, InverseChebyshev, 3, 1000, 200}, 30},
+    {"elliptic band-stop 3", {Bandstop, Elliptic, 3, 1000, 300, 0.5}, 40},
+    {"Butterworth band-stop 4", {Bandstop, Butterworth, 4, 1000, 200}, 40},
 };
 
 TFilter designed(const zero_design &z) {
@@ -109,8 +116,10 @@ TEST(ZeroResponses, TheNotchStagesGiveThePoleZeroList) {
         // 3 dB below the pass band's peak at the design frequency; the stages' gain is 1
         // at 0 Hz (high-pass: at infinity), an even elliptic's trough, the ripple below its peak.
         const double peak = z.d.sclass == Elliptic && z.d.poles % 2 == 0 ? std::pow(10, z.d.ripple / 20) : 1;
-        if (z.d.fclass != Bandpass) EXPECT_NEAR(f.freq_resp[500], peak * std::pow(10, -3.0 / 20), 1e-9);
-        if (z.d.fclass == Lowpass) EXPECT_NEAR(f.freq_resp[0], 1, 1e-12);
+        if (z.d.fclass == Lowpass || z.d.fclass == Highpass)
+            EXPECT_NEAR(f.freq_resp[500], peak * std::pow(10, -3.0 / 20), 1e-9);
+        if (z.d.fclass == Lowpass || z.d.fclass == Bandstop) EXPECT_NEAR(f.freq_resp[0], 1, 1e-12);
+        if (z.d.fclass == Bandstop) EXPECT_LT(f.freq_resp[500], 1e-6);   // the notch at the centre
     }
 }
 
@@ -123,8 +132,44 @@ TEST(ZeroResponses, SimulatedStepFollowsTheExactOne) {
         // large as the all-pole designs': a band-pass rings through 17 to 25
         // cycles of its centre there (a Butterworth band-pass of order 4, 300 Hz
         // wide, is 0.057 from its exact step; a notch's zeros add their phase).
-        const double tolerance = z.d.fclass == Bandpass ? 0.15 : z.d.fclass == Highpass ? 3e-2 : 1e-2;
+        const bool band = z.d.fclass == Bandpass || z.d.fclass == Bandstop;
+        const double tolerance = band ? 0.15 : z.d.fclass == Highpass ? 3e-2 : 1e-2;
         for (int i = 5; i < grid_points; i++) EXPECT_NEAR(f.step_resp[i], exact[i], tolerance) << i;
+    }
+}
+
+// Band-stop designs against scipy's lp2bs_zpk of the prototypes rescaled to
+// their -3 dB point (tests/fixtures/make_fixtures.py).
+TEST(ZeroResponses, BandStopAgainstScipy) {
+    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/tests/fixtures/band_stop.txt");
+    ASSERT_TRUE(in);
+    struct lists {
+        std::vector<std::complex<double>> poles, zeros;
+    };
+    std::map<std::tuple<std::string, int, double, double, double>, lists> table;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string shape, kind;
+        double n, ripple, stopband, bandwidth, re, im;
+        words >> shape >> n >> ripple >> stopband >> bandwidth >> kind >> re >> im;
+        lists &l = table[{shape, int(n), ripple, stopband, bandwidth}];
+        (kind == "pole" ? l.poles : l.zeros).emplace_back(re, im);
+    }
+    ASSERT_EQ(table.size(), 4u);
+    for (const auto &[key, want] : table) {
+        const auto &[shape, n, ripple, stopband, bandwidth] = key;
+        SCOPED_TRACE(shape + " " + std::to_string(n));
+        const zero_design z{"", {Bandstop, shape == "elliptic" ? Elliptic : InverseChebyshev, unsigned(n), 1000,
+                                 bandwidth, ripple}, stopband};
+        const TFilter f = designed(z);
+        ASSERT_EQ(f.poles, want.poles.size());
+        ASSERT_EQ(f.zeroes, want.zeros.size());
+        // Both lists by descending imaginary part.
+        for (unsigned i = 0; i < f.poles; i++)
+            EXPECT_LT(std::abs(f.st[i].pole - want.poles[i]) / std::abs(want.poles[i]), 1e-9) << i;
+        for (unsigned i = 0; i < f.zeroes; i++)
+            EXPECT_LT(std::abs(f.st[i].zero - want.zeros[i]) / std::abs(want.zeros[i]), 1e-9) << i;
     }
 }
 

@@ -72,6 +72,8 @@ TEST(CommandLine, DesignIsTheWindowsButton) {
          "Syn\n", {"Band-pass", "Bessel", "Sallen and Key", "1.0", "100", "11", "0.99", "1.0"}, 1},
         {{"--response", "elliptic", "--ripple", "1", "--stopband", "1"},
          "F-d\n", {"Low-pass", "Elliptic", "Sallen and Key", "1.0", "100", "3", "1", "1.0", "Exact", "", "1"}, 1},
+        {{"--class", "band-stop", "--response", "elliptic", "--order", "10", "--bandwidth", "300", "--ripple", "0.5"},
+         "F-d\n", {"Band-stop", "Elliptic", "Sallen and Key", "1.0", "100", "10", "0.5", "300"}, 0},
         {{"--response", "inverse-chebyshev", "--stopband", "60", "--order", "20", "--class", "high"},
          "F-d\n", {"High-pass", "Inverse Chebyshev", "Sallen and Key", "1.0", "100", "20", "0.99", "1.0", "Exact", "", "60"}, 0},
         {{"--response", "chebyshev", "--ripple", "200"},

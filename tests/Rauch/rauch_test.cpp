@@ -193,7 +193,7 @@ TEST(RauchSynthesis, OddBandPassStops) {
 }
 
 TEST(RauchSynthesisDeathTest, UnknownClassEndsTheProcess) {
-    TFilter f = design(static_cast<filter_class>(3), 2, {{T1k, 1.0}});
+    TFilter f = design(static_cast<filter_class>(7), 2, {{T1k, 1.0}});
     EXPECT_EXIT(f.Synth_Rauch(), testing::ExitedWithCode(255), "");
 }
 
@@ -234,6 +234,7 @@ TEST(RauchStage, EveryStageMeetsItsTAndQ) {
                     e6_caps = is_e6(s.C1) && is_e6(s.C2);
                     finite = s.R3 == inf;
                     break;
+                case Bandstop: break;   // no such stage
                 }
                 for (double v : {s.R1, s.R2, s.C1, s.C2})
                     finite = finite && std::isfinite(v) && v > 0;

@@ -255,6 +255,7 @@ TEST(SallenKeyStage, EveryStageMeetsItsTAndQ) {
                     s.synthesise_SK_band();
                     shape = s.C1 == s.C2 && s.R1 == s.R3 && s.R2 == 2 * s.R1;
                     break;
+                case Bandstop: break;   // no such stage
                 }
                 bool ok = shape && meets(sallen_key_relations(s, fc)) && is_e6(s.C1) && is_e6(s.C2);
                 for (double v : {s.R1, s.R2, s.R3, s.C1, s.C2})

@@ -100,6 +100,7 @@ TEST(Selectors, ShowTheirOptionalEntriesAndHideTheDrawing) {
         {"Band-pass", "Chebyshev", "Discrete", true, true, true},
         {"Low-pass", "Inverse Chebyshev", "Rauch", false, false, false, true},
         {"High-pass", "Elliptic", "Sallen and Key", false, false, true, true},
+        {"Band-stop", "Elliptic", "Discrete", true, true, true, true},
         {"Low-pass", "Butterworth", "Sallen and Key", false, false, false},
     };
     set_controls(lowpass_1k());
