@@ -296,10 +296,10 @@ bool has_origin_zero(const TFilter &d) {
 }
 
 // The zeros off the origin (the notches' +-j wz), each a circle at its place.
-void draw_axis_zeros(cairo_t *cr, const frame &f, const pole_geometry &g, const TFilter &d, double r) {
+void draw_axis_zeros(cairo_t *cr, const pole_geometry &g, const TFilter &d, double r) {
     for (unsigned i = 0; i < d.zeroes; i++) {
         if (d.st[i].zero == 0.0) continue;
-        const std::complex<double> at = pole_position(f, g, d.st[i].zero);
+        const std::complex<double> at = pole_position(g, d.st[i].zero);
         cairo_new_sub_path(cr);
         cairo_arc(cr, at.real(), at.imag(), r, 0, 2 * M_PI);
     }
@@ -383,7 +383,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
             cairo_arc(cr, g.ox, g.oy, r, 0, 2 * M_PI);
         }
     }
-    draw_axis_zeros(cr, f, g, d, r);
+    draw_axis_zeros(cr, g, d, r);
     cairo_stroke(cr);
     return l.items();
 }

@@ -278,8 +278,8 @@ TEST(Json, SaysWhatEachNumberIsMeasuredAgainst) {
 TEST(Json, NotesAndWarningsOnStandardErrorAndInTheJson) {
     const char *gbw_short = "Stage 1: the op-amp GBW 100 kHz is below the least GBW 277 kHz";
     const char *band_order =
-        "Band-pass prototype order must be from 1 to 5: a band-pass design doubles it, and the design "
-        "holds at most 10 poles.";
+        "Band-pass and band-stop prototype order must be from 1 to 10: such a design doubles it, and the design "
+        "holds at most 20 poles.";
     const struct {
         std::vector<std::string> args;
         int status;
@@ -287,7 +287,7 @@ TEST(Json, NotesAndWarningsOnStandardErrorAndInTheJson) {
     } cases[] = {
         {{"--freq", "1k"}, 0, {}, {}},
         {{"--freq", "0"}, 0, {"Freq 0 Hz is not above 0 Hz: 1 Hz used."}, {}},
-        {{"--order", "0"}, 0, {"Prototype order 0 is below 2: 3 used."}, {}},
+        {{"--order", "0"}, 0, {"Prototype order 0 is below 1: 3 used."}, {}},
         {{"--class", "band", "--response", "butterworth", "--freq", "1k", "--order", "2", "--bandwidth", "1"},
          0, {"Bandwidth 1 Hz is at or below 2 Hz: 500 Hz used."}, {}},
         // The low-pass reads no bandwidth: its 1 Hz is not news.
@@ -297,7 +297,7 @@ TEST(Json, NotesAndWarningsOnStandardErrorAndInTheJson) {
         {{"--freq", "1", "--synth"}, 0, {}, {"Stage 1 C2 = 22 µF is outside 10 pF to 10 µF"}},
         // A plot after "Synth" keeps the synthesis's warnings.
         {{"--freq", "1k", "--gbw", "100k", "--synth", "plot"}, 0, {}, {gbw_short}},
-        {{"--class", "band", "--order", "6"}, 1, {"Bandwidth 1 Hz is at or below 2 Hz: 0.5 Hz used."}, {}},
+        {{"--class", "band", "--order", "11"}, 1, {"Bandwidth 1 Hz is at or below 2 Hz: 0.5 Hz used."}, {}},
     };
     for (const auto &k : cases) {
         std::string trace;
