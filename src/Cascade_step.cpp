@@ -85,10 +85,11 @@ struct state_space {
     }
 };
 
-enum class numerator { constant, s, s_squared };
+enum class numerator { constant, s, s_squared, notch };
 
-// The section w0^2 N(s) / (s^2 + a1 s + w0^2) after the cascade so far.
-void add_pair(state_space &ss, real a1, real w0, numerator top) {
+// The section w0^2 N(s) / (s^2 + a1 s + w0^2) after the cascade so far; the
+// notch's N is (s^2 + wz^2) / w0^2.
+void add_pair(state_space &ss, real a1, real w0, numerator top, real wz = 0) {
     const std::vector<real> c = ss.C;
     const real d = ss.D;
     const int x1 = ss.add_state(), x2 = ss.add_state();
@@ -104,9 +105,11 @@ void add_pair(state_space &ss, real a1, real w0, numerator top) {
     case numerator::constant: ss.C[x1] = 1; break;
     case numerator::s: ss.C[x2] = 1; break;
     case numerator::s_squared:              // s^2 / D = 1 - (a1 s + w0^2) / D
+    case numerator::notch:                  // and + (wz^2 / w0^2) w0^2 / D
         ss.C = v;
         ss.C[x1] -= 1;
         ss.C[x2] -= a1 / w0;
+        if (top == numerator::notch) ss.C[x1] += wz * wz / (w0 * w0);
         ss.D = d;
         break;
     }
@@ -142,9 +145,18 @@ void cascade_step(const pole_zero_set &h, filter_class fclass, double tmax, doub
     // h.gain over the sections' own high-frequency or d.c. gains.
     real gain = h.gain;
     const std::size_t n = h.poles.size();
+    // A pair's zeros follow its class's, or are a notch's +-j wz (as
+    // cascade_of lists them, stage by stage): the notch's gain at infinity is 1.
+    std::size_t zero = 0;
     for (std::size_t k = 0; k + 1 < n; k += 2) {
         const std::complex<real> p1 = h.poles[k], p2 = h.poles[k + 1];
         const real a1 = -(p1 + p2).real(), w0 = std::sqrt((p1 * p2).real());
+        if (zero < h.zeros.size() && h.zeros[zero].imag() != 0) {
+            add_pair(ss, a1, w0, numerator::notch, h.zeros[zero].imag());
+            zero += 2;
+            continue;
+        }
+        zero += top == numerator::s_squared ? 2 : top == numerator::s ? 1 : 0;
         add_pair(ss, a1, w0, top);
         gain /= top == numerator::s_squared ? 1 : top == numerator::s ? w0 : w0 * w0;
     }

@@ -26,7 +26,7 @@ pole_zero_set cascade_of(const TFilter &f) {
         if (const double Tz = f.st[k].Tz; Tz > 0) {   // (1 + s^2 Tz^2) / (T^2 ...), high-pass times (T/Tz)^2
             h.zeros.push_back({0, 1 / Tz});
             h.zeros.push_back({0, -1 / Tz});
-            if (f.fclass != Highpass) h.gain *= Tz * Tz / (T * T);
+            if (f.fclass != Highpass) h.gain *= Tz * Tz / (T * T);   // the zeros stay beside their stage's poles
             continue;
         }
         switch (f.fclass) {
