@@ -46,11 +46,11 @@ std::map<design_key, pole_zero> fixture_designs() {
 
 // The prototype as the design makes it: generated, then sorted.
 pole_zero prototype(const design_key &key) {
-    const auto &[shape, n, ripple, stopband] = key;
+    const std::string shape = std::get<0>(key);
     TFilter f;
-    f.poles = n;
-    f.ripple = ripple;
-    f.stopband = stopband;
+    f.poles = std::get<1>(key);
+    f.ripple = std::get<2>(key);
+    f.stopband = std::get<3>(key);
     captured([&] {
         if (shape == "bessel") f.bessel();
         else if (shape == "elliptic") f.elliptic();

@@ -208,7 +208,7 @@ void check_record(const TFilter &f, std::vector<std::string> &v) {
     };
     require(f.poles >= 1 && f.poles <= unsigned(max_poles), "poles = " + std::to_string(f.poles));
     if (f.poles < 1 || f.poles > unsigned(max_poles)) return;
-    const char expected_type = f.fclass == Lowpass ? 'L' : f.fclass == Highpass ? 'H' : 'B';
+    const char expected_type = f.fclass == Lowpass ? 'L' : f.fclass == Highpass ? 'H' : f.fclass == Bandstop ? 'S' : 'B';
     require(f.type == expected_type, std::string("type '") + f.type + "'");
     for (unsigned i = 0; i < f.poles; i++)
         require(std::isfinite(f.st[i].pole.real()) && std::isfinite(f.st[i].pole.imag()),

@@ -26,8 +26,8 @@ constexpr unsigned max_reported = 25;
 constexpr double two_pi = 6.283185307179586;
 
 const char *const buttons[] = {"S-p\n", "T-d\n", "F-d\n", "Syn\n"};
-const char *const classes[] = {"Low-pass", "High-pass", "Band-pass"};
-const char *const shapes[] = {"Bessel", "Butterworth", "Chebyshev"};
+const char *const classes[] = {"Low-pass", "High-pass", "Band-pass", "Band-stop"};
+const char *const shapes[] = {"Bessel", "Butterworth", "Chebyshev", "Inverse Chebyshev", "Elliptic"};
 const char *const circuits[] = {"Sallen and Key", "Rauch", "Discrete"};
 // Selector texts the combo boxes cannot hold: the record keeps its value.
 const char *const stray_selections[] = {"", "x", "Bz", "Low-pass\n"};
@@ -162,11 +162,11 @@ private:
     // with a sampling frequency just below, at or just above twice one
     // stage's natural frequency, computed as the realisation computes it.
     void around_sampling_edge(const TFilter &f, controls &c) {
-        c.type = f.fclass == Lowpass ? "Low-pass" : f.fclass == Highpass ? "High-pass" : "Band-pass";
-        c.type2 = f.sclass == Bessel ? "Bessel" : f.sclass == Butterworth ? "Butterworth" : "Chebyshev";
+        c.type = classes[f.fclass];
+        c.type2 = shapes[f.sclass];
         c.circuit = "Discrete";
         c.freq = format(f.frequency);
-        c.order = std::to_string(f.fclass == Bandpass ? f.poles / 2 : f.poles);
+        c.order = std::to_string(f.fclass == Bandpass || f.fclass == Bandstop ? f.poles / 2 : f.poles);
         c.ripple = format(f.ripple);
         c.bandwidth = format(f.bandwidth);
         const double fc = 1 / (f.st[index(f.poles / 2)].T * two_pi);
