@@ -35,7 +35,7 @@ constexpr const char *could_not_read = "could not read ";
 constexpr const char *cannot_use_directory = "cannot use the directory ";
 constexpr const char *not_json = "not a JSON object: ";
 constexpr const char *not_a_key = "\" is not a key of a design: class, response, circuit, freq, order, "
-                                  "ripple, bandwidth, fs, resistors, gbw, dir or synth";
+                                  "ripple, bandwidth, fs, resistors, gbw, stopband, dir or synth";
 constexpr const char *text_or_number = ": a text or a number is needed";
 constexpr const char *text_needed = ": a text is needed";
 constexpr const char *true_or_false = ": true or false is needed";

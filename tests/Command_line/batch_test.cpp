@@ -47,7 +47,7 @@ TEST(Batch, EachLineIsTheDesignCommand) {
         // The JSON's own parameters read back: an ideal op-amp is 0.
         {R"({"class":"low","response":"bessel","circuit":"discrete","freq":1.0,"order":4,"ripple":0.99,"bandwidth":0.5,"fs":100.0,"resistors":"exact","gbw":0.0,"synth":true})",
          {"--circuit", "discrete", "--order", "4", "--synth"}, nullptr},
-        {"--order 11", {"--order", "11"}, nullptr},   // refused
+        {"--order 21", {"--order", "21"}, nullptr},   // refused
         {"--circuit discrete --fs 1k --freq 1k --synth", {"--circuit", "discrete", "--fs", "1k", "--freq", "1k", "--synth"}, nullptr},
         {"--order x", {}, "--order: \"x\" is not a whole number"},
         {"--bogus", {}, "Unknown option --bogus"},
@@ -59,7 +59,7 @@ TEST(Batch, EachLineIsTheDesignCommand) {
         {R"({"order": [3]})", {}, "order: a text or a number is needed"},
         {R"({"synth": 1})", {}, "synth: true or false is needed"},
         {R"({"colour": "red"})", {}, "\"colour\" is not a key of a design: class, response, circuit, freq, order, "
-                                     "ripple, bandwidth, fs, resistors, gbw, dir or synth"},
+                                     "ripple, bandwidth, fs, resistors, gbw, stopband, dir or synth"},
         {R"({"order": 3)", {}, "not a JSON object: {\"order\": 3"},
     };
     std::string dir = scratch_directory();
