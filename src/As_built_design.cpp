@@ -111,8 +111,10 @@ void realise_as_built(TFilter &f) {
     f.built_count = stage_count(f);
     f.built_series = f.series;
     f.built_gbw = f.gbw;
+    f.built_opamp_rest = f.opamp;
+    f.built_noise = f.noise;
     const std::vector<built_stage> stages = built_stages(f);
-    const opamp_model opamp{f.gbw};
+    const opamp_model opamp = opamp_of(f);
     std::vector<double> frequencies(grid_points);
     for (int i = 0; i < grid_points; i++) frequencies[i] = i * f.fmax / grid_points;
     const std::vector<double> magnitude = cascade_magnitude(stages, opamp, frequencies);
@@ -132,7 +134,8 @@ void realise_as_built(TFilter &f) {
 void keep_or_drop_as_built(TFilter &f) {
     bool same = f.built_count == stage_count(f) && f.built_count > 0 &&
                 (f.cclass == SallKey || f.cclass == Rauch) && f.built_series == f.series &&
-                f.built_gbw == f.gbw;
+                f.built_gbw == f.gbw && same_opamp(f.built_opamp_rest, f.opamp) &&
+                same_noise_conditions(f.built_noise, f.noise);
     for (std::uint32_t i = 0; same && i < f.built_count; i++) {
         const built_stage &b = f.built[i];
         same = b.kind == slot_kind(f, i) && b.fclass == f.fclass && b.T == std::fabs(f.st[i].T) &&

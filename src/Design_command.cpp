@@ -188,6 +188,7 @@ void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
     read_samplingfreq(f, c.samplingfreq, notes);
     read_series(f, c.resistors);
     read_gbw(c.gbw, f.gbw);
+    read_opamp(c.opamp, f.gbw, f.opamp, f.noise);
 }
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }

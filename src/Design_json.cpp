@@ -99,7 +99,7 @@ void add_digital_filter(json &r, const digital_cascade &c, double fs) {
 // the cascade's passband gain, with the op-amp of the controls.
 void add_as_built(json &r, const TFilter &f) {
     const std::vector<built_stage> stages = built_stages(f);
-    const opamp_model m{f.built_gbw};
+    const opamp_model m = built_opamp(f);
     json built = json::array();
     for (const built_stage &s : stages) {
         const stage_figures figures = realised(s, m);

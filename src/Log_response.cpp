@@ -67,7 +67,7 @@ void log_view_calc(TFilter &f) {
     log_response r;
     r.design = series_at(cascade_of(f), hz, f.fclass);
     if (f.built_count > 0)
-        r.built_db = to_decibels(cascade_magnitude(built_stages(f), opamp_model{f.built_gbw}, hz), f.fclass);
+        r.built_db = to_decibels(cascade_magnitude(built_stages(f), built_opamp(f), hz), f.fclass);
     if (f.digital.count > 0) {
         const double nyquist = f.digital.samplingfreq / 2;
         for (int i = 0; i < grid_points && hz[i] < nyquist; i++) r.digital_hz.push_back(hz[i]);

@@ -202,10 +202,11 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
 // Only the op-amp's own row holds these entries: added after the rest, they
 // sum as they would in element order.
 void nodal_system::add_opamp_pole(const opamp_model &m) {
-    if (m.ideal()) return;
-    // 1/A(s) = 1/A0 + s / (2 pi gbw)
+    // 1/A(s) = 1/A0 + s / (2 pi gbw); a given A0 alone is a flat gain
+    if (m.ideal() && !m.a0_given) return;
     for (const entry &g : gains) {
-        G[g.row * size + g.column] += 1 / open_loop_gain;
+        G[g.row * size + g.column] += 1 / m.a0;
+        if (m.ideal()) continue;
         C[g.row * size + g.column] += 1 / (two_pi * m.gbw);
         reactive++;
     }

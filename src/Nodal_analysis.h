@@ -7,13 +7,7 @@
 
 #include "Stage_circuit.h"
 
-// The op-amp: ideal (gbw 0), or one pole,
-// A(s) = A0 / (1 + s A0 / (2 pi gbw)).
-constexpr double open_loop_gain = 1e5;  // A0
-struct opamp_model {
-    double gbw = 0;  // Hz; 0 is the ideal op-amp
-    bool ideal() const { return !(gbw > 0); }
-};
+#include "Opamp_model.h"
 
 // Modified nodal analysis of a circuit driven by 1 V at its input:
 // (G + s C) x = b, unknowns the node voltages, then the source current and

@@ -355,7 +355,7 @@ void show_as_built_tables() {
     set_shown(ui.as_built_view, filter.built_count > 0);
     if (filter.built_count == 0) return;
     const as_built_tables t = tables_for(built_stages(filter), filter.built_series,
-                                         {filter.built_gbw}, filter.frequency);
+                                         built_opamp(filter), filter.frequency);
     GtkBox *box = GTK_BOX(ui.as_built);
     for (const stage_table &st : t.stages) {
         gtk_box_pack_start(box, cell(st.title, bold), FALSE, FALSE, 0);
