@@ -17,6 +17,7 @@
 #include "Design_command.h"
 #include "Design_file.h"
 #include "Display_loss.h"
+#include "Opamp_dialog.h"
 #include "Drawing.h"
 #include "Output_file.h"
 #include "Refusal.h"
@@ -403,6 +404,7 @@ controls read_widgets() {
     c.bandwidth = entry_text(ui.Bandwidth);
     c.resistors = active_text(ui.Resistors);
     c.gbw = entry_text(ui.Gbw);
+    c.opamp = opamp_dialog_controls();
     return c;
 }
 
@@ -660,6 +662,7 @@ void fill_parameters() {
     caption("Op-amp GBW (Hz)", TRUE, 0);
     ui.Gbw = entry(start.gbw.c_str(), "The op-amp's gain-bandwidth product in Hz, for a one-pole op-amp model; "
                        "empty for an ideal op-amp");
+    add_opamp_button(ui.vbox1, ui.Gbw);
 }
 
 // ---------------------------------------------------------------- design files
@@ -691,6 +694,7 @@ void fill_widgets(const controls &c) {
     gtk_entry_set_text(GTK_ENTRY(ui.Ripple), c.ripple.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Bandwidth), c.bandwidth.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Gbw), c.gbw.c_str());
+    set_opamp_dialog_controls(c.opamp);
 }
 
 std::string chosen_file(GtkDialog *chooser) {
