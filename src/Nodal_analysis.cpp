@@ -117,7 +117,33 @@ void matrix_at(const nodal_system &n, T s, T *m) {
     for (std::size_t i = 0; i < n.G.size(); i++) m[i] = n.G[i] + s * n.C[i];
 }
 
+// Every node name in the order the unknowns number them: the input, then
+// each element's as it first appears.
+template <typename F>
+void each_node(const circuit &c, F &&visit) {
+    visit(c.input);
+    for (const element &e : c.elements) {
+        visit(e.a);
+        if (e.kind != part::gain_block) visit(e.b);
+        if (e.kind == part::opamp || e.kind == part::gain_block) visit(e.out);
+    }
+}
+
 }  // namespace
+
+int unknown_of(const circuit &c, const std::string &name) {
+    if (name == ground_node) return -1;
+    std::vector<const std::string *> seen;
+    each_node(c, [&](const std::string &n) {
+        if (n == ground_node) return;
+        for (const std::string *s : seen)
+            if (*s == n) return;
+        seen.push_back(&n);
+    });
+    for (std::size_t i = 0; i < seen.size(); i++)
+        if (*seen[i] == name) return static_cast<int>(i);
+    return -1;
+}
 
 nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
     // Numbered as they first appear; a stage has a handful of nodes.
@@ -138,12 +164,7 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
         if (const int i = find(name); i >= 0) return i;
         throw std::out_of_range("no node " + name);
     };
-    node(c.input);
-    for (const element &e : c.elements) {
-        node(e.a);
-        if (e.kind != part::gain_block) node(e.b);
-        if (e.kind == part::opamp || e.kind == part::gain_block) node(e.out);
-    }
+    each_node(c, node);
     const int nodes = static_cast<int>(index.size());
     int branches = 1;
     for (const element &e : c.elements)
@@ -163,6 +184,7 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
     };
     // The source: 1 V at the input, its current the first branch unknown.
     int row = nodes;
+    source_row = row;
     const int in = known(c.input);
     at(G, in, row) += 1;
     at(G, row, in) += 1;
@@ -248,6 +270,18 @@ T solved_transfer(const nodal_system &n, T s) {
 
 cplx transfer(const nodal_system &n, cplx s) { return solved_transfer(n, s); }
 double transfer(const nodal_system &n, double s) { return solved_transfer(n, s); }
+
+bool output_adjoint(const nodal_system &n, cplx s, cplx *y) {
+    workspace w(n.size);
+    const int size = n.size;
+    for (int i = 0; i < size; i++)
+        for (int j = 0; j < size; j++) w.m[i * size + j] = n.G[j * size + i] + s * n.C[j * size + i];
+    for (int i = 0; i < size; i++) w.x[i] = i == n.output ? 1 : 0;
+    bool singular;
+    eliminate(w.m, size, w.x, singular);
+    for (int i = 0; i < size; i++) y[i] = w.x[i];
+    return !singular;
+}
 
 cplx determinant(const nodal_system &n, cplx s) {
     workspace w(n.size);
