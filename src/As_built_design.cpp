@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "As_built.h"
+#include "Noise_design.h"
 #include "Number_format.h"
 #include "Output_file.h"
 #include "Spice_netlist.h"
@@ -129,6 +130,7 @@ void realise_as_built(TFilter &f) {
     for (int i = 0; i < grid_points; i++) f.built_resp[i] = magnitude[i] / peak;
     const ac_sweep sweep = grid_sweep(grid_points, f.fmax / grid_points, f.fclass == Lowpass);
     output_file(netlist_path, spice_netlist(stages, opamp, sweep, netlist_title(f)), nullptr, durability::on_disk);
+    realise_noise(f, stages);
 }
 
 void keep_or_drop_as_built(TFilter &f) {

@@ -95,6 +95,18 @@ void add_digital_filter(json &r, const digital_cascade &c, double fs) {
     r["fs"] = fs;
 }
 
+// The output noise of the circuit as built, its largest contributors first.
+json noise_json(const TFilter &f) {
+    const output_noise &n = f.built_noise_figures;
+    json contributors = json::array();
+    for (const noise_contributor &c : n.contributors)
+        contributors.push_back({{"component", c.component}, {"stage", c.stage}, {"uv_rms", c.uv_rms}});
+    return {{"band", {n.band_low, n.band_high}},
+            {"temperature_c", f.built_noise.temperature_c},
+            {"integrated_uv_rms", n.integrated_v_rms * 1e6},
+            {"contributors", contributors}};
+}
+
 // What the circuit as built really does, stage by stage (the lag last), and
 // the cascade's passband gain, with the op-amp of the controls.
 void add_as_built(json &r, const TFilter &f) {
@@ -121,6 +133,7 @@ void add_as_built(json &r, const TFilter &f) {
     r["opamp_gbw"] = f.built_gbw;
     r["passband_gain_db"] = passband_gain_db(stages, m, f.frequency);
     r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass);
+    if (f.built_noise.asked) r["noise"] = noise_json(f);
 }
 
 json realisation(const TFilter &f) {

@@ -32,6 +32,7 @@ void read_opamp(const opamp_controls &c, double gbw, opamp_model &m, noise_condi
     m.supply_neg = number(c[opamp_field::supply_neg]);
     m.swing = number(c[opamp_field::swing]);
     n = noise_conditions{};
+    n.asked = c.any();
     if (!c[opamp_field::temperature].empty()) n.temperature_c = number(c[opamp_field::temperature]);
     const std::string &band = c[opamp_field::noise_band];
     if (const std::size_t comma = band.find(','); comma != std::string::npos) {

@@ -39,10 +39,12 @@ constexpr double default_temperature_c = 25;
 struct noise_conditions {
     double temperature_c = default_temperature_c;
     double band_low = 0, band_high = 0;  // Hz
+    bool asked = false;  // an op-amp figure beside GBW given: the noise is shown
     bool band_given() const { return band_high > band_low; }
 };
 inline bool same_noise_conditions(const noise_conditions &a, const noise_conditions &b) {
-    return a.temperature_c == b.temperature_c && a.band_low == b.band_low && a.band_high == b.band_high;
+    return a.temperature_c == b.temperature_c && a.band_low == b.band_low && a.band_high == b.band_high &&
+           a.asked == b.asked;
 }
 
 #endif
