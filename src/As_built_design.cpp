@@ -7,6 +7,7 @@
 #include "Number_format.h"
 #include "Output_file.h"
 #include "Spice_netlist.h"
+#include "Spice_noise.h"
 #include "Stage_circuit.h"
 #include "Value_search.h"
 
@@ -129,8 +130,11 @@ void realise_as_built(TFilter &f) {
     }
     for (int i = 0; i < grid_points; i++) f.built_resp[i] = magnitude[i] / peak;
     const ac_sweep sweep = grid_sweep(grid_points, f.fmax / grid_points, f.fclass == Lowpass);
-    output_file(netlist_path, spice_netlist(stages, opamp, sweep, netlist_title(f)), nullptr, durability::on_disk);
     realise_noise(f, stages);
+    const netlist_noise noise = netlist_noise_of(f, stages);
+    output_file(netlist_path,
+                spice_netlist(stages, opamp, sweep, netlist_title(f), f.built_noise.asked ? &noise : nullptr),
+                nullptr, durability::on_disk);
 }
 
 void keep_or_drop_as_built(TFilter &f) {

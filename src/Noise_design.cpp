@@ -4,6 +4,9 @@
 #include "Log_response.h"
 #include "Number_format.h"
 #include "Output_file.h"
+#include "Spice_netlist.h"
+#include "Spice_noise.h"
+#include "Stage_circuit.h"
 
 namespace {
 
@@ -20,6 +23,18 @@ noise_band noise_band_of(const TFilter &f) {
     case Highpass: return {edges.low, view.high};
     default: return {edges.low, edges.high};
     }
+}
+
+netlist_noise netlist_noise_of(const TFilter &f, const std::vector<built_stage> &stages) {
+    const output_noise &n = f.built_noise_figures;
+    netlist_noise r{f.built_noise.temperature_c, {}};
+    const std::string out = stage_circuit(stages.back(), static_cast<int>(stages.size()), input_node).output;
+    r.comments.push_back("output noise: " + spice_number(n.integrated_v_rms * 1e6) + " uV rms from " +
+                         spice_number(n.band_low) + " to " + spice_number(n.band_high) + " Hz at " +
+                         spice_number(f.built_noise.temperature_c) + " C");
+    r.comments.push_back("  ngspice gives it with: .noise v(" + out + ") Vin dec 100 " + spice_number(n.band_low) +
+                         " " + spice_number(n.band_high));
+    return r;
 }
 
 void realise_noise(TFilter &f, const std::vector<built_stage> &stages) {

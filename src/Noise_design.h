@@ -22,4 +22,9 @@ noise_band noise_band_of(const TFilter &f);
 // the figures are emptied and no file written.
 void realise_noise(TFilter &f, const std::vector<built_stage> &stages);
 
+// The netlist's temperature and its comments on the noise: the integral
+// and how ngspice's .noise reproduces it.
+struct netlist_noise;
+netlist_noise netlist_noise_of(const TFilter &f, const std::vector<built_stage> &stages);
+
 #endif

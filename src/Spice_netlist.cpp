@@ -6,6 +6,7 @@
 #include "Constants.h"
 #include "As_built.h"
 #include "Circuit_relations.h"
+#include "Spice_noise.h"
 #include "Stage_circuit.h"
 
 namespace {
@@ -43,18 +44,27 @@ std::string element_line(const element &e) {
     return "";
 }
 
-std::string opamp_subcircuit(const opamp_model &m) {
+// With the noise, the pole's resistance is a conductance (a controlled
+// source), which adds none of its own.
+std::string opamp_subcircuit(const opamp_model &m, const netlist_noise *noise) {
     std::string text;
+    const spice_noise_parts parts = noise ? opamp_noise_parts(m, noise->temperature_c) : spice_noise_parts{"", "plus"};
+    const std::string &plus = parts.plus_input;
     if (m.ideal()) {
-        text += "* op-amp: ideal, a voltage gain of " + digits(spice_ideal_gain, 6) + "\n";
-        text += ".subckt opamp plus minus out\n";
-        text += "Eamp out 0 plus minus " + spice_number(spice_ideal_gain) + "\n";
+        const double gain = m.a0_given ? m.a0 : spice_ideal_gain;
+        text += m.a0_given ? "* op-amp: a flat voltage gain A0 = " + digits(gain, 6) + "\n"
+                           : "* op-amp: ideal, a voltage gain of " + digits(gain, 6) + "\n";
+        text += ".subckt opamp plus minus out\n" + parts.lines;
+        text += "Eamp out 0 " + plus + " minus " + spice_number(gain) + "\n";
     } else {
         text += "* op-amp: one pole, A(s) = A0 / (1 + s A0 / (2 pi GBW)), A0 = " +
-                digits(open_loop_gain, 6) + ", GBW = " + digits(m.gbw, 6) + " Hz\n";
-        text += ".subckt opamp plus minus out\n";
-        text += "Gamp 0 pole plus minus 1\n";
-        text += "Rpole pole 0 " + spice_number(open_loop_gain) + "\n";
+                digits(m.a0, 6) + ", GBW = " + digits(m.gbw, 6) + " Hz\n";
+        text += ".subckt opamp plus minus out\n" + parts.lines;
+        text += "Gamp 0 pole " + plus + " minus 1\n";
+        if (noise)
+            text += "Gpole pole 0 pole 0 " + spice_number(1 / m.a0) + "\n";
+        else
+            text += "Rpole pole 0 " + spice_number(m.a0) + "\n";
         text += "Cpole pole 0 " + spice_number(1 / (two_pi * m.gbw)) + "\n";
         text += "Eout out 0 pole 0 1\n";
     }
@@ -72,9 +82,11 @@ ac_sweep grid_sweep(int count, double step, bool passes_dc) {
 }
 
 std::string spice_netlist(const std::vector<built_stage> &stages, const opamp_model &m,
-                          const ac_sweep &sweep, const std::string &title) {
+                          const ac_sweep &sweep, const std::string &title, const netlist_noise *noise) {
     std::string text = title + "\n";
-    text += opamp_subcircuit(m);
+    if (noise)
+        for (const std::string &line : noise->comments) text += "* " + line + "\n";
+    text += opamp_subcircuit(m, noise);
     text += "Vin " + std::string(input_node) + " 0 DC 0 AC 1\n";
     std::string input = input_node;
     int number = 1;
@@ -88,6 +100,9 @@ std::string spice_netlist(const std::vector<built_stage> &stages, const opamp_mo
     text += ".ac lin " + std::to_string(sweep.points) + " " + spice_number(sweep.start) + " " +
             spice_number(sweep.stop) + "\n";
     text += ".options nopage\n";
+    if (noise)
+        text += ".options temp=" + spice_number(noise->temperature_c) + " tnom=" + spice_number(noise->temperature_c) +
+                "\n";
     text += ".print ac vm(" + input + ") vdb(" + input + ")\n";
     text += ".end\n";
     return text;

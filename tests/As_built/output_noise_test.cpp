@@ -4,6 +4,7 @@
 
 #include "Output_noise.h"
 #include "Spice_netlist.h"
+#include "Spice_noise.h"
 #include "as_built_support.h"
 
 namespace {
@@ -24,9 +25,11 @@ spice_noise ngspice_noise(const std::string &netlist, const std::string &name, d
     // The written netlist with its AC analysis swapped for a noise one.
     const std::size_t printed = netlist.find(".print ac vm(");
     const std::string out = netlist.substr(printed + 13, netlist.find(')', printed) - printed - 13);
-    std::string text = netlist.substr(0, netlist.find(".ac "));
-    text += ".options nopage temp=" + spice_number(temperature_c) + " tnom=" + spice_number(temperature_c) +
-            "\n.control\nnoise v(" + out + ") Vin dec 200 " + spice_number(f1) + " " + spice_number(f2) +
+    std::string text;
+    std::istringstream lines(netlist);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(".ac ", 0) != 0 && line.rfind(".print", 0) != 0 && line != ".end") text += line + "\n";
+    text += ".control\nnoise v(" + out + ") Vin dec 200 " + spice_number(f1) + " " + spice_number(f2) +
             "\nsetplot noise1\nprint onoise_spectrum\nsetplot noise2\nprint onoise_total\n.endc\n.end\n";
     const std::string path = name + ".cir";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -58,7 +61,19 @@ struct noise_case {
     int order;  // poles
     double f0;
     resistor_series series;
+    bool noisy_opamp;  // else ideal and noiseless: the resistors alone
 };
+
+// A one-pole op-amp at 100 f0 with en, its 1/f corner at f0 / 3, and in.
+opamp_model opamp_of(const noise_case &c) {
+    opamp_model m;
+    if (!c.noisy_opamp) return m;
+    m.gbw = 100 * c.f0;
+    m.en = 4.5e-9;
+    m.en_corner = c.f0 / 3;
+    m.in = 1e-12;
+    return m;
+}
 
 std::vector<built_stage> cascade(const noise_case &c) {
     const double qs[] = {0.55, 0.8, 1.3, 2.5, 6.0};
@@ -80,20 +95,22 @@ std::vector<noise_case> table() {
                 // The levels of the resistors follow f0 and the capacitors' E6 decade.
                 const double f0 = std::vector<double>{10, 1000, 47e3}[i % 3];
                 const resistor_series s = i % 2 ? resistor_series::e24 : resistor_series::exact;
-                cases.push_back({t, fc, order, f0, s});
+                cases.push_back({t, fc, order, f0, s, i % 4 < 2});
                 i++;
             }
     return cases;
 }
 
-// The resistors' noise with ideal op-amps, and with one-pole op-amps whose
-// pole is a noiseless conductance in the netlist.
+// The resistors' noise with ideal op-amps, and with one-pole op-amps with
+// their en (and its 1/f corner) and in, as the netlist models them.
 TEST(OutputNoise, NgspiceNoiseOfTheWrittenNetlist) {
     const std::vector<noise_case> cases = table();
     std::vector<std::future<spice_noise>> runs;
     for (std::size_t i = 0; i < cases.size(); i++) {
         const noise_case &c = cases[i];
-        const std::string netlist = spice_netlist(cascade(c), {}, {10, c.f0, 2 * c.f0}, "noise " + std::to_string(i));
+        const netlist_noise noise{temperature_c, {}};
+        const std::string netlist =
+            spice_netlist(cascade(c), opamp_of(c), {10, c.f0, 2 * c.f0}, "noise " + std::to_string(i), &noise);
         runs.push_back(std::async(std::launch::async, ngspice_noise, netlist, "noise" + std::to_string(i),
                                   0.1 * c.f0, 10 * c.f0));
         if (runs.size() % 6 == 0) runs[runs.size() - 6].wait();
@@ -107,7 +124,7 @@ TEST(OutputNoise, NgspiceNoiseOfTheWrittenNetlist) {
         ASSERT_GT(spice.density.size(), 300u);
         std::vector<double> f;
         for (const auto &row : spice.density) f.push_back(row.first);
-        const output_noise ours = noise_of(cascade(c), {}, temperature_c, f, 0.1 * c.f0, 10 * c.f0);
+        const output_noise ours = noise_of(cascade(c), opamp_of(c), temperature_c, f, 0.1 * c.f0, 10 * c.f0);
         for (std::size_t k = 0; k < f.size(); k++)
             ASSERT_NEAR(20 * std::log10(ours.density[k] / spice.density[k].second), 0, 0.1) << "at " << f[k] << " Hz";
         EXPECT_NEAR(ours.integrated_v_rms / spice.total, 1, 0.01);

@@ -22,8 +22,8 @@ std::vector<std::string> with(std::vector<std::string> more) {
 }
 
 // Without an op-amp figure beside GBW nothing of the noise appears; with
-// one, the JSON's noise, noise.csv on the log view's grid, the same
-// standard output and files otherwise.
+// one, the JSON's noise, noise.csv on the log view's grid, the netlist's
+// noise sources, and the same files otherwise.
 TEST(NoiseOutput, OnlyWhereAnOpampFigureIsGiven) {
     const std::string plain = scratch_directory(), noisy = scratch_directory();
     const run_result a = run_tarnwick(design, plain);
@@ -61,6 +61,13 @@ TEST(NoiseOutput, OnlyWhereAnOpampFigureIsGiven) {
     EXPECT_EQ(first, 10);   // two decades below 1 kHz
     EXPECT_GT(density, 4.5);  // the op-amps' en alone
     files_b.erase("noise.csv");
+    // The netlist says the integral and how ngspice gives it.
+    const std::string &cir = files_b["Circuit.cir"];
+    EXPECT_NE(cir.find("* output noise: "), std::string::npos);
+    EXPECT_NE(cir.find("*   ngspice gives it with: .noise v(s2_out) Vin dec 100 20 20000\n"), std::string::npos) << cir;
+    EXPECT_NE(cir.find(".options temp=25 tnom=25\n"), std::string::npos);
+    EXPECT_NE(cir.find("Een pn plus ne 0 "), std::string::npos);
+    for (auto *files : {&files_a, &files_b}) files->erase("Circuit.cir");
     for (auto *files : {&files_a, &files_b}) files->erase("tarnwick.log");
     EXPECT_EQ(files_a, files_b);
     clean_up(plain);
