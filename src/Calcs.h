@@ -12,6 +12,7 @@
 #include "Enums.h"
 #include "Log_response.h"
 #include "Opamp_model.h"
+#include "Dynamic_range.h"
 #include "Output_noise.h"
 #include "Preferred_values.h"
 #include "Prototypes.h"
@@ -98,6 +99,7 @@ struct TFilter {
     noise_conditions built_noise;
     // The output noise of the last synthesis (empty unless asked for).
     output_noise built_noise_figures;
+    dynamic_range built_range;
     double built_resp[grid_points];
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.

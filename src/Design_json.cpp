@@ -101,10 +101,19 @@ json noise_json(const TFilter &f) {
     json contributors = json::array();
     for (const noise_contributor &c : n.contributors)
         contributors.push_back({{"component", c.component}, {"stage", c.stage}, {"uv_rms", c.uv_rms}});
-    return {{"band", {n.band_low, n.band_high}},
-            {"temperature_c", f.built_noise.temperature_c},
-            {"integrated_uv_rms", n.integrated_v_rms * 1e6},
-            {"contributors", contributors}};
+    json j = {{"band", {n.band_low, n.band_high}},
+              {"temperature_c", f.built_noise.temperature_c},
+              {"integrated_uv_rms", n.integrated_v_rms * 1e6},
+              {"contributors", contributors},
+              {"max_input_v_rms", nullptr},
+              {"dynamic_range_db", nullptr}};
+    const dynamic_range &d = f.built_range;
+    if (!d.found) return j;
+    j["max_input_v_rms"] = d.max_input_v_rms;
+    if (std::isfinite(d.dynamic_range_db)) j["dynamic_range_db"] = d.dynamic_range_db;
+    j["limited_by"] = {{"stage", d.stage}, {"by", d.by_slew ? "slew rate" : "swing"}, {"at_hz", d.at_hz}};
+    if (const std::string w = dynamic_range_warning(d); !w.empty()) j["warning"] = w;
+    return j;
 }
 
 // What the circuit as built really does, stage by stage (the lag last), and

@@ -44,6 +44,13 @@ std::string element_line(const element &e) {
     return "";
 }
 
+// The output follows `from`, held within the rails less the swing. (Not
+// ngspice's limiter: its .noise gives a density of 0 at some frequencies.)
+std::string rails(const std::string &from, const opamp_model &m) {
+    return "Bout out 0 V = max(min(V(" + from + "), " + spice_number(m.output_high()) + "), " +
+           spice_number(m.output_low()) + ")\n";
+}
+
 // With the noise, the pole's resistance is a conductance (a controlled
 // source), which adds none of its own.
 std::string opamp_subcircuit(const opamp_model &m, const netlist_noise *noise) {
@@ -55,18 +62,30 @@ std::string opamp_subcircuit(const opamp_model &m, const netlist_noise *noise) {
         text += m.a0_given ? "* op-amp: a flat voltage gain A0 = " + digits(gain, 6) + "\n"
                            : "* op-amp: ideal, a voltage gain of " + digits(gain, 6) + "\n";
         text += ".subckt opamp plus minus out\n" + parts.lines;
-        text += "Eamp out 0 " + plus + " minus " + spice_number(gain) + "\n";
+        if (noise && m.has_rails())
+            text += "Eamp free 0 " + plus + " minus " + spice_number(gain) + "\n" + rails("free", m);
+        else
+            text += "Eamp out 0 " + plus + " minus " + spice_number(gain) + "\n";
     } else {
         text += "* op-amp: one pole, A(s) = A0 / (1 + s A0 / (2 pi GBW)), A0 = " +
                 digits(m.a0, 6) + ", GBW = " + digits(m.gbw, 6) + " Hz\n";
         text += ".subckt opamp plus minus out\n" + parts.lines;
-        text += "Gamp 0 pole " + plus + " minus 1\n";
+        // The slew rate: the current into the pole's capacitance held to SR C.
+        if (noise && m.slew > 0) {
+            const std::string limit = spice_number(m.slew / (two_pi * m.gbw));
+            text += "Bamp 0 pole I = max(min(V(" + plus + ", minus), " + limit + "), -" + limit + ")\n";
+        } else {
+            text += "Gamp 0 pole " + plus + " minus 1\n";
+        }
         if (noise)
             text += "Gpole pole 0 pole 0 " + spice_number(1 / m.a0) + "\n";
         else
             text += "Rpole pole 0 " + spice_number(m.a0) + "\n";
         text += "Cpole pole 0 " + spice_number(1 / (two_pi * m.gbw)) + "\n";
-        text += "Eout out 0 pole 0 1\n";
+        if (noise && m.has_rails())
+            text += rails("pole", m);
+        else
+            text += "Eout out 0 pole 0 1\n";
     }
     return text + ".ends opamp\n";
 }

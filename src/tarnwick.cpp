@@ -383,7 +383,7 @@ void show_as_built_tables() {
     for (const stage_table &st : t.stages) pack_table(box, st);
     gtk_box_pack_start(box, cell(t.passband, bold), FALSE, FALSE, 6);
     for (const std::string &w : t.warnings) gtk_box_pack_start(box, cell("Warning: " + w), FALSE, FALSE, 0);
-    if (filter.built_noise.asked) pack_table(box, noise_table(filter.built_noise_figures));
+    if (filter.built_noise.asked) pack_table(box, noise_table(filter.built_noise_figures, filter.built_range));
     gtk_widget_show_all(ui.as_built);
 }
 

@@ -64,14 +64,20 @@ struct noise_case {
     bool noisy_opamp;  // else ideal and noiseless: the resistors alone
 };
 
-// A one-pole op-amp at 100 f0 with en, its 1/f corner at f0 / 3, and in.
+// Rails for every op-amp (their limiters add no noise); a one-pole op-amp
+// at 100 f0 with en, its 1/f corner at f0 / 3, in and a slew rate, or an
+// ideal noiseless one.
 opamp_model opamp_of(const noise_case &c) {
     opamp_model m;
+    m.supply_pos = 15;
+    m.supply_neg = -15;
+    m.swing = 1.5;
     if (!c.noisy_opamp) return m;
     m.gbw = 100 * c.f0;
     m.en = 4.5e-9;
     m.en_corner = c.f0 / 3;
     m.in = 1e-12;
+    m.slew = 1e6;
     return m;
 }
 
