@@ -11,11 +11,7 @@
 
 namespace {
 
-std::string digits(double v, int precision) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
-    return std::string(buf, r.ptr);
-}
+std::string digits(double v, int precision) { return spice_digits(v, precision); }
 
 std::string stage_comment(const built_stage &s, int number, const opamp_model &m) {
     const stage_figures r = realised(s, m);
@@ -91,8 +87,6 @@ std::string opamp_subcircuit(const opamp_model &m, const netlist_noise *noise) {
 }
 
 }  // namespace
-
-std::string spice_number(double v) { return digits(v, 12); }
 
 ac_sweep grid_sweep(int count, double step, bool passes_dc) {
     const double last = (count - 1) * step;

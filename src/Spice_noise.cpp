@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Output_noise.h"
-#include "Spice_netlist.h"
+#include "Spice_number.h"
 
 namespace {
 
