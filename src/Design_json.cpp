@@ -70,9 +70,9 @@ json op_amp_stage(const stage &s, parts p) {
 // least_gbw and what it holds the stage to: the design's f0 and q, or, where
 // the values alone miss them by more than the tolerance, the circuit's own
 // with an ideal op-amp; null where there is no such reference or no GBW.
-void add_least_gbw(json &b, const built_stage &s) {
+void add_least_gbw(json &b, const built_stage &s, const opamp_model &m) {
     const gbw_reference ref = reference_of(s);
-    b["least_gbw"] = least_gbw(s);
+    b["least_gbw"] = least_gbw(s, nullptr, m);
     if (!ref.found) {
         b["least_gbw_against"] = nullptr;
         return;
@@ -134,7 +134,7 @@ void add_as_built(json &r, const TFilter &f) {
         b["design_f0"] = design_f0(s);
         if (s.kind != stage_kind::rc_lag) {
             b["design_q"] = s.q;
-            add_least_gbw(b, s);
+            add_least_gbw(b, s, m);
         }
         built.push_back(b);
     }

@@ -145,7 +145,26 @@ int unknown_of(const circuit &c, const std::string &name) {
     return -1;
 }
 
-nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
+circuit opamp_circuit(const circuit &c, const opamp_model &m) {
+    if (!(m.rout > 0) && !(m.cin > 0)) return c;
+    circuit r = c;
+    for (const element &e : c.elements) {
+        if (e.kind != part::opamp) continue;
+        if (m.cin > 0) r.elements.push_back({part::capacitor, "Cin" + e.name.substr(4), e.a, e.b, "", m.cin});
+        if (!(m.rout > 0)) continue;
+        const std::string inner = e.name + "_drive";
+        for (element &o : r.elements)
+            if (o.kind == part::opamp && o.name == e.name) o.out = inner;
+        r.elements.push_back({part::resistor, "Rout" + e.name.substr(4), inner, e.out, "", m.rout});
+    }
+    return r;
+}
+
+nodal_system::nodal_system(const circuit &whole, const opamp_model &m) {
+    const bool real = m.rout > 0 || m.cin > 0;
+    circuit built;
+    if (real) built = opamp_circuit(whole, m);
+    const circuit &c = real ? built : whole;
     // Numbered as they first appear; a stage has a handful of nodes.
     std::vector<const std::string *> index;
     index.reserve(3 * c.elements.size() + 1);  // at most three new nodes per element

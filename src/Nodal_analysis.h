@@ -48,6 +48,11 @@ std::complex<double> determinant(const nodal_system &n, std::complex<double> s);
 // non-inverting input) y[row] v, and y[size - branches], the source's row,
 // is V(output)/V(input). False for a singular system.
 bool output_adjoint(const nodal_system &n, std::complex<double> s, std::complex<double> *y);
+// The circuit nodal_system solves for op-amp m: with an output resistance,
+// each op-amp drives its output through it from a node of its own
+// ("Xamp_s1_drive", the resistor "Rout_s1"); with an input capacitance,
+// "Cin_s1" across its inputs. c itself when m has neither.
+circuit opamp_circuit(const circuit &c, const opamp_model &m);
 // The unknown of a node of c, as nodal_system numbers them; -1 for ground
 // or a node c does not have.
 int unknown_of(const circuit &c, const std::string &node);

@@ -12,8 +12,8 @@ namespace {
 
 using cplx = std::complex<double>;
 
-constexpr const char *en_name = "op-amp en";
-constexpr const char *in_name = "op-amp in";
+const std::string en_name = "op-amp en";
+const std::string in_name = "op-amp in";
 
 // A source's injection: a current between two nodes (either may be ground,
 // -1), or a voltage in an op-amp's row (a = row, b = -1). Its density
@@ -30,11 +30,17 @@ struct stage_model {
     std::vector<std::string> names;  // of its contributors
 };
 
-// "R1_s2" -> "R1"
-std::string component_of(const std::string &name) { return name.substr(0, name.find('_')); }
+// A contributor's key, "R1_s2" or "op-amp en_s2", and its parts.
+std::string stage_suffix(const std::string &name) { return name.substr(name.rfind("_s")); }
+noise_contributor contributor_of(const std::string &key, double uv_rms) {
+    const std::size_t at = key.rfind("_s");
+    return {key.substr(0, at), std::stoi(key.substr(at + 2)), uv_rms};
+}
 
-stage_model model_of(const built_stage &s, int number, const opamp_model &m, double kT4) {
-    const circuit c = stage_circuit(s, number, input_node);
+// The sources are the circuit's own parts; the op-amp's output resistance
+// is noiseless, as the netlist has it.
+stage_model model_of(const circuit &c, const opamp_model &m, double kT4) {
+    const circuit solved = opamp_circuit(c, m);
     stage_model st{nodal_system(c, m), {}, {}};
     auto contributor = [&](const std::string &name) {
         for (std::size_t i = 0; i < st.names.size(); i++)
@@ -45,15 +51,16 @@ stage_model model_of(const built_stage &s, int number, const opamp_model &m, dou
     std::size_t amp = 0;
     for (const element &e : c.elements) {
         if (e.kind == part::resistor) {
-            st.sources.push_back({contributor(component_of(e.name)), unknown_of(c, e.a), unknown_of(c, e.b),
+            st.sources.push_back({contributor(e.name), unknown_of(solved, e.a), unknown_of(solved, e.b),
                                   kT4 / e.value, 0});
         } else if (e.kind == part::opamp) {
             const int row = st.n.gains[amp++].row;
-            if (m.en > 0) st.sources.push_back({contributor(en_name), row, -1, m.en * m.en, m.en_corner});
+            const std::string stage = stage_suffix(e.name);
+            if (m.en > 0) st.sources.push_back({contributor(en_name + stage), row, -1, m.en * m.en, m.en_corner});
             if (m.in > 0)
                 for (const std::string *input : {&e.a, &e.b})
-                    if (const int k = unknown_of(c, *input); k >= 0)
-                        st.sources.push_back({contributor(in_name), k, -1, m.in * m.in, 0});
+                    if (const int k = unknown_of(solved, *input); k >= 0)
+                        st.sources.push_back({contributor(in_name + stage), k, -1, m.in * m.in, 0});
         }
     }
     return st;
@@ -67,12 +74,18 @@ struct cascade_noise {
 
     cascade_noise(const std::vector<built_stage> &built, const opamp_model &m, double temperature_c) {
         const double kT4 = 4 * boltzmann * (temperature_c + celsius_zero);
-        int number = 1;
+        // With an output resistance each stage loads the op-amp before it:
+        // the whole cascade is one system.
+        if (m.rout > 0) {
+            stages.push_back(model_of(cascade_circuit(built), m, kT4));
+        } else {
+            int number = 1;
+            for (const built_stage &s : built) stages.push_back(model_of(stage_circuit(s, number++, input_node), m, kT4));
+        }
         std::size_t largest = 0;
-        for (const built_stage &s : built) {
-            stages.push_back(model_of(s, number++, m, kT4));
-            largest = std::max(largest, static_cast<std::size_t>(stages.back().n.size));
-            share.emplace_back(stages.back().names.size(), 0.0);
+        for (const stage_model &st : stages) {
+            largest = std::max(largest, static_cast<std::size_t>(st.n.size));
+            share.emplace_back(st.names.size(), 0.0);
         }
         y.resize(largest);
     }
@@ -146,7 +159,7 @@ output_noise noise_of(const std::vector<built_stage> &stages, const opamp_model 
     r.integrated_v_rms = std::sqrt(total);
     for (std::size_t k = 0; k < sums.size(); k++)
         for (std::size_t c = 0; c < sums[k].size(); c++)
-            r.contributors.push_back({cascade.stages[k].names[c], static_cast<int>(k) + 1, std::sqrt(sums[k][c]) * 1e6});
+            r.contributors.push_back(contributor_of(cascade.stages[k].names[c], std::sqrt(sums[k][c]) * 1e6));
     std::stable_sort(r.contributors.begin(), r.contributors.end(),
                      [](const noise_contributor &a, const noise_contributor &b) { return a.uv_rms > b.uv_rms; });
     return r;

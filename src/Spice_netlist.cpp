@@ -42,8 +42,8 @@ std::string element_line(const element &e) {
 
 // The output follows `from`, held within the rails less the swing. (Not
 // ngspice's limiter: its .noise gives a density of 0 at some frequencies.)
-std::string rails(const std::string &from, const opamp_model &m) {
-    return "Bout out 0 V = max(min(V(" + from + "), " + spice_number(m.output_high()) + "), " +
+std::string rails(const std::string &from, const std::string &to, const opamp_model &m) {
+    return "Bout " + to + " 0 V = max(min(V(" + from + "), " + spice_number(m.output_high()) + "), " +
            spice_number(m.output_low()) + ")\n";
 }
 
@@ -53,15 +53,21 @@ std::string opamp_subcircuit(const opamp_model &m, const netlist_noise *noise) {
     std::string text;
     const spice_noise_parts parts = noise ? opamp_noise_parts(m, noise->temperature_c) : spice_noise_parts{"", "plus"};
     const std::string &plus = parts.plus_input;
+    // The output resistance: a conductance from the amplifier's own output
+    // (noiseless, as a controlled source); the input capacitance across the inputs.
+    const std::string drive = m.rout > 0 ? "amp" : "out";
+    std::string output_stage;
+    if (m.rout > 0) output_stage += "Gout amp out amp out " + spice_number(1 / m.rout) + "\n";
+    if (m.cin > 0) output_stage += "Cin plus minus " + spice_number(m.cin) + "\n";
     if (m.ideal()) {
         const double gain = m.a0_given ? m.a0 : spice_ideal_gain;
         text += m.a0_given ? "* op-amp: a flat voltage gain A0 = " + digits(gain, 6) + "\n"
                            : "* op-amp: ideal, a voltage gain of " + digits(gain, 6) + "\n";
         text += ".subckt opamp plus minus out\n" + parts.lines;
         if (noise && m.has_rails())
-            text += "Eamp free 0 " + plus + " minus " + spice_number(gain) + "\n" + rails("free", m);
+            text += "Eamp free 0 " + plus + " minus " + spice_number(gain) + "\n" + rails("free", drive, m);
         else
-            text += "Eamp out 0 " + plus + " minus " + spice_number(gain) + "\n";
+            text += "Eamp " + drive + " 0 " + plus + " minus " + spice_number(gain) + "\n";
     } else {
         text += "* op-amp: one pole, A(s) = A0 / (1 + s A0 / (2 pi GBW)), A0 = " +
                 digits(m.a0, 6) + ", GBW = " + digits(m.gbw, 6) + " Hz\n";
@@ -79,11 +85,11 @@ std::string opamp_subcircuit(const opamp_model &m, const netlist_noise *noise) {
             text += "Rpole pole 0 " + spice_number(m.a0) + "\n";
         text += "Cpole pole 0 " + spice_number(1 / (two_pi * m.gbw)) + "\n";
         if (noise && m.has_rails())
-            text += rails("pole", m);
+            text += rails("pole", drive, m);
         else
-            text += "Eout out 0 pole 0 1\n";
+            text += "Eout " + drive + " 0 pole 0 1\n";
     }
-    return text + ".ends opamp\n";
+    return text + output_stage + ".ends opamp\n";
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ struct noise_case {
 };
 
 // Rails for every op-amp (their limiters add no noise); a one-pole op-amp
-// at 100 f0 with en, its 1/f corner at f0 / 3, in and a slew rate, or an
-// ideal noiseless one.
+// at 100 f0 with en, its 1/f corner at f0 / 3, in, a slew rate, an output
+// resistance and an input capacitance, or an ideal noiseless one.
 opamp_model opamp_of(const noise_case &c) {
     opamp_model m;
     m.supply_pos = 15;
@@ -78,6 +78,8 @@ opamp_model opamp_of(const noise_case &c) {
     m.en_corner = c.f0 / 3;
     m.in = 1e-12;
     m.slew = 1e6;
+    m.rout = 75;
+    m.cin = 2e-12;
     return m;
 }
 
