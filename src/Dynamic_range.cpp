@@ -50,15 +50,29 @@ dynamic_range dynamic_range_of(const std::vector<built_stage> &stages, const opa
         d.dynamic_range_db = -HUGE_VAL;
         return d;
     }
+    // Each op-amp output's gain from the input: the product of the stages'
+    // own; with an output resistance, which the next stage loads, from the
+    // whole cascade with that output as its own.
     std::vector<nodal_system> systems;
-    int number = 1;
-    for (const built_stage &s : stages) systems.emplace_back(stage_circuit(s, number++, input_node), m);
+    const bool whole = m.rout > 0;
+    if (whole) {
+        const circuit c = cascade_circuit(stages), solved = opamp_circuit(c, m);
+        const nodal_system n(c, m);
+        for (std::size_t k = 0; k < stages.size(); k++) {
+            systems.push_back(n);
+            systems.back().output = unknown_of(solved, stage_circuit(stages[k], static_cast<int>(k) + 1, input_node).output);
+        }
+    } else {
+        int number = 1;
+        for (const built_stage &s : stages) systems.emplace_back(stage_circuit(s, number++, input_node), m);
+    }
     double least_peak = HUGE_VAL;
     for (double f : frequencies) {
         const std::complex<double> s(0, two_pi * f);
         double gain = 1;
         for (std::size_t k = 0; k < stages.size(); k++) {
-            gain *= std::abs(transfer(systems[k], s));
+            const double own = std::abs(transfer(systems[k], s));
+            gain = whole ? own : gain * own;
             if (!has_opamp(stages[k]) || !(gain > 0)) continue;
             const int stage = static_cast<int>(k) + 1;
             // The input's peak that brings this output to its limit, the

@@ -77,34 +77,44 @@ TEST(DynamicRange, NgspiceTransientAtTheLimitAndOneDecibelAbove) {
     const netlist_noise noise{25, {}};
     int index = 0;
     for (const range_case &c : table) {
-        SCOPED_TRACE(std::string(kind_name(c.kind)) + " " + class_in_words(c.fclass) + " " + std::to_string(index));
-        std::vector<built_stage> stages;
-        for (std::size_t i = 0; i < c.qs.size(); i++)
-            stages.push_back(synthesised(c.kind, c.fclass, f0 * (1 + 0.1 * i), c.qs[i]));
-        const dynamic_range d = dynamic_range_of(stages, m, band_frequencies(f0 / 10, 3 * f0), 1e-6, 1);
-        ASSERT_TRUE(d.found);
-        EXPECT_FALSE(d.by_slew);
-        const double peak = d.max_input_v_rms * std::sqrt(2.0), limit = 13.5, db = std::pow(10.0, 1 / 20.0);
-        const int n = static_cast<int>(stages.size());
-        const std::string open = spice_netlist(stages, linear, {10, f0, 2 * f0}, "linear", &noise);
-        const std::string railed = spice_netlist(stages, m, {10, f0, 2 * f0}, "railed", &noise);
-        auto at = spice_peaks(open, "range" + std::to_string(index) + "a", n, peak, d.at_hz);
-        auto above = spice_peaks(open, "range" + std::to_string(index) + "b", n, peak * db, d.at_hz);
-        auto clipped = spice_peaks(railed, "range" + std::to_string(index) + "c", n, peak * db, d.at_hz);
-        ASSERT_EQ(at.size(), static_cast<std::size_t>(n));
-        int beyond = 0;
-        for (const auto &[k, v] : at) {
-            EXPECT_LE(v, limit * 1.002) << "stage " << k;
-            if (above[k] > limit * 1.05) beyond++;
-            if (k == d.stage) {
-                EXPECT_NEAR(v / limit, 1, 0.01) << "stage " << k;
-                EXPECT_NEAR(above[k] / limit, db, 0.01);
-                EXPECT_NEAR(clipped[k] / limit, 1, 1e-3);  // the rails hold it
+        for (double rout : {0.0, 300.0}) {  // an output resistance, loaded by the next stage
+            m.rout = linear.rout = rout;
+            SCOPED_TRACE(std::string(kind_name(c.kind)) + " " + class_in_words(c.fclass) + " " + std::to_string(index));
+            std::vector<built_stage> stages;
+            for (std::size_t i = 0; i < c.qs.size(); i++)
+                stages.push_back(synthesised(c.kind, c.fclass, f0 * (1 + 0.1 * i), c.qs[i]));
+            const dynamic_range d = dynamic_range_of(stages, m, band_frequencies(f0 / 10, 3 * f0), 1e-6, 1);
+            ASSERT_TRUE(d.found);
+            EXPECT_FALSE(d.by_slew);
+            const double peak = d.max_input_v_rms * std::sqrt(2.0), limit = 13.5, db = std::pow(10.0, 1 / 20.0);
+            const int n = static_cast<int>(stages.size());
+            const std::string open = spice_netlist(stages, linear, {10, f0, 2 * f0}, "linear", &noise);
+            const std::string railed = spice_netlist(stages, m, {10, f0, 2 * f0}, "railed", &noise);
+            auto at = spice_peaks(open, "range" + std::to_string(index) + "a", n, peak, d.at_hz);
+            auto above = spice_peaks(open, "range" + std::to_string(index) + "b", n, peak * db, d.at_hz);
+            auto clipped = spice_peaks(railed, "range" + std::to_string(index) + "c", n, peak * db, d.at_hz);
+            ASSERT_EQ(at.size(), static_cast<std::size_t>(n));
+            int beyond = 0;
+            for (const auto &[k, v] : at) {
+                EXPECT_LE(v, limit * 1.002) << "stage " << k;
+                if (above[k] > limit * 1.05) beyond++;
+                if (k == d.stage) {
+                    EXPECT_NEAR(v / limit, 1, 0.01) << "stage " << k;
+                    EXPECT_NEAR(above[k] / limit, db, 0.01);
+                    // The rails hold it; behind an output resistance the load's
+                    // current takes its drop from the clipped drive.
+                    if (rout > 0) {
+                        EXPECT_LE(clipped[k] / limit, 1 + 1e-3);
+                        EXPECT_GT(clipped[k] / limit, 0.95);
+                    } else {
+                        EXPECT_NEAR(clipped[k] / limit, 1, 1e-3);
+                    }
+                }
             }
+            EXPECT_EQ(beyond, 1);
+            EXPECT_EQ(d.inner, d.stage != n);
+            index++;
         }
-        EXPECT_EQ(beyond, 1);
-        EXPECT_EQ(d.inner, d.stage != n);
-        index++;
     }
 }
 
