@@ -10,6 +10,7 @@
 #include "As_built_table.h"
 #include "Calcs.h"
 #include "Design_command.h"
+#include "Noise_design.h"
 #include "bench_support.h"
 #include "reference_kernel.h"
 
@@ -109,6 +110,24 @@ void BM_AsBuilt(benchmark::State &state) {
     }
 }
 
+// The output noise of the same circuit with a noisy op-amp: its density on
+// the log view's grid and its integral over the pass band.
+void BM_OutputNoise(benchmark::State &state) {
+    controls order_10{"Low-pass", "Butterworth", "Sallen and Key", "1000", "8000", "10", "1", "500", "E24", "1e6"};
+    order_10.opamp[opamp_field::en] = "4.5";
+    order_10.opamp[opamp_field::in] = "0.5";
+    order_10.opamp[opamp_field::en_corner] = "10";
+    if (!design_command(filter, "Syn\n", order_10).refusal.empty() || filter.built_count == 0) {
+        state.SkipWithError("no circuit as built");
+        return;
+    }
+    const std::vector<built_stage> stages = built_stages(filter);
+    const std::vector<double> hz = log_grid(log_span_of(filter));
+    const noise_band band = noise_band_of(filter);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(noise_of(stages, built_opamp(filter), 25, hz, band.low, band.high));
+}
+
 // The same, with the frequency moving on every pass, so that every file
 // holds new bytes each time.
 void BM_EnginePathNewFiles(benchmark::State &state, const design &d) {
@@ -180,6 +199,7 @@ void register_benchmarks() {
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("AsBuilt/Order10", BM_AsBuilt)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("OutputNoise/Order10", BM_OutputNoise)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StepCalc", BM_StepCalc)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ReferenceKernel", BM_ReferenceKernel)
         ->DenseRange(1, 5)

@@ -43,6 +43,7 @@ SCIPY_BATCH_LINES = 2700            # ten rounds of the mix: scipy's rate, in a 
 DRAG_FRAME_WORK_SECONDS = 6e-3  # p99 of a slider frame's work on the step plot
 AS_BUILT_SECONDS = 1e-3         # the circuit as built and its least GBWs, order 10
 LOG_VIEW_REDRAW_SECONDS = 2e-3
+OUTPUT_NOISE_SECONDS = 2e-3     # the output noise density and its integral
 DESIGN_COMMAND_OVER_STARTUP = 0.25
 
 PROBE_TIMEOUT_SECONDS = 60
@@ -296,6 +297,9 @@ def main():
                   value <= STEP_CALC_OVER_KERNEL * ref if judge else None)
     for d in DESIGNS:
         table.add("Calculate, " + d, engine["Calculate/" + d], "s")
+    value = engine["OutputNoise/Order10"]
+    table.add("output noise on the log grid + band integral, order 10", value, "s", "budget",
+              OUTPUT_NOISE_SECONDS, None, "<= 1.00x", value <= OUTPUT_NOISE_SECONDS if judge else None)
     value = engine["AsBuilt/Order10"]
     table.add("as-built response + least GBW, order 10", value, "s", "budget", AS_BUILT_SECONDS, None,
               "<= 1.00x", value <= AS_BUILT_SECONDS if judge else None)
@@ -320,7 +324,8 @@ def main():
             value = redraw["Redraw/" + plot]
             table.add("redraw, %s plot, order 10" % plot.lower(), value, "s", "1/4 of a 60 Hz frame",
                       budget, None, "<= 1.00x", value <= budget if judge else None)
-        for plot, name in (("BodeLog", "log view"), ("BodeLogBuilt", "log view with the circuit as built")):
+        for plot, name in (("BodeLog", "log view"), ("BodeLogBuilt", "log view with the circuit as built"),
+                           ("BodeLogNoise", "log view with the noise panel")):
             value = redraw["Redraw/" + plot]
             table.add("redraw, %s, order 10" % name, value, "s", "budget", LOG_VIEW_REDRAW_SECONDS, None,
                       "<= 1.00x", value <= LOG_VIEW_REDRAW_SECONDS if judge else None)

@@ -56,16 +56,25 @@ int main(int argc, char **argv) {
     synthesis.gbw = "1e6";
     out = design_command(built, "Syn\n", synthesis);
     if (!out.refusal.empty() || built.built_count == 0) return 2;
-    // Both designs shown in the log and step views, as the frequency and time buttons show them.
+    // And with a noisy op-amp: the log view adds its noise panel.
+    static TFilter noisy;
+    synthesis.opamp[opamp_field::en] = "4.5";
+    synthesis.opamp[opamp_field::in] = "0.5";
+    out = design_command(noisy, "Syn\n", synthesis);
+    if (!out.refusal.empty() || noisy.built_count == 0 || !noisy.built_noise.asked) return 2;
+    // Every design shown in the log and step views, as the frequency and time buttons show them.
     log_view_calc(filter);
     step_view_calc(filter);
     log_view_calc(built);
     step_view_calc(built);
+    log_view_calc(noisy);
     benchmark::RegisterBenchmark("Redraw/Poles", BM_Redraw<view::poles>, &filter)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/Step", BM_Redraw<view::step>, &filter)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/Bode", BM_Redraw<view::bode>, &filter)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/BodeLog", BM_Redraw<view::bode_log>, &filter)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Redraw/BodeLogBuilt", BM_Redraw<view::bode_log>, &built)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/BodeLogNoise", BM_Redraw<view::bode_log>, &noisy)
         ->Unit(benchmark::kMicrosecond);
     return run_registered_benchmarks(argc, argv);
 }

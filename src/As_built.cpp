@@ -131,7 +131,7 @@ double least_accepted(double f0, const std::function<bool(double)> &ok) {
     return hi;
 }
 
-double least_gbw(const built_stage &s, bool *against_ideal) {
+double least_gbw(const built_stage &s, bool *against_ideal, const opamp_model &rest) {
     if (against_ideal) *against_ideal = false;
     if (s.kind == stage_kind::rc_lag) return 0;
     const gbw_reference ref = reference_of(s);
@@ -139,7 +139,7 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
     if (against_ideal) *against_ideal = ref.against_ideal;
     // Every step of the search from the one sweep, but where it is too close
     // to call; then from the whole system, as `within_tolerance` would.
-    const gbw_sweep sweep(s);
+    const gbw_sweep sweep(s, rest);
     const double scale = 1 / s.T;
     return least_accepted(design_f0(s), [&](double gbw) {
         if (sweep.usable()) {
@@ -153,9 +153,20 @@ double least_gbw(const built_stage &s, bool *against_ideal) {
 
 // Every stage is driven by the one before through an op-amp's output, a
 // voltage source, and the lag comes last, unloaded: the cascade's response
-// is the product of the stages' own, each a small system.
+// is the product of the stages' own, each a small system (but for an
+// output resistance).
 std::vector<double> cascade_magnitude(const std::vector<built_stage> &stages, const opamp_model &m,
                                       const std::vector<double> &frequencies) {
+    // An op-amp's output resistance is loaded by the stage after it: the
+    // whole cascade is one system.
+    if (m.rout > 0 && !stages.empty()) {
+        const nodal_system whole(cascade_circuit(stages), m);
+        std::vector<double> out(frequencies.size());
+        for (std::size_t i = 0; i < frequencies.size(); i++)
+            out[i] = frequencies[i] == 0 ? std::fabs(transfer(whole, 0.0))
+                                         : std::abs(transfer(whole, cplx(0, two_pi * frequencies[i])));
+        return out;
+    }
     std::vector<double> omega(frequencies.size()), squared(frequencies.size(), 1.0);
     for (std::size_t i = 0; i < frequencies.size(); i++) omega[i] = two_pi * frequencies[i];
     std::vector<stage_response> responses;
@@ -183,6 +194,7 @@ namespace {
 
 // One frequency: the whole system solved, cheaper than fitting circles.
 double eliminated_magnitude(const std::vector<built_stage> &stages, const opamp_model &m, double hz) {
+    if (m.rout > 0) return cascade_magnitude(stages, m, {hz})[0];
     double gain = 1;
     int number = 1;
     for (const built_stage &s : stages) {

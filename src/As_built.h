@@ -24,7 +24,8 @@ stage_figures realised(const built_stage &s, const opamp_model &m);
 // `against_ideal` is set. 0 for the passive RC lag; NaN when no GBW below
 // 1e13 f0 reaches it.
 constexpr double gbw_tolerance = 0.01;
-double least_gbw(const built_stage &s, bool *against_ideal = nullptr);
+// `rest`: the op-amp's output resistance, input capacitance and A0 (its GBW unused).
+double least_gbw(const built_stage &s, bool *against_ideal = nullptr, const opamp_model &rest = {});
 // f0 and q within the tolerance of the reference with this op-amp.
 bool within_tolerance(const built_stage &s, const opamp_model &m, double f0_ref, double q_ref);
 

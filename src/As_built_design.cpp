@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "As_built.h"
+#include "Noise_design.h"
 #include "Number_format.h"
 #include "Output_file.h"
 #include "Spice_netlist.h"
+#include "Spice_noise.h"
 #include "Stage_circuit.h"
 #include "Value_search.h"
 
@@ -111,8 +113,10 @@ void realise_as_built(TFilter &f) {
     f.built_count = stage_count(f);
     f.built_series = f.series;
     f.built_gbw = f.gbw;
+    f.built_opamp_rest = f.opamp;
+    f.built_noise = f.noise;
     const std::vector<built_stage> stages = built_stages(f);
-    const opamp_model opamp{f.gbw};
+    const opamp_model opamp = opamp_of(f);
     std::vector<double> frequencies(grid_points);
     for (int i = 0; i < grid_points; i++) frequencies[i] = i * f.fmax / grid_points;
     const std::vector<double> magnitude = cascade_magnitude(stages, opamp, frequencies);
@@ -126,13 +130,18 @@ void realise_as_built(TFilter &f) {
     }
     for (int i = 0; i < grid_points; i++) f.built_resp[i] = magnitude[i] / peak;
     const ac_sweep sweep = grid_sweep(grid_points, f.fmax / grid_points, f.fclass == Lowpass);
-    output_file(netlist_path, spice_netlist(stages, opamp, sweep, netlist_title(f)), nullptr, durability::on_disk);
+    realise_noise(f, stages);
+    const netlist_noise noise = netlist_noise_of(f, stages);
+    output_file(netlist_path,
+                spice_netlist(stages, opamp, sweep, netlist_title(f), f.built_noise.asked ? &noise : nullptr),
+                nullptr, durability::on_disk);
 }
 
 void keep_or_drop_as_built(TFilter &f) {
     bool same = f.built_count == stage_count(f) && f.built_count > 0 &&
                 (f.cclass == SallKey || f.cclass == Rauch) && f.built_series == f.series &&
-                f.built_gbw == f.gbw;
+                f.built_gbw == f.gbw && same_opamp(f.built_opamp_rest, f.opamp) &&
+                same_noise_conditions(f.built_noise, f.noise);
     for (std::uint32_t i = 0; same && i < f.built_count; i++) {
         const built_stage &b = f.built[i];
         same = b.kind == slot_kind(f, i) && b.fclass == f.fclass && b.T == std::fabs(f.st[i].T) &&

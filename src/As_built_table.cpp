@@ -50,7 +50,7 @@ std::string least_gbw_text(const built_stage &s, int number, const opamp_model &
                            std::vector<std::string> &notes, std::vector<std::string> &warnings) {
     if (s.kind == stage_kind::rc_lag) return "none (passive)";
     bool against_ideal = false;
-    const double g = least_gbw(s, &against_ideal);
+    const double g = least_gbw(s, &against_ideal, m);
     if (!std::isfinite(g)) {
         notes.push_back(
             "No GBW keeps f0 and q within 1 %: the open-loop gain A0 = 1e5 alone moves them "

@@ -11,6 +11,9 @@
 #include "Discrete.h"
 #include "Enums.h"
 #include "Log_response.h"
+#include "Opamp_model.h"
+#include "Dynamic_range.h"
+#include "Output_noise.h"
 #include "Preferred_values.h"
 #include "Prototypes.h"
 #include "Responses.h"
@@ -92,6 +95,15 @@ struct TFilter {
     std::uint32_t built_count;
     resistor_series built_series;
     double built_gbw;
+    // The rest of the op-amp (its gbw is the one above) and where its noise
+    // is taken: of the controls, and of the last synthesis.
+    opamp_model opamp;
+    noise_conditions noise;
+    opamp_model built_opamp_rest;
+    noise_conditions built_noise;
+    // The output noise of the last synthesis (empty unless asked for).
+    output_noise built_noise_figures;
+    dynamic_range built_range;
     double built_resp[grid_points];
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.
@@ -149,6 +161,18 @@ struct TFilter {
 };
 
 extern TFilter filter;
+
+// The op-amp of the controls, and the one the circuit was built for.
+inline opamp_model opamp_of(const TFilter &f) {
+    opamp_model m = f.opamp;
+    m.gbw = f.gbw;
+    return m;
+}
+inline opamp_model built_opamp(const TFilter &f) {
+    opamp_model m = f.built_opamp_rest;
+    m.gbw = f.built_gbw;
+    return m;
+}
 
 
 #endif

@@ -20,6 +20,7 @@
 #include "Design_file.h"
 #include "Design_batch.h"
 #include "Design_json.h"
+#include "Opamp_words.h"
 #include "Output_file.h"
 #include "Plot_export.h"
 #include "Si_number.h"
@@ -92,7 +93,7 @@ gboolean take_setting(const gchar *option_name, const gchar *value, gpointer dat
     {name, 0, G_OPTION_FLAG_FILENAME, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_setting), what, arg}
 
 std::vector<GOptionEntry> design_entries(request &r) {
-    return {
+    std::vector<GOptionEntry> entries = {
         SETTING("class", "Filter class (low-pass, high-pass, band-pass, band-stop)", "low|high|band|band-stop"),
         SETTING("response", "Response", "bessel|butterworth|chebyshev|inverse-chebyshev|elliptic"),
         SETTING("circuit", "Realisation (mfb: multiple feedback)", "sallen-key|mfb|discrete"),
@@ -112,6 +113,9 @@ std::vector<GOptionEntry> design_entries(request &r) {
         {"json", 0, 0, G_OPTION_ARG_FILENAME, &r.json,
          "Write the design as JSON to FILE, or to standard output for -", "FILE"},
     };
+    for (int i = 0; i < opamp_word_count; i++)
+        entries.push_back(SETTING(opamp_words[i].key, opamp_words[i].help, opamp_words[i].arg));
+    return entries;
 }
 
 #undef SETTING

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Opamp_words.h"
 #include "Refusal.h"
 #include "Si_number.h"
 
@@ -108,6 +109,7 @@ bool saved_in_design_file(const controls &c, const std::string &key) {
 }
 
 std::string set_control(controls &c, const std::string &key, const std::string &value) {
+    if (is_opamp_key(key)) return set_opamp_control(c.opamp, key, value);
     const control *k = find(key);
     if (k == nullptr) return no_such_setting;
     switch (k->k) {

@@ -192,6 +192,7 @@ void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
     read_series(f, c.resistors);
     read_gbw(c.gbw, f.gbw);
     read_stopband(c.stopband, f.stopband);   // a text that is not a number keeps the value
+    read_opamp(c.opamp, f.gbw, f.opamp, f.noise);
 }
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Calcs.h"
+#include "Opamp_controls.h"
 
 // What the control window holds: the active texts of the three selectors and
 // the texts of the five entries.
@@ -20,6 +21,7 @@ struct controls {
     std::string resistors = "Exact";  // "Exact", "E96", "E48", "E24", "E12"
     std::string gbw = "";   // the op-amp's GBW in Hz; empty for an ideal op-amp
     std::string stopband = "40";   // dB, read by the responses with zeros
+    opamp_controls opamp = {};  // the rest of the op-amp, none given by default
 };
 
 // The op-amp GBW entry: empty (0, an ideal op-amp) or a number from 1e-30

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "Control_words.h"
+#include "Opamp_words.h"
 #include "Refusal.h"
 
 namespace {
 
 constexpr const char *group = "design";
+// Only when an op-amp figure beside GBW is given: files without one stay as they were.
+constexpr const char *opamp_group = "opamp";
 
 // Messages, after the file's name.
 constexpr const char *not_regular = "not a regular file";
@@ -78,8 +81,8 @@ std::vector<std::string> lines_of(const std::string &data) {
 
 // The line of the key's last assignment in the group (the one the key file
 // keeps), counted from 1; 0 when it is not found.
-int line_of(const std::string &data, const std::string &key) {
-    const std::string header = "[" + std::string(group) + "]";
+int line_of(const std::string &data, const std::string &key, const char *in = group) {
+    const std::string header = "[" + std::string(in) + "]";
     std::vector<std::string> lines = lines_of(data);
     int found = 0;
     bool in_group = false;
@@ -113,8 +116,36 @@ std::string at_line(const std::string &path, int line) {
 }
 
 std::string at_key(const std::string &path, const std::string &data, const std::string &key,
-                   const std::string &why) {
-    return at_line(path, line_of(data, key)) + ": " + shown_value(key) + ": " + why;
+                   const std::string &why, const char *in = group) {
+    return at_line(path, line_of(data, key, in)) + ": " + shown_value(key) + ": " + why;
+}
+
+// The keys of one group into `next`; "" or the first refusal.
+std::string read_group(GKeyFile *file, const char *in, const std::string &path, const std::string &data,
+                       controls &next) {
+    if (!g_key_file_has_group(file, in)) return "";
+    const bool opamp = in == opamp_group;
+    gsize count = 0;
+    GError *error = nullptr;
+    gchar **keys = g_key_file_get_keys(file, in, &count, nullptr);
+    std::string why;
+    for (gsize i = 0; i < count && why.empty(); i++) {
+        const std::string key = keys[i];
+        if (opamp ? !is_opamp_key(key) : !is_control_key(key)) {
+            why = at_key(path, data, key, not_a_setting, in);
+            break;
+        }
+        gchar *value = g_key_file_get_string(file, in, keys[i], &error);
+        if (value == nullptr) {
+            why = at_key(path, data, key, shown_value(taken(error), 100), in);
+            break;
+        }
+        std::string refused = set_control(next, key, value);
+        g_free(value);
+        if (!refused.empty()) why = at_key(path, data, key, refused, in);
+    }
+    g_strfreev(keys);
+    return why;
 }
 
 }  // namespace
@@ -139,25 +170,9 @@ std::string load_design_file(const std::string &path, controls &c) {
     if (!g_key_file_has_group(file.get(), group))
         return shown_value(path) + ": " + no_group;
 
-    gsize count = 0;
-    gchar **keys = g_key_file_get_keys(file.get(), group, &count, nullptr);
     controls next = initial_controls();
-    for (gsize i = 0; i < count && why.empty(); i++) {
-        const std::string key = keys[i];
-        if (!is_control_key(key)) {
-            why = at_key(path, data, key, not_a_setting);
-            break;
-        }
-        gchar *value = g_key_file_get_string(file.get(), group, keys[i], &error);
-        if (value == nullptr) {
-            why = at_key(path, data, key, shown_value(taken(error), 100));
-            break;
-        }
-        std::string refused = set_control(next, key, value);
-        g_free(value);
-        if (!refused.empty()) why = at_key(path, data, key, refused);
-    }
-    g_strfreev(keys);
+    why = read_group(file.get(), group, path, data, next);
+    if (why.empty()) why = read_group(file.get(), opamp_group, path, data, next);
     if (why.empty()) c = next;
     return why;
 }
@@ -171,6 +186,8 @@ std::string design_file_text(const controls &c, std::string &text) {
         if (!value) return why;
         g_key_file_set_string(file.get(), group, control_keys[i], value->c_str());
     }
+    for (const auto &[key, value] : opamp_file_values(c.opamp))
+        g_key_file_set_string(file.get(), opamp_group, key.c_str(), value.c_str());
     g_key_file_set_comment(file.get(), nullptr, nullptr, " tarnwick design", nullptr);
     gsize length = 0;
     gchar *data = g_key_file_to_data(file.get(), &length, nullptr);

@@ -76,9 +76,9 @@ json op_amp_stage(const stage &s, parts p) {
 // least_gbw and what it holds the stage to: the design's f0 and q, or, where
 // the values alone miss them by more than the tolerance, the circuit's own
 // with an ideal op-amp; null where there is no such reference or no GBW.
-void add_least_gbw(json &b, const built_stage &s) {
+void add_least_gbw(json &b, const built_stage &s, const opamp_model &m) {
     const gbw_reference ref = reference_of(s);
-    b["least_gbw"] = least_gbw(s);
+    b["least_gbw"] = least_gbw(s, nullptr, m);
     if (!ref.found) {
         b["least_gbw_against"] = nullptr;
         return;
@@ -101,11 +101,32 @@ void add_digital_filter(json &r, const digital_cascade &c, double fs) {
     r["fs"] = fs;
 }
 
+// The output noise of the circuit as built, its largest contributors first.
+json noise_json(const TFilter &f) {
+    const output_noise &n = f.built_noise_figures;
+    json contributors = json::array();
+    for (const noise_contributor &c : n.contributors)
+        contributors.push_back({{"component", c.component}, {"stage", c.stage}, {"uv_rms", c.uv_rms}});
+    json j = {{"band", {n.band_low, n.band_high}},
+              {"temperature_c", f.built_noise.temperature_c},
+              {"integrated_uv_rms", n.integrated_v_rms * 1e6},
+              {"contributors", contributors},
+              {"max_input_v_rms", nullptr},
+              {"dynamic_range_db", nullptr}};
+    const dynamic_range &d = f.built_range;
+    if (!d.found) return j;
+    j["max_input_v_rms"] = d.max_input_v_rms;
+    if (std::isfinite(d.dynamic_range_db)) j["dynamic_range_db"] = d.dynamic_range_db;
+    j["limited_by"] = {{"stage", d.stage}, {"by", d.by_slew ? "slew rate" : "swing"}, {"at_hz", d.at_hz}};
+    if (const std::string w = dynamic_range_warning(d); !w.empty()) j["warning"] = w;
+    return j;
+}
+
 // What the circuit as built really does, stage by stage (the lag last), and
 // the cascade's passband gain, with the op-amp of the controls.
 void add_as_built(json &r, const TFilter &f) {
     const std::vector<built_stage> stages = built_stages(f);
-    const opamp_model m{f.built_gbw};
+    const opamp_model m = built_opamp(f);
     json built = json::array();
     for (const built_stage &s : stages) {
         const stage_figures figures = realised(s, m);
@@ -119,7 +140,7 @@ void add_as_built(json &r, const TFilter &f) {
         b["design_f0"] = design_f0(s);
         if (s.kind != stage_kind::rc_lag) {
             b["design_q"] = s.q;
-            add_least_gbw(b, s);
+            add_least_gbw(b, s, m);
         }
         built.push_back(b);
     }
@@ -127,6 +148,7 @@ void add_as_built(json &r, const TFilter &f) {
     r["opamp_gbw"] = f.built_gbw;
     r["passband_gain_db"] = passband_gain_db(stages, m, f.frequency);
     r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass);
+    if (f.built_noise.asked) r["noise"] = noise_json(f);
 }
 
 json realisation(const TFilter &f) {

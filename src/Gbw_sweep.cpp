@@ -9,7 +9,19 @@
 
 using cplx = std::complex<double>;
 
-gbw_sweep::gbw_sweep(const built_stage &s) : ideal_(stage_circuit(s, 1, input_node), {}), T_(s.T) {
+namespace {
+
+// The op-amp's parts beside its gain: what the ideal system is built with.
+opamp_model without_gain(opamp_model m) {
+    m.gbw = 0;
+    m.a0_given = false;
+    return m;
+}
+
+}  // namespace
+
+gbw_sweep::gbw_sweep(const built_stage &s, const opamp_model &rest)
+    : ideal_(stage_circuit(s, 1, input_node), without_gain(rest)), T_(s.T), rest_(rest) {
     if (ideal_.gains.size() != 1) return;
     const nodal_system &ideal = ideal_;
     nodal_system unit = ideal;  // 1/A(s) at 1: det = P + Q
@@ -33,7 +45,9 @@ gbw_sweep::gbw_sweep(const built_stage &s) : ideal_(stage_circuit(s, 1, input_no
 }
 
 std::vector<double> gbw_sweep::whole_denominator(double gbw) const {
-    return ::denominator(ideal_.with_opamp({gbw}), 1 / T_);
+    opamp_model m = rest_;
+    m.gbw = gbw;
+    return ::denominator(ideal_.with_opamp(m), 1 / T_);
 }
 
 std::vector<double> gbw_sweep::denominator(double gbw) const {
@@ -41,7 +55,7 @@ std::vector<double> gbw_sweep::denominator(double gbw) const {
     const double per_x = 1 / (two_pi * gbw * T_);
     std::vector<double> a(P_.size() + 1, 0.0);
     for (std::size_t j = 0; j < a.size(); j++) {
-        if (j < P_.size()) a[j] = P_[j] + Q_[j] / open_loop_gain;
+        if (j < P_.size()) a[j] = P_[j] + Q_[j] / rest_.a0;
         if (j > 0) a[j] += per_x * Q_[j - 1];
     }
     drop_vanishing(a);

@@ -13,7 +13,8 @@
 // circle |s| = 1/T.
 class gbw_sweep {
 public:
-    explicit gbw_sweep(const built_stage &s);
+    // `rest`: the op-amp's output resistance, input capacitance and A0 (its GBW unused).
+    explicit gbw_sweep(const built_stage &s, const opamp_model &rest = {});
     // False for a stage without exactly one op-amp, or singular on the circle.
     bool usable() const { return usable_; }
     // The coefficients, ascending in x = s T, with the leading ones that
@@ -26,6 +27,7 @@ private:
     nodal_system ideal_;
     bool usable_ = false;
     double T_;
+    opamp_model rest_;
     std::vector<double> P_, Q_;
 };
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double decades_beyond = 2;
 constexpr double two_pi = 6.283185307179586;
 
 // Band-pass gains are divided by their largest, as the linear plot's are.
@@ -20,12 +19,6 @@ std::vector<double> to_decibels(const std::vector<double> &gain, filter_class fc
     for (std::size_t i = 0; i < gain.size(); i++)
         db[i] = log_view_decibels(fclass == Bandpass && peak > 0 ? gain[i] / peak : gain[i]);
     return db;
-}
-
-std::vector<double> grid_of(const log_span &span) {
-    std::vector<double> hz(grid_points);
-    for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
-    return hz;
 }
 
 log_series series_at(const pole_zero_set &h, const std::vector<double> &hz, filter_class fclass) {
@@ -45,29 +38,19 @@ log_series series_at(const pole_zero_set &h, const std::vector<double> &hz, filt
 
 }  // namespace
 
-log_span log_span_of(const TFilter &f) {
-    double scale = std::pow(10.0, decades_beyond);
-    if (f.fclass != Bandpass && f.fclass != Bandstop) return {f.frequency / scale, f.frequency * scale};
-    // Edges f1 f2 = f0^2 with f2 - f1 = bandwidth.
-    double half = f.bandwidth / 2, f1 = std::sqrt(f.frequency * f.frequency + half * half) - half;
-    return {f1 / scale, (f1 + f.bandwidth) * scale};
-}
-
-double log_frequency(const log_span &span, double at) { return span.low * std::pow(span.high / span.low, at / 1000); }
-
 double log_view_decibels(double gain) { return gain > 0 ? 20 * std::log10(gain) : no_gain_db; }
 
 log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_class fclass) {
-    return series_at(h, grid_of(span), fclass);
+    return series_at(h, log_grid(span), fclass);
 }
 
 void log_view_calc(TFilter &f) {
     const log_span span = log_span_of(f);
-    const std::vector<double> hz = grid_of(span);
+    const std::vector<double> hz = log_grid(span);
     log_response r;
     r.design = series_at(cascade_of(f), hz, f.fclass);
     if (f.built_count > 0)
-        r.built_db = to_decibels(cascade_magnitude(built_stages(f), opamp_model{f.built_gbw}, hz), f.fclass);
+        r.built_db = to_decibels(cascade_magnitude(built_stages(f), built_opamp(f), hz), f.fclass);
     if (f.digital.count > 0) {
         const double nyquist = f.digital.samplingfreq / 2;
         for (int i = 0; i < grid_points && hz[i] < nyquist; i++) r.digital_hz.push_back(hz[i]);

@@ -19,6 +19,11 @@ struct log_span {
 };
 log_span log_span_of(const TFilter &f);
 double log_frequency(const log_span &span, double at);    // Hz at a cursor position, 0 to 1000
+// The view's grid_points frequencies, log_frequency at 0, 1, 2 ...
+std::vector<double> log_grid(const log_span &span);
+// The pass band's -3 dB edges of the design: both the frequency for a
+// low-pass or high-pass, f1 f2 = f0^2 with f2 - f1 = bandwidth for a band-pass.
+log_span pass_band_edges(const TFilter &f);
 
 // Magnitude (dB; a band-pass divided by its largest), unwrapped phase
 // (degrees) and group delay (s) at the view's frequencies.

@@ -24,6 +24,10 @@ struct panel {
     double top, bottom;
 };
 constexpr panel magnitude_panel{0.17, 0.57}, phase_panel{0.61, 0.77}, delay_panel{0.81, 0.94};
+// With the circuit's output noise density below the delay.
+constexpr panel magnitude_beside_noise{0.17, 0.48}, phase_beside_noise{0.52, 0.63},
+    delay_beside_noise{0.67, 0.78}, noise_panel{0.82, 0.94};
+constexpr const char *density_unit = "V/\u221aHz";
 
 struct range {
     double low, high;
@@ -95,14 +99,25 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         more[i].second = log_series_of(options.more_systems[i].system, span, d.fclass);
     }
 
+    // The noise of the circuit as built, on the view's grid.
+    const std::vector<double> *noise = d.built_count > 0 && d.built_noise.asked &&
+                                               d.built_noise_figures.density.size() == grid_points
+                                           ? &d.built_noise_figures.density
+                                           : nullptr;
     range db = extent(own.db.data(), 0, -200);
     db.high = std::max(10.0, std::ceil(db.high / 10) * 10 + 10);
     db.low = std::min(-60.0, std::floor(db.low / 20) * 20);
-    panel_map mag = map_panel(f, magnitude_panel, db);
-    panel_map phase = map_panel(f, phase_panel, extent(own.degrees.data(), 0.08, -1e9));
+    panel_map mag = map_panel(f, noise ? magnitude_beside_noise : magnitude_panel, db);
+    panel_map phase = map_panel(f, noise ? phase_beside_noise : phase_panel, extent(own.degrees.data(), 0.08, -1e9));
     range delays = extent(own.delay.data(), 0.08, -1e300);
     delays.low = std::min(delays.low, 0.0);
-    panel_map delay = map_panel(f, delay_panel, delays);
+    panel_map delay = map_panel(f, noise ? delay_beside_noise : delay_panel, delays);
+    range densities{0, 1};
+    if (noise) {
+        densities = extent(noise->data(), 0.08, 0);
+        densities.low = 0;
+    }
+    const panel_map density = map_panel(f, noise_panel, densities);
 
     int i = static_cast<int>(at);
     double fc = log_frequency(span, at);
@@ -111,6 +126,7 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     if (!r.digital_hz.empty() && fc <= d.digital.samplingfreq / 2)
         first += ", digital " + db_text(log_view_decibels(digital_magnitude(d.digital, fc)));
     std::string second = "phase = " + fixed_text("%.1f", unsigned_zero(own.degrees[i], 0.05)) + "\u00b0, delay = " + engineering(own.delay[i], "s");
+    if (noise) second += ", noise = " + engineering((*noise)[i], density_unit);
     cairo_set_font_size(cr, readout_font_size);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + second_line_gap, second), second);
@@ -127,8 +143,9 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         faint.grid = {0.12, 0.12, 0.18};
         faint.labels = faint.grid;
         // Across the panels only: the read-out lines and the labels stay clear.
-        const std::vector<y_span> panels{{mag.y_top, mag.y_bottom}, {phase.y_top, phase.y_bottom},
-                                         {delay.y_top, delay.y_bottom}};
+        std::vector<y_span> panels{{mag.y_top, mag.y_bottom}, {phase.y_top, phase.y_bottom},
+                                   {delay.y_top, delay.y_bottom}};
+        if (noise) panels.push_back({density.y_top, density.y_bottom});
         vertical_grid(cr, faint, f, minor, panels);
         vertical_grid(cr, log_style, f, xs, panels);
         for (size_t k = 0; k < decades.size(); k++)
@@ -136,6 +153,7 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         panel_scale(cr, l, f, mag, "dB", true, 5);
         panel_scale(cr, l, f, phase, "\u00b0", false, 3);
         panel_scale(cr, l, f, delay, "s", true, 3);
+        if (noise) panel_scale(cr, l, f, density, density_unit, true, 3);
         cairo_save(cr);
         set_ink(cr, label_ink);
         draw_labels(cr, l, plot_mark::tick_label);
@@ -160,10 +178,11 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         if (nyquist <= span.high)
             paint_digital_curve(cr, {{x_of(nyquist), mag.y(0) - half}, {x_of(nyquist), mag.y(0) + half}}, line_width);
     }
-    if (!r.built_db.empty()) {
+    if (!r.built_db.empty() || noise) {
         cairo_save(cr);
         set_ink(cr, built_ink);
-        curve(cr, f, mag, r.built_db.data());
+        if (!r.built_db.empty()) curve(cr, f, mag, r.built_db.data());
+        if (noise) curve(cr, f, density, noise->data());
         cairo_restore(cr);
     }
     for (const auto &m : more) {
@@ -177,13 +196,14 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     double xc = f.left + at * f.width / 1000;
     cairo_save(cr);
     cairo_set_line_width(cr, line_width / 2);
-    line(cr, xc, mag.y_top, xc, delay.y_bottom);
+    line(cr, xc, mag.y_top, xc, noise ? density.y_bottom : delay.y_bottom);
     cairo_stroke(cr);
     cairo_restore(cr);
     for (const panel_map *m : {&mag, &phase, &delay}) {
         const double *v = (m == &mag ? own.db : m == &phase ? own.degrees : own.delay).data();
         line(cr, xc - 0.02 * f.width, m->y(v[i]), xc + 0.02 * f.width, m->y(v[i]));
     }
+    if (noise) line(cr, xc - 0.02 * f.width, density.y((*noise)[i]), xc + 0.02 * f.width, density.y((*noise)[i]));
     cairo_stroke(cr);
     cairo_set_font_size(cr, readout_font_size);
     show_text_at(cr, f.left, readout_y(f), first.c_str());

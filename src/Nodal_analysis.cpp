@@ -117,9 +117,54 @@ void matrix_at(const nodal_system &n, T s, T *m) {
     for (std::size_t i = 0; i < n.G.size(); i++) m[i] = n.G[i] + s * n.C[i];
 }
 
+// Every node name in the order the unknowns number them: the input, then
+// each element's as it first appears.
+template <typename F>
+void each_node(const circuit &c, F &&visit) {
+    visit(c.input);
+    for (const element &e : c.elements) {
+        visit(e.a);
+        if (e.kind != part::gain_block) visit(e.b);
+        if (e.kind == part::opamp || e.kind == part::gain_block) visit(e.out);
+    }
+}
+
 }  // namespace
 
-nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
+int unknown_of(const circuit &c, const std::string &name) {
+    if (name == ground_node) return -1;
+    std::vector<const std::string *> seen;
+    each_node(c, [&](const std::string &n) {
+        if (n == ground_node) return;
+        for (const std::string *s : seen)
+            if (*s == n) return;
+        seen.push_back(&n);
+    });
+    for (std::size_t i = 0; i < seen.size(); i++)
+        if (*seen[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+circuit opamp_circuit(const circuit &c, const opamp_model &m) {
+    if (!(m.rout > 0) && !(m.cin > 0)) return c;
+    circuit r = c;
+    for (const element &e : c.elements) {
+        if (e.kind != part::opamp) continue;
+        if (m.cin > 0) r.elements.push_back({part::capacitor, "Cin" + e.name.substr(4), e.a, e.b, "", m.cin});
+        if (!(m.rout > 0)) continue;
+        const std::string inner = e.name + "_drive";
+        for (element &o : r.elements)
+            if (o.kind == part::opamp && o.name == e.name) o.out = inner;
+        r.elements.push_back({part::resistor, "Rout" + e.name.substr(4), inner, e.out, "", m.rout});
+    }
+    return r;
+}
+
+nodal_system::nodal_system(const circuit &whole, const opamp_model &m) {
+    const bool real = m.rout > 0 || m.cin > 0;
+    circuit built;
+    if (real) built = opamp_circuit(whole, m);
+    const circuit &c = real ? built : whole;
     // Numbered as they first appear; a stage has a handful of nodes.
     std::vector<const std::string *> index;
     index.reserve(3 * c.elements.size() + 1);  // at most three new nodes per element
@@ -138,12 +183,7 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
         if (const int i = find(name); i >= 0) return i;
         throw std::out_of_range("no node " + name);
     };
-    node(c.input);
-    for (const element &e : c.elements) {
-        node(e.a);
-        if (e.kind != part::gain_block) node(e.b);
-        if (e.kind == part::opamp || e.kind == part::gain_block) node(e.out);
-    }
+    each_node(c, node);
     const int nodes = static_cast<int>(index.size());
     int branches = 1;
     for (const element &e : c.elements)
@@ -163,6 +203,7 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
     };
     // The source: 1 V at the input, its current the first branch unknown.
     int row = nodes;
+    source_row = row;
     const int in = known(c.input);
     at(G, in, row) += 1;
     at(G, row, in) += 1;
@@ -202,10 +243,11 @@ nodal_system::nodal_system(const circuit &c, const opamp_model &m) {
 // Only the op-amp's own row holds these entries: added after the rest, they
 // sum as they would in element order.
 void nodal_system::add_opamp_pole(const opamp_model &m) {
-    if (m.ideal()) return;
-    // 1/A(s) = 1/A0 + s / (2 pi gbw)
+    // 1/A(s) = 1/A0 + s / (2 pi gbw); a given A0 alone is a flat gain
+    if (m.ideal() && !m.a0_given) return;
     for (const entry &g : gains) {
-        G[g.row * size + g.column] += 1 / open_loop_gain;
+        G[g.row * size + g.column] += 1 / m.a0;
+        if (m.ideal()) continue;
         C[g.row * size + g.column] += 1 / (two_pi * m.gbw);
         reactive++;
     }
@@ -247,6 +289,18 @@ T solved_transfer(const nodal_system &n, T s) {
 
 cplx transfer(const nodal_system &n, cplx s) { return solved_transfer(n, s); }
 double transfer(const nodal_system &n, double s) { return solved_transfer(n, s); }
+
+bool output_adjoint(const nodal_system &n, cplx s, cplx *y) {
+    workspace w(n.size);
+    const int size = n.size;
+    for (int i = 0; i < size; i++)
+        for (int j = 0; j < size; j++) w.m[i * size + j] = n.G[j * size + i] + s * n.C[j * size + i];
+    for (int i = 0; i < size; i++) w.x[i] = i == n.output ? 1 : 0;
+    bool singular;
+    eliminate(w.m, size, w.x, singular);
+    for (int i = 0; i < size; i++) y[i] = w.x[i];
+    return !singular;
+}
 
 cplx determinant(const nodal_system &n, cplx s) {
     workspace w(n.size);

@@ -7,13 +7,7 @@
 
 #include "Stage_circuit.h"
 
-// The op-amp: ideal (gbw 0), or one pole,
-// A(s) = A0 / (1 + s A0 / (2 pi gbw)).
-constexpr double open_loop_gain = 1e5;  // A0
-struct opamp_model {
-    double gbw = 0;  // Hz; 0 is the ideal op-amp
-    bool ideal() const { return !(gbw > 0); }
-};
+#include "Opamp_model.h"
 
 // Modified nodal analysis of a circuit driven by 1 V at its input:
 // (G + s C) x = b, unknowns the node voltages, then the source current and
@@ -23,6 +17,7 @@ struct opamp_model {
 struct nodal_system {
     int size = 0;
     int output = -1;           // unknown index of the output node
+    int source_row = -1;       // the input source's current: the first branch
     int reactive = 0;          // capacitors and one-pole op-amps: the determinant's degree bound
     std::vector<double> G, C;  // row-major size x size
     std::vector<double> b;
@@ -46,6 +41,21 @@ std::complex<double> transfer(const nodal_system &n, std::complex<double> s);
 // The same on the real axis, every nonzero bit as the complex one's real part.
 double transfer(const nodal_system &n, double s);
 std::complex<double> determinant(const nodal_system &n, std::complex<double> s);
+
+// The output's part of every unknown's equation at s: y with (G + s C)^T y
+// = e_output, into y[0 .. size-1]. A current i into node k adds y[k] i to
+// V(output), a voltage v in an op-amp's row (in series with its
+// non-inverting input) y[row] v, and y[size - branches], the source's row,
+// is V(output)/V(input). False for a singular system.
+bool output_adjoint(const nodal_system &n, std::complex<double> s, std::complex<double> *y);
+// The circuit nodal_system solves for op-amp m: with an output resistance,
+// each op-amp drives its output through it from a node of its own
+// ("Xamp_s1_drive", the resistor "Rout_s1"); with an input capacitance,
+// "Cin_s1" across its inputs. c itself when m has neither.
+circuit opamp_circuit(const circuit &c, const opamp_model &m);
+// The unknown of a node of c, as nodal_system numbers them; -1 for ground
+// or a node c does not have.
+int unknown_of(const circuit &c, const std::string &node);
 
 // The transfer function's two polynomials at s, from one elimination:
 // the determinant and V(output) times it. Both 0 for a singular system.

@@ -6,6 +6,7 @@
 
 #include "Built_stage.h"
 #include "Nodal_analysis.h"
+#include "Spice_number.h"
 
 // The cascade as a SPICE netlist that ngspice runs in batch mode as it
 // stands: a 1 V AC source at "in", every stage wired as its picture draws
@@ -26,10 +27,11 @@ ac_sweep grid_sweep(int count, double step, bool passes_dc);
 // The gain of the ideal op-amp in the netlist: SPICE has no nullor.
 constexpr double spice_ideal_gain = 1e9;
 
+// With `noise`, its comments after the title, the op-amp's noise sources
+// and the temperature for ngspice's .noise.
+struct netlist_noise;
 std::string spice_netlist(const std::vector<built_stage> &stages, const opamp_model &m,
-                          const ac_sweep &sweep, const std::string &title);
+                          const ac_sweep &sweep, const std::string &title, const netlist_noise *noise = nullptr);
 
-// A value as the netlist writes it: 12 significant digits, no locale.
-std::string spice_number(double v);
 
 #endif

@@ -13,10 +13,12 @@
 #include "As_built_table.h"
 #include "Calcs.h"
 #include "Log_response.h"
+#include "Noise_table.h"
 #include "Control_words.h"
 #include "Design_command.h"
 #include "Design_file.h"
 #include "Display_loss.h"
+#include "Opamp_dialog.h"
 #include "Drawing.h"
 #include "Output_file.h"
 #include "Refusal.h"
@@ -346,8 +348,29 @@ GtkWidget *cell(const std::string &text, const char *markup_format = nullptr) {
 constexpr const char *bold = "<b>%s</b>";
 constexpr const char *italic = "<i>%s</i>";
 
+// A title and its rows in a grid: labelled rows in four columns, notes across them.
+void pack_table(GtkBox *box, const stage_table &st) {
+    gtk_box_pack_start(box, cell(st.title, bold), FALSE, FALSE, 0);
+    GtkWidget *grid = gtk_grid_new();
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    int row = 0;
+    for (const table_row &r : st.rows) {
+        if (r.label.empty() && !r.heading) {
+            gtk_grid_attach(GTK_GRID(grid), cell(r.value), 1, row++, 3, 1);
+            continue;
+        }
+        int column = 0;
+        for (const std::string *text : {&r.label, &r.value, &r.detail, &r.error})
+            gtk_grid_attach(GTK_GRID(grid), cell(*text, r.heading ? italic : nullptr), column++,
+                            row, 1, 1);
+        row++;
+    }
+    gtk_box_pack_start(box, grid, FALSE, FALSE, 0);
+}
+
 // One grid per stage: the components with unit and series, then f0 and q
-// (design, as built, error), the gain and the least GBW.
+// (design, as built, error), the gain and the least GBW; the output noise
+// where it is asked for.
 void show_as_built_tables() {
     GList *old = gtk_container_get_children(GTK_CONTAINER(ui.as_built));
     for (GList *l = old; l != nullptr; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
@@ -355,28 +378,12 @@ void show_as_built_tables() {
     set_shown(ui.as_built_view, filter.built_count > 0);
     if (filter.built_count == 0) return;
     const as_built_tables t = tables_for(built_stages(filter), filter.built_series,
-                                         {filter.built_gbw}, filter.frequency);
+                                         built_opamp(filter), filter.frequency);
     GtkBox *box = GTK_BOX(ui.as_built);
-    for (const stage_table &st : t.stages) {
-        gtk_box_pack_start(box, cell(st.title, bold), FALSE, FALSE, 0);
-        GtkWidget *grid = gtk_grid_new();
-        gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
-        int row = 0;
-        for (const table_row &r : st.rows) {
-            if (r.label.empty() && !r.heading) {
-                gtk_grid_attach(GTK_GRID(grid), cell(r.value), 1, row++, 3, 1);
-                continue;
-            }
-            int column = 0;
-            for (const std::string *text : {&r.label, &r.value, &r.detail, &r.error})
-                gtk_grid_attach(GTK_GRID(grid), cell(*text, r.heading ? italic : nullptr), column++,
-                                row, 1, 1);
-            row++;
-        }
-        gtk_box_pack_start(box, grid, FALSE, FALSE, 0);
-    }
+    for (const stage_table &st : t.stages) pack_table(box, st);
     gtk_box_pack_start(box, cell(t.passband, bold), FALSE, FALSE, 6);
     for (const std::string &w : t.warnings) gtk_box_pack_start(box, cell("Warning: " + w), FALSE, FALSE, 0);
+    if (filter.built_noise.asked) pack_table(box, noise_table(filter.built_noise_figures, filter.built_range));
     gtk_widget_show_all(ui.as_built);
 }
 
@@ -404,6 +411,7 @@ controls read_widgets() {
     c.resistors = active_text(ui.Resistors);
     c.gbw = entry_text(ui.Gbw);
     c.stopband = entry_text(ui.Stopband);
+    c.opamp = opamp_dialog_controls();
     return c;
 }
 
@@ -674,6 +682,7 @@ void fill_parameters() {
     caption("Op-amp GBW (Hz)", TRUE, 0);
     ui.Gbw = entry(start.gbw.c_str(), "The op-amp's gain-bandwidth product in Hz, for a one-pole op-amp model; "
                        "empty for an ideal op-amp");
+    add_opamp_button(ui.vbox1, ui.Gbw);
 }
 
 // ---------------------------------------------------------------- design files
@@ -706,6 +715,7 @@ void fill_widgets(const controls &c) {
     gtk_entry_set_text(GTK_ENTRY(ui.Bandwidth), c.bandwidth.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Gbw), c.gbw.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Stopband), c.stopband.c_str());
+    set_opamp_dialog_controls(c.opamp);
 }
 
 std::string chosen_file(GtkDialog *chooser) {
