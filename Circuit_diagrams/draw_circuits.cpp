@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -220,7 +222,40 @@ struct picture {
 // The odd order's RC lag, drawn below the second-order stage. The same two
 // components serve both classes; the low-pass picture shows the lag, the
 // high-pass picture the lead.
+// Whether the pictures being drawn show the first-order stage buffered.
+bool buffered_lag = false;
+
+// The lag driving a non-inverting op-amp; its Ra and Rb, where it has them,
+// are named in words to keep the block small.
+void buffered_first_order_block(picture &p, bool highpass) {
+    const double top = 446, y = 505, ox = 330;
+    p.dashed_box(24, top, width - 24, height - 14);
+    p.text_from("First order stage (odd orders only), buffered", 38, top + 20, 15);
+    point in{60, y}, node{200, y}, out{ox + 90, y + 25};
+    p.terminal(in, "in", left);
+    if (highpass) {
+        p.capacitor(in, node, "C1", above);
+        p.resistor(node, {node.x, y + 62}, "R1", right);
+    } else {
+        p.resistor(in, node, "R1", above);
+        p.capacitor(node, {node.x, y + 62}, "C1", right);
+    }
+    p.ground({node.x, y + 62});
+    p.wire({node, {ox, y}});
+    p.dot(node);
+    p.opamp(ox, y + 25, false);
+    p.wire({out, {510, out.y}});
+    p.wire({{470, out.y}, {470, y + 70}, {310, y + 70}, {310, y + 50}, {ox, y + 50}});
+    p.dot({470, out.y});
+    p.terminal({510, out.y}, "out", above);
+    p.text_from("With gain: Ra from the - input to ground, Rb to out", 38, height - 22, 12);
+}
+
 void first_order_block(picture &p, bool highpass) {
+    if (buffered_lag) {
+        buffered_first_order_block(p, highpass);
+        return;
+    }
     const double top = 446, y = 522;
     p.dashed_box(24, top, width - 24, height - 14);
     p.text_from("First order stage (odd orders only)", 38, top + 20, 15);
@@ -270,6 +305,53 @@ void sallen_key_follower(picture &p, bool highpass) {
     p.text_from("Unity-gain follower: Gain = 1", 40, 410);
 }
 
+// The follower's stage with an asked gain: the amplifier 1 + Rb/Ra, and for
+// the low-pass a divider Rd from the junction to ground.
+void sallen_key_amplified(picture &p, bool highpass) {
+    const double y = 250, ox = 390;
+    point in{40, y}, a{190, y}, b{320, y}, out{510, y + 25}, n{365, 322};
+    p.terminal(in, "in", above);
+    if (highpass) {
+        p.capacitor(in, a, "C1", above);
+        p.capacitor(a, b, "C2", above);
+        p.resistor(a, {a.x, 140}, "R2", left);
+        p.resistor(b, {b.x, 370}, "R1", left);
+    } else {
+        p.resistor(in, a, "R1", above);
+        p.resistor(a, b, "R2", above);
+        p.capacitor(a, {a.x, 140}, "C2", left);
+        p.capacitor(b, {b.x, 370}, "C1", left);
+        p.resistor(a, {a.x, 370}, "Rd", left);
+        p.ground({a.x, 370});
+    }
+    p.ground({b.x, 370});
+    p.wire({b, {ox, y}});
+    p.wire({{a.x, 140}, {out.x, 140}, out});
+    p.opamp(ox, y + 25, false);
+    p.wire({{ox + 90, out.y}, {550, out.y}});
+    p.wire({{ox, y + 50}, {n.x, y + 50}, n});
+    p.resistor(n, {out.x, n.y}, "Rb", below);
+    p.wire({{out.x, n.y}, out});
+    p.resistor(n, {n.x, 378}, "Ra", right);
+    p.ground({n.x, 378});
+    for (point d : {a, b, out, n}) p.dot(d);
+    p.terminal({550, out.y}, "out", above);
+    p.text_from("Gain = 1 + Rb/Ra; without Ra and Rb a follower", 40, 412);
+    if (!highpass) p.text_from("Below 0 dB: Rd divides the input, with a follower", 40, 432);
+}
+
+void low_pass_SK_gain(picture &p) {
+    p.title("Sallen and Key low-pass stage with gain");
+    sallen_key_amplified(p, false);
+    first_order_block(p, false);
+}
+
+void high_pass_SK_gain(picture &p) {
+    p.title("Sallen and Key high-pass stage with gain");
+    sallen_key_amplified(p, true);
+    first_order_block(p, true);
+}
+
 void low_pass_SK(picture &p) {
     p.title("Sallen and Key low-pass stage");
     sallen_key_follower(p, false);
@@ -285,12 +367,21 @@ void high_pass_SK(picture &p) {
 // Equal-component band-pass with exact values: T = R C and q = 1/(3 - K),
 // with K set by Ra, Rb. A series moves every part on its own: the captions
 // say what holds for any values.
-void band_pass_SK(picture &p) {
-    p.title("Sallen and Key band-pass stage");
+void band_pass_SK_stage(picture &p, bool divider) {
     const double y = 250, ox = 390;
     point in{40, y}, a{170, y}, b{300, y}, out{510, y + 25}, n{355, 420};
     p.terminal(in, "in", above);
-    p.resistor(in, a, "R1", above);
+    if (divider) {
+        // Rd from the junction to ground, beside C1.
+        const point d{122, y};
+        p.resistor(in, d, "R1", above);
+        p.wire({d, a});
+        p.resistor(d, {d.x, 380}, "Rd", left);
+        p.ground({d.x, 380});
+        p.dot(d);
+    } else {
+        p.resistor(in, a, "R1", above);
+    }
     p.capacitor(a, b, "C2", above);
     p.capacitor(a, {a.x, 380}, "C1", left);
     p.ground({a.x, 380});
@@ -309,8 +400,25 @@ void band_pass_SK(picture &p) {
     for (point d : {a, b, out, n}) p.dot(d);
     p.terminal({550, out.y}, "out", above);
     p.text_from("Gain = 1 + Rb/Ra (the report's Gain)", 40, 560);
+    if (divider) {
+        p.text_from("f0 = 1 / (2 pi sqrt(R2 C1 C2 (R1 || Rd || R3)))", 40, 582);
+        p.text_from("Exact values: R1 || Rd = R3, R2 = 2 R3, C1 = C2, q = 1/(3 - Gain)", 40, 604);
+        return;
+    }
     p.text_from("f0 = 1 / (2 pi sqrt(R2 C1 C2 (R1 || R3)))", 40, 582);
     p.text_from("Exact values: R1 = R3, R2 = 2 R1, C1 = C2, q = 1/(3 - Gain)", 40, 604);
+}
+
+void band_pass_SK(picture &p) {
+    p.title("Sallen and Key band-pass stage");
+    band_pass_SK_stage(p, false);
+}
+
+// An asked gain below the stage's own: R1 and Rd divide the input, R1 || Rd
+// in R1's place.
+void band_pass_SK_divider(picture &p) {
+    p.title("Sallen and Key band-pass stage with a divider");
+    band_pass_SK_stage(p, true);
 }
 
 // The inverting multiple-feedback frame: series element into node A, shunt
@@ -357,6 +465,20 @@ void low_pass_MF(picture &p) {
     first_order_block(p, false);
 }
 
+void low_pass_MF_gain(picture &p) {
+    p.title("Multiple-feedback low-pass stage with gain");
+    multiple_feedback(p, {true, false, true, false, true, "R1", "C1", "R3", "C2", "R2"});
+    p.text_from("Gain = -R2/R1, set by R1", 40, 422);
+    first_order_block(p, false);
+}
+
+void high_pass_MF_gain(picture &p) {
+    p.title("Multiple-feedback high-pass stage with gain");
+    multiple_feedback(p, {false, true, false, true, false, "C1", "R1", "C3", "R2", "C2"});
+    p.text_from("Gain = -C1/C2, set by C1 (C1 = C2 times the gain)", 40, 422);
+    first_order_block(p, true);
+}
+
 void high_pass_MF(picture &p) {
     p.title("Multiple-feedback high-pass stage");
     multiple_feedback(p, {false, true, false, true, false, "C1", "R1", "C3", "R2", "C2"});
@@ -380,6 +502,16 @@ void band_pass_MF_divider(picture &p) {
     p.text_from("R1 || R3 sets f0 and q with R2, C1, C2;", 40, 464);
     p.text_from("Centre gain = -(R2/R1) C1/(C1 + C2)", 40, 488);
     p.text_from("R1 is chosen for -1, then taken from the series.", 40, 512);
+}
+
+// With an asked gain: R1 and R3 divide the input down to the stage's share.
+void band_pass_MF_gain(picture &p) {
+    p.title("Multiple-feedback band-pass stage with gain");
+    multiple_feedback(p, {true, true, false, true, false, "R1", "R3", "C1", "R2", "C2"});
+    p.text_from("C1 runs to the inverting input, C2 to the output.", 40, 440);
+    p.text_from("R1 || R3 sets f0 and q with R2, C1, C2;", 40, 464);
+    p.text_from("Centre gain = -(R2/R1) C1/(C1 + C2)", 40, 488);
+    p.text_from("R1 is chosen for the stage's gain; at its most, no R3.", 40, 512);
 }
 
 // A coefficient multiplier: a triangle pointing along the flow from a to b
@@ -460,8 +592,9 @@ void direct_form_1(picture &p) {
 }
 
 struct drawing {
-    const char *file;
+    std::string file;
     void (*draw)(picture &);
+    bool buffered = false;
 };
 
 const drawing drawings[] = {
@@ -469,8 +602,22 @@ const drawing drawings[] = {
     {"band_pass_SK.png", band_pass_SK}, {"low_pass_MF.png", low_pass_MF},
     {"high_pass_MF.png", high_pass_MF}, {"band_pass_MF.png", band_pass_MF},
     {"band_pass_MF_divider.png", band_pass_MF_divider},
+    {"low_pass_SK_gain.png", low_pass_SK_gain}, {"high_pass_SK_gain.png", high_pass_SK_gain},
+    {"band_pass_SK_divider.png", band_pass_SK_divider}, {"low_pass_MF_gain.png", low_pass_MF_gain},
+    {"high_pass_MF_gain.png", high_pass_MF_gain}, {"band_pass_MF_gain.png", band_pass_MF_gain},
     {"DirectForm1.png", direct_form_1},
 };
+
+// Every picture, and the odd orders' low-pass and high-pass ones again with
+// the buffered first-order stage: "low_pass_SK_buffered.png".
+std::vector<drawing> all_drawings() {
+    std::vector<drawing> all(std::begin(drawings), std::end(drawings));
+    for (const drawing &d : drawings) {
+        const bool has_lag = d.file.find("low_pass") == 0 || d.file.find("high_pass") == 0;
+        if (has_lag) all.push_back({d.file.substr(0, d.file.size() - 4) + "_buffered.png", d.draw, true});
+    }
+    return all;
+}
 
 }  // namespace
 
@@ -479,8 +626,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: %s output-directory\n", argv[0]);
         return 2;
     }
-    for (const drawing &d : drawings) {
+    for (const drawing &d : all_drawings()) {
         picture p;
+        buffered_lag = d.buffered;
         d.draw(p);
         std::string path = std::string(argv[1]) + "/" + d.file;
         if (!p.save(path)) {

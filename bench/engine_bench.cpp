@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "As_built_design.h"
@@ -128,6 +130,34 @@ void BM_OutputNoise(benchmark::State &state) {
         benchmark::DoNotOptimize(noise_of(stages, built_opamp(filter), 25, hz, band.low, band.high));
 }
 
+// An order-10 Sallen and Key band-pass synthesis with an asked gain, the
+// stages ordered for headroom and a 10 kOhm resistor level (E24 resistors):
+// the gain shared, every stage's values, the report and its echo.
+void BM_SynthesisGainHeadroomLevel(benchmark::State &state) {
+    controls order_10{"Band-pass", "Butterworth", "Sallen and Key", "10000", "8000", "5", "1", "2000", "E24", ""};
+    order_10.gain = "20";
+    order_10.stage_order = "For headroom";
+    order_10.resistor_level = "10000";
+    std::ostringstream sink;
+    std::streambuf *saved = std::cout.rdbuf(sink.rdbuf());
+    const bool ok = design_command(filter, "Syn\n", order_10).refusal.empty();
+    std::cout.rdbuf(saved);
+    if (!ok) {
+        state.SkipWithError("refused");
+        return;
+    }
+    const TFilter designed = filter;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter = designed;
+        sink.str("");
+        state.ResumeTiming();
+        saved = std::cout.rdbuf(sink.rdbuf());
+        benchmark::DoNotOptimize(filter.Synth_SallKey());
+        std::cout.rdbuf(saved);
+    }
+}
+
 // The same, with the frequency moving on every pass, so that every file
 // holds new bytes each time.
 void BM_EnginePathNewFiles(benchmark::State &state, const design &d) {
@@ -200,6 +230,8 @@ void register_benchmarks() {
     }
     benchmark::RegisterBenchmark("AsBuilt/Order10", BM_AsBuilt)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("OutputNoise/Order10", BM_OutputNoise)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Synthesis/GainHeadroomLevel10", BM_SynthesisGainHeadroomLevel)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("StepCalc", BM_StepCalc)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ReferenceKernel", BM_ReferenceKernel)
         ->DenseRange(1, 5)

@@ -42,6 +42,7 @@ BATCH_ALL_CORES_OVER_ONE = 8.0
 SCIPY_BATCH_LINES = 2700            # ten rounds of the mix: scipy's rate, in a tenth of the time
 DRAG_FRAME_WORK_SECONDS = 6e-3  # p99 of a slider frame's work on the step plot
 AS_BUILT_SECONDS = 1e-3         # the circuit as built and its least GBWs, order 10
+SYNTHESIS_SECONDS = 1e-3        # an order-10 synthesis with gain, headroom order and resistor level
 LOG_VIEW_REDRAW_SECONDS = 2e-3
 OUTPUT_NOISE_SECONDS = 2e-3     # the output noise density and its integral
 DESIGN_COMMAND_OVER_STARTUP = 0.25
@@ -303,6 +304,9 @@ def main():
     value = engine["AsBuilt/Order10"]
     table.add("as-built response + least GBW, order 10", value, "s", "budget", AS_BUILT_SECONDS, None,
               "<= 1.00x", value <= AS_BUILT_SECONDS if judge else None)
+    value = engine["Synthesis/GainHeadroomLevel10"]
+    table.add("synthesis with gain, headroom order and level, order 10", value, "s", "budget",
+              SYNTHESIS_SECONDS, None, "<= 1.00x", value <= SYNTHESIS_SECONDS if judge else None)
 
     scipy = scipy_reference(workdir, args.repetitions, core) if not args.brief else None
     results["scipy"] = scipy

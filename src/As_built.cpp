@@ -72,9 +72,18 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
     const std::vector<double> a = denominator(n, scale);
     const bool passive = s.kind == stage_kind::rc_lag;
     if (passive) {
-        if (a.size() != 2) return {false, 0, 0, 0};
-        // D = x + r; the high-pass gain is H (x + r) / x at x = j r.
-        const double r = a[0] / a[1];
+        // D = x + r, or with a buffer's one-pole op-amp (x + r)(x + p):
+        // the root nearest the design's x = -1 is the lag's.
+        double r = std::nan("");
+        if (a.size() == 2) r = a[0] / a[1];
+        if (a.size() == 3 && s.buffered) {
+            const double d = a[1] * a[1] - 4 * a[2] * a[0];
+            if (d >= 0) {
+                const double r1 = (a[1] - std::sqrt(d)) / (2 * a[2]), r2 = (a[1] + std::sqrt(d)) / (2 * a[2]);
+                r = std::fabs(std::log(r1)) < std::fabs(std::log(r2)) ? r1 : r2;
+            }
+        }
+        if (!(r > 0)) return {false, 0, 0, 0};
         const cplx x(0, r);
         const double gain =
             s.fclass == Highpass ? signed_magnitude(transfer(n, x * scale) * (x + r) / x) : transfer(n, 0.0);
@@ -133,7 +142,11 @@ double least_accepted(double f0, const std::function<bool(double)> &ok) {
 
 double least_gbw(const built_stage &s, bool *against_ideal, const opamp_model &rest) {
     if (against_ideal) *against_ideal = false;
-    if (s.kind == stage_kind::rc_lag) return 0;
+    if (s.kind == stage_kind::rc_lag && !s.buffered) return 0;
+    if (s.kind == stage_kind::rc_lag)
+        return least_accepted(design_f0(s), [&](double gbw) {
+            return within_tolerance(s, {gbw}, design_f0(s), 0);
+        });
     const gbw_reference ref = reference_of(s);
     if (!ref.found) return std::nan("");
     if (against_ideal) *against_ideal = ref.against_ideal;

@@ -30,7 +30,8 @@ std::string netlist_title(const TFilter &f) {
         (f.series == resistor_series::exact ? std::string("exact values")
                                             : std::string(series_name(f.series)) + " resistors") +
         ", ";
-    return title + (f.gbw > 0 ? "op-amp GBW " + general(f.gbw) + " Hz" : "ideal op-amp");
+    title += f.gbw > 0 ? "op-amp GBW " + general(f.gbw) + " Hz" : "ideal op-amp";
+    return f.gain_asked ? title + ", gain " + general(f.gain_db) + " dB" : title;
 }
 
 }  // namespace
@@ -53,24 +54,37 @@ built_stage built_from(const stage &s, stage_kind kind) {
                   0,
                   0,
                   1};
-    if (kind == stage_kind::rc_lag) return b;
+    b.aim = s.aim;
+    if (kind == stage_kind::rc_lag) {
+        b.buffered = s.buffered;
+        if (s.buffered) {
+            b.gain = s.gain;
+            b.Ra = s.Ra;
+            b.Rb = s.Rb;
+        }
+        return b;
+    }
     b.R2 = s.R2;
     b.C2 = s.C2;
     const bool sk = kind == stage_kind::sallen_key;
     if (s.fclass == Bandpass || (!sk && s.fclass == Lowpass)) b.R3 = s.R3;
     if (!sk && s.fclass == Highpass) b.C3 = s.C3;
-    if (sk && s.fclass == Bandpass) {
+    // An asked gain gives every Sallen and Key stage its amplifier and
+    // perhaps a divider; without one only the band-pass has a gain pair.
+    if (sk && (s.fclass == Bandpass || s.aim > 0)) {
         b.gain = s.gain;
         b.Ra = s.Ra;
         b.Rb = s.Rb;
+        if (s.aim > 0) b.Rd = s.Rd;
     }
     return b;
 }
 
-bool take_series_values(stage &s, stage_kind kind, resistor_series choice) {
-    const bool sk_band = kind == stage_kind::sallen_key && s.fclass == Bandpass;
+bool take_series_values(stage &s, stage_kind kind, resistor_series choice, ee capacitors) {
+    const bool sk_band = (kind == stage_kind::sallen_key && (s.fclass == Bandpass || s.aim > 0)) || (kind == stage_kind::rc_lag && s.buffered);
     built_stage b = built_from(s, kind);
     if (sk_band) b = with_gain_pair(b);
+    b.capacitors = capacitors;
     if (choice != resistor_series::exact) {
         const auto found = searched(b, choice);
         if (!found) return false;
@@ -81,6 +95,7 @@ bool take_series_values(stage &s, stage_kind kind, resistor_series choice) {
         s.C1 = b.C1;
         s.C2 = b.C2;
         s.C3 = b.C3;
+        s.Rd = b.Rd;
         if (sk_band) s.gain = b.gain;
     }
     if (sk_band) {
@@ -105,6 +120,12 @@ std::vector<named_value> further_parts(const stage &s, stage_kind kind) {
     return parts;
 }
 
+std::vector<built_stage> record_stages(const TFilter &f) {
+    std::vector<built_stage> stages;
+    for (std::uint32_t i = 0; i < stage_count(f); i++) stages.push_back(built_from(f.st[i], slot_kind(f, i)));
+    return stages;
+}
+
 void realise_as_built(TFilter &f) {
     f.built_count = 0;
     if (f.cclass != SallKey && f.cclass != Rauch) return;
@@ -115,6 +136,13 @@ void realise_as_built(TFilter &f) {
     f.built_gbw = f.gbw;
     f.built_opamp_rest = f.opamp;
     f.built_noise = f.noise;
+    f.built_gain_asked = f.gain_asked;
+    f.built_headroom_order = f.headroom_order;
+    f.built_level_asked = f.level_asked;
+    f.built_resistor_level = f.resistor_level;
+    f.built_capacitors = f.capacitor_series;
+    f.built_buffer = f.buffer;
+    f.built_gain_db = f.gain_db;
     const std::vector<built_stage> stages = built_stages(f);
     const opamp_model opamp = opamp_of(f);
     std::vector<double> frequencies(grid_points);
@@ -123,7 +151,8 @@ void realise_as_built(TFilter &f) {
     output_file(built_response_path,
                 "Frequency, Gain\n" + csv_lines(frequencies.data(), magnitude.data(), grid_points));
     double peak = 1;
-    if (f.fclass == Bandpass) {
+    // With an asked gain the curve keeps its true gain.
+    if (f.fclass == Bandpass && !f.gain_asked) {
         peak = 0;
         for (double m : magnitude) peak = std::max(peak, m);
         if (!(peak > 0)) peak = 1;
@@ -141,11 +170,17 @@ void keep_or_drop_as_built(TFilter &f) {
     bool same = f.built_count == stage_count(f) && f.built_count > 0 &&
                 (f.cclass == SallKey || f.cclass == Rauch) && f.built_series == f.series &&
                 f.built_gbw == f.gbw && same_opamp(f.built_opamp_rest, f.opamp) &&
-                same_noise_conditions(f.built_noise, f.noise);
+                same_noise_conditions(f.built_noise, f.noise) &&
+                f.built_gain_asked == f.gain_asked &&
+                f.built_gain_db == f.gain_db && f.built_headroom_order == f.headroom_order &&
+                f.built_level_asked == f.level_asked && f.built_resistor_level == f.resistor_level &&
+                f.built_capacitors == f.capacitor_series && f.built_buffer == f.buffer;
     for (std::uint32_t i = 0; same && i < f.built_count; i++) {
         const built_stage &b = f.built[i];
-        same = b.kind == slot_kind(f, i) && b.fclass == f.fclass && b.T == std::fabs(f.st[i].T) &&
-               (b.kind == stage_kind::rc_lag || b.q == f.st[i].q);
+        // "For headroom" may have built the design's stages in another order.
+        const stage &s = f.st[i < f.poles / 2 ? f.stage_slot[i] : i];
+        same = b.kind == slot_kind(f, i) && b.fclass == f.fclass && b.T == std::fabs(s.T) &&
+               (b.kind == stage_kind::rc_lag || b.q == s.q);
     }
     if (!same) f.built_count = 0;
 }

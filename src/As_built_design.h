@@ -16,7 +16,7 @@ built_stage built_from(const stage &s, stage_kind kind);
 // Puts the search's values for the series into the synthesised stage (the
 // Sallen and Key band-pass also gets its gain pair); false, the stage as it
 // was, when the series reaches no finite positive solution.
-bool take_series_values(stage &s, stage_kind kind, resistor_series choice);
+bool take_series_values(stage &s, stage_kind kind, resistor_series choice, ee capacitors = _e6);
 
 // After a Sallen and Key or multiple-feedback synthesis: the circuit as
 // built, its magnitude on the Bode grid and its two files.
@@ -27,6 +27,8 @@ void realise_as_built(TFilter &f);
 void keep_or_drop_as_built(TFilter &f);
 
 std::vector<built_stage> built_stages(const TFilter &f);
+// The synthesised stages as the record holds them, the lag last.
+std::vector<built_stage> record_stages(const TFilter &f);
 
 // The parts of a stage's circuit beside R1 to R3 and C1 to C3, in the
 // netlist's order: the Sallen and Key band-pass amplifier's Ra and Rb.

@@ -5,6 +5,8 @@
 
 #include "As_built.h"
 #include "Circuit_relations.h"
+#include "Headroom.h"
+#include "Impedance_level.h"
 #include "Stage_circuit.h"
 
 namespace {
@@ -36,8 +38,26 @@ double three_digits_up(double v) {
     return std::ceil(v / unit * (1 - 1e-12)) * unit;
 }
 
+std::string signed_db(double v) {
+    if (std::fabs(v) < 5e-3) v = 0;
+    return (v >= 0 ? "+" : "") + digits(v, std::chars_format::fixed, 2) + " dB";
+}
+
+double three_digits_down(double v) {
+    const double unit = std::pow(10.0, std::floor(std::log10(v)) - 2);
+    return std::floor(v / unit * (1 + 1e-12)) * unit;
+}
+
+// "; a resistor level from 35.2 kΩ to 2.1 MΩ avoids it", or that none does.
+std::string level_advice(const built_stage &s) {
+    const level_range r = levels_inside(s);
+    if (!(r.least <= r.most)) return "; no resistor level brings this stage's every value inside";
+    return "; a resistor level from " + engineering(three_digits_up(r.least), ohm) + " to " +
+           engineering(three_digits_down(r.most), ohm) + " avoids it";
+}
+
 std::string stage_title(const built_stage &s, int number) {
-    return "Stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " +
+    return "Stage " + std::to_string(number) + ": " + stage_name(s) + " " +
            class_in_words(s.fclass);
 }
 
@@ -48,7 +68,7 @@ std::string part_name(const element &e) { return e.name.substr(0, e.name.rfind("
 // those that are warnings also as lines that name the stage.
 std::string least_gbw_text(const built_stage &s, int number, const opamp_model &m,
                            std::vector<std::string> &notes, std::vector<std::string> &warnings) {
-    if (s.kind == stage_kind::rc_lag) return "none (passive)";
+    if (s.kind == stage_kind::rc_lag && !s.buffered) return "none (passive)";
     bool against_ideal = false;
     const double g = least_gbw(s, &against_ideal, m);
     if (!std::isfinite(g)) {
@@ -87,7 +107,10 @@ std::string engineering(double v, const std::string &unit) {
 }
 
 as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_series choice,
-                           const opamp_model &m, double centre) {
+                           const opamp_model &m, double centre, bool headroom, bool levels) {
+    const double db = passband_gain_db(stages, m, centre);
+    const std::vector<double> peaks =
+        headroom ? headroom_db(stages, m, db) : std::vector<double>(stages.size(), std::nan(""));
     as_built_tables t;
     const char *tag = choice == resistor_series::exact ? "" : series_name(choice);
     int number = 1;
@@ -108,7 +131,8 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
                                      (resistor ? engineering(least_resistance, ohm) + " to " +
                                                      engineering(most_resistance, ohm)
                                                : engineering(least_capacitance, farad) + " to " +
-                                                     engineering(most_capacitance, farad)));
+                                                     engineering(most_capacitance, farad)) +
+                                     (levels ? level_advice(s) : ""));
         }
         const stage_figures r = realised(s, m);
         const double f0 = design_f0(s);
@@ -120,6 +144,9 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
             st.rows.push_back({"q", general(s.q), r.found ? general(r.q) : no_value,
                                r.found ? percent(r.q / s.q) : no_value});
         st.rows.push_back({"gain", "", r.found ? general(r.gain) : no_value, ""});
+        const double peak = peaks[number - 1];
+        if (!std::isnan(peak))
+            st.rows.push_back({"output peak", signed_db(peak), "above the output level", ""});
         std::vector<std::string> notes;
         const std::string least = least_gbw_text(s, number, m, notes, t.gbw_warnings);
         st.rows.push_back({"least GBW", least, "", ""});
@@ -127,7 +154,6 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
         t.stages.push_back(st);
         number++;
     }
-    const double db = passband_gain_db(stages, m, centre);
     // A gain a hair below 0 dB reads 0.000, not -0.000.
     t.passband =
         "Passband gain: " + digits(std::fabs(db) < 5e-4 ? 0.0 : db, std::chars_format::fixed, 3) +

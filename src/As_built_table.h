@@ -31,8 +31,13 @@ struct as_built_tables {
     std::vector<std::string> gbw_warnings;
 };
 
+// With `headroom`, each op-amp stage also lists its output's peak over
+// frequency above the cascade's output level in the pass band; with
+// `levels`, a value outside the usual range also says the resistor levels
+// that would bring the stage's every value inside.
 as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_series choice,
-                           const opamp_model &m, double centre);
+                           const opamp_model &m, double centre, bool headroom = false,
+                           bool levels = false);
 
 // Values that are easy to buy and to build with.
 constexpr double least_resistance = 100, most_resistance = 10e6;

@@ -1,6 +1,8 @@
 #ifndef TARNWICK_BUILT_STAGE_H
 #define TARNWICK_BUILT_STAGE_H
 
+#include <limits>
+
 #include "Enums.h"
 
 // One stage of the cascade as it is built: its topology and class, the
@@ -20,6 +22,17 @@ struct built_stage {
     // input divider.
     double Ra, Rb;
     double gain;
+    // With an asked gain: the Sallen and Key amplifier of every class is
+    // 1 + Rb/Ra, and a low-pass or band-pass input resistor R1 may be split
+    // into a divider, R1 from the input and Rd to ground (infinite: none).
+    // `aim` is the stage's pass-band gain to meet (a magnitude), 0 for none.
+    double Rd = std::numeric_limits<double>::infinity();
+    double aim = 0;
+    // The series its capacitors come from (Preferred_values' ee).
+    int capacitors = 0;
+    // The first-order stage built with a non-inverting op-amp (gain
+    // 1 + Rb/Ra, a follower for Rb = 0) in place of the passive lag.
+    bool buffered = false;
 };
 
 // "Sallen and Key low-pass", "multiple-feedback band-pass", "first-order RC high-pass".

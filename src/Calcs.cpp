@@ -13,13 +13,20 @@
 
 TFilter filter;
 
-stage::stage() : Tz(0.0), pole(0.0, 0.0), zero(0.0, 0.0), z(0.0, 0.0) {}
+// The fields of an asked gain and the buffer start as without them.
+stage::stage()
+    : Tz(0.0), pole(0.0, 0.0), zero(0.0, 0.0), Rd(std::numeric_limits<double>::infinity()), aim(0),
+      buffered(false), z(0.0, 0.0) {}
 
 TFilter::TFilter()
     : fclass(Lowpass), cclass(SallKey), sclass(Bessel), frequency(1.0), gain(1.0),
       poles(3), zeroes(0), type('0'), fmax(2.0), tmax(2.0), ripple(0.1), stopband(40.0), bandwidth(0.25),
       a0(0.70794578), digital(), series(resistor_series::exact), gbw(0), built{}, built_count(0),
-      built_series(resistor_series::exact), built_gbw(0), built_resp{} {}
+      built_series(resistor_series::exact), built_gbw(0), built_gain_asked(false),
+      built_headroom_order(false), built_level_asked(false), built_buffer(false), built_resistor_level(0),
+      built_capacitors(_e6), built_gain_db(0), built_resp{}, gain_asked(false), gain_db(0),
+      headroom_order(false), stage_slot{0, 1, 2, 3, 4, 5}, stage_order_used(false), level_asked(false),
+      resistor_level(0), capacitor_series(_e6), buffer(false) {}
 
 namespace {
 

@@ -37,6 +37,10 @@ struct stage {
     double C1, C2, C3;
     double gain;
     double Ra, Rb;                 // the Sallen and Key band-pass amplifier's gain pair, as built
+    // With an asked gain (built_stage): the input divider's resistor to
+    // ground, and the stage's pass-band gain to meet; 0 when no gain is asked.
+    double Rd, aim;
+    bool buffered;                 // the first-order stage with an op-amp
     std::complex<double> z;        // reserved
     iir iir1;
 
@@ -104,11 +108,34 @@ struct TFilter {
     // The output noise of the last synthesis (empty unless asked for).
     output_noise built_noise_figures;
     dynamic_range built_range;
+    bool built_gain_asked, built_headroom_order, built_level_asked, built_buffer;
+    double built_resistor_level;
+    ee built_capacitors;
+    double built_gain_db;
     double built_resp[grid_points];
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.
     log_response log_view;
     step_truth step_view;
+
+    // The cascade's pass-band gain as built, when asked (dB); without it
+    // every stage keeps its topology's own gain.
+    bool gain_asked;
+    double gain_db;
+    // "For headroom": the stages in ascending q with the gain shared for
+    // headroom, where that lowers the worst peak of an op-amp output. After
+    // a synthesis, slot i of the stage list holds the design's stage
+    // stage_slot[i]; stage_order_used says whether any moved.
+    bool headroom_order;
+    std::uint32_t stage_slot[max_poles / 2 + 1];
+    bool stage_order_used;
+    // The stages' impedance: the level their resistors sit near (ohms; not
+    // asked, the syntheses' own) and the series of their capacitors; any
+    // series but E6 keeps each stage's own level.
+    bool level_asked;
+    double resistor_level;
+    ee capacitor_series;
+    bool buffer;                   // the first-order stage buffered by an op-amp
 
     TFilter();
 
@@ -149,7 +176,8 @@ struct TFilter {
     std::string Synth_Rauch();
     std::string bilinear();
     // The odd order's RC lag in slot poles/2, shared by both topologies' reports.
-    std::string first_order_stage(std::ostringstream &report);
+    // `aim` is its share of an asked gain when it is buffered, else 0.
+    std::string first_order_stage(std::ostringstream &report, double aim = 0);
     // The pole dump "pfile.z" for a transformed list of this kind.
     std::string pole_dump(char kind) const;
 

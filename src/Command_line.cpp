@@ -89,6 +89,11 @@ gboolean take_setting(const gchar *option_name, const gchar *value, gpointer dat
 
 // G_OPTION_FLAG_FILENAME: the value's bytes as given, whatever the locale's
 // character set; set_control refuses bytes that are no setting's text.
+// A switch without a value: "--buffer" is the setting buffer=yes.
+gboolean take_switch(const gchar *option_name, const gchar *, gpointer data, GError **error) {
+    return take_setting(option_name, "yes", data, error);
+}
+
 #define SETTING(name, what, arg) \
     {name, 0, G_OPTION_FLAG_FILENAME, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_setting), what, arg}
 
@@ -105,6 +110,13 @@ std::vector<GOptionEntry> design_entries(request &r) {
         SETTING("fs", "Sampling frequency of the discrete realisation in Hz", "HZ"),
         SETTING("resistors", "Resistor series of the op-amp stages", "exact|e96|e48|e24|e12"),
         SETTING("gbw", "Op-amp gain-bandwidth product in Hz; empty for an ideal op-amp", "HZ"),
+        SETTING("gain", "Pass-band gain of the op-amp circuit in dB; empty for the circuit's own", "DB"),
+        SETTING("stage-order", "Order of the op-amp stages: as designed, or low q first for headroom",
+                "designed|headroom"),
+        SETTING("resistor-level", "Resistor level of the op-amp stages in ohms; empty for the syntheses' own", "OHM"),
+        SETTING("capacitors", "Capacitor series of the op-amp stages", "e6|e12|e24"),
+        {"buffer", 0, G_OPTION_FLAG_NO_ARG, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_switch),
+         "Build the first-order stage with a non-inverting op-amp", nullptr},
         {"load", 0, 0, G_OPTION_ARG_FILENAME, &r.load,
          "Start from the settings of a design file (options given override them)", "FILE"},
         {"save", 0, 0, G_OPTION_ARG_FILENAME, &r.save, "Write the settings as a design file", "FILE"},

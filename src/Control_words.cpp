@@ -22,6 +22,9 @@ constexpr word response_words[] = {
     {"inverse-chebyshev", "Inverse Chebyshev"}, {"elliptic", "Elliptic"}};
 constexpr word circuit_words[] = {
     {"sallen-key", "Sallen and Key"}, {"mfb", "Rauch"}, {"discrete", "Discrete"}};
+constexpr word order_words[] = {{"designed", "As designed"}, {"headroom", "For headroom"}};
+constexpr word capacitor_words[] = {{"e6", "E6"}, {"e12", "E12"}, {"e24", "E24"}};
+constexpr word first_order_words[] = {{"no", "Passive RC"}, {"yes", "Buffered"}};
 constexpr word resistor_words[] = {
     {"exact", "Exact"}, {"e96", "E96"}, {"e48", "E48"}, {"e24", "E24"}, {"e12", "E12"}};
 
@@ -57,6 +60,11 @@ const control table[] = {
     {"resistors", "Resistors", kind::selector, resistor_words, 5, &controls::resistors},
     {"gbw", "Op-amp GBW (Hz)", kind::optional_number, nullptr, 0, &controls::gbw},
     {"stopband", "Stopband attenuation (dB)", kind::number, nullptr, 0, &controls::stopband},
+    {"gain", "Gain (dB)", kind::optional_number, nullptr, 0, &controls::gain},
+    {"stage-order", "Stage order", kind::selector, order_words, 2, &controls::stage_order},
+    {"resistor-level", "Resistor level", kind::optional_number, nullptr, 0, &controls::resistor_level},
+    {"capacitors", "Capacitors", kind::selector, capacitor_words, 3, &controls::capacitors},
+    {"buffer", "First-order stage", kind::selector, first_order_words, 2, &controls::first_order},
 };
 
 const control *find(const std::string &key) {
@@ -87,6 +95,10 @@ std::string trimmed(const std::string &s) {
 const char *const control_keys[] = {"class",  "response",  "circuit", "freq",      "order",
                                     "ripple", "bandwidth", "fs",      "resistors", "gbw", "stopband"};
 const int control_key_count = sizeof control_keys / sizeof control_keys[0];
+// The circuit's own gain when empty: written only when set.
+const char *const optional_control_keys[] = {"gain", "stage-order", "resistor-level", "capacitors",
+                                             "buffer"};
+const int optional_control_key_count = sizeof optional_control_keys / sizeof optional_control_keys[0];
 
 controls initial_controls() {
     controls c;
@@ -98,6 +110,10 @@ controls initial_controls() {
     c.order = "3";
     c.ripple = "0.99";
     c.bandwidth = "1.0";
+    c.stage_order = "As designed";
+    c.resistor_level = "";
+    c.capacitors = "E6";
+    c.first_order = "Passive RC";
     return c;
 }
 

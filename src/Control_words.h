@@ -17,6 +17,9 @@ controls initial_controls();
 // The keys in the order design files list them.
 extern const char *const control_keys[];
 extern const int control_key_count;
+// Keys that design files hold only when their control is not at its initial value.
+extern const char *const optional_control_keys[];
+extern const int optional_control_key_count;
 
 bool is_control_key(const std::string &key);
 

@@ -193,6 +193,11 @@ void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
     read_gbw(c.gbw, f.gbw);
     read_stopband(c.stopband, f.stopband);   // a text that is not a number keeps the value
     read_opamp(c.opamp, f.gbw, f.opamp, f.noise);
+    read_gain(c.gain, f.gain_asked, f.gain_db);
+    f.headroom_order = c.stage_order == "For headroom";
+    read_level(c.resistor_level, f.level_asked, f.resistor_level);
+    f.capacitor_series = c.capacitors == "E24" ? _e24 : c.capacitors == "E12" ? _e12 : _e6;
+    f.buffer = c.first_order == "Buffered";
 }
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
@@ -217,6 +222,13 @@ std::string synthesise(TFilter &f, command_outcome &out) {
     static const char *const sallkey[] = {"./Circuit_diagrams/low_pass_SK.png",
                                           "./Circuit_diagrams/high_pass_SK.png",
                                           "./Circuit_diagrams/band_pass_SK.png"};
+    // With an asked gain: the parts that set it.
+    static const char *const rauch_gain[] = {"./Circuit_diagrams/low_pass_MF_gain.png",
+                                             "./Circuit_diagrams/high_pass_MF_gain.png",
+                                             "./Circuit_diagrams/band_pass_MF_gain.png"};
+    static const char *const sallkey_gain[] = {"./Circuit_diagrams/low_pass_SK_gain.png",
+                                               "./Circuit_diagrams/high_pass_SK_gain.png",
+                                               "./Circuit_diagrams/band_pass_SK_divider.png"};
     std::string refusal;
     switch (f.cclass) {
     case Rauch:
@@ -226,11 +238,12 @@ std::string synthesise(TFilter &f, command_outcome &out) {
         // With a series the band-pass gets its input divider R3.
         if (f.fclass == Bandpass && f.series != resistor_series::exact)
             out.picture = "./Circuit_diagrams/band_pass_MF_divider.png";
+        if (f.gain_asked) out.picture = rauch_gain[f.fclass];
         break;
     case SallKey:
         f.gain = 1.0;
         refusal = f.Synth_SallKey();
-        out.picture = sallkey[f.fclass];
+        out.picture = f.gain_asked ? sallkey_gain[f.fclass] : sallkey[f.fclass];
         break;
     case ZDomain:
         f.gain = 1.0;
@@ -240,6 +253,9 @@ std::string synthesise(TFilter &f, command_outcome &out) {
         break;
     default: exit_unknown_class(messages::unknown_circuit);
     }
+    // The buffered first-order stage is drawn in the odd orders' pictures.
+    if (f.buffer && f.fclass != Bandpass && f.cclass != ZDomain && f.poles % 2 == 1)
+        out.picture.insert(out.picture.size() - 4, "_buffered");
     return refusal;
 }
 
@@ -256,6 +272,10 @@ void print_stage_list(const TFilter &f) {
 std::string run_design(TFilter &f, const char *dstring, const controls &c, command_outcome &out) {
     double gbw;
     if (!read_gbw(c.gbw, gbw)) return say(refusal{messages::gbw});
+    bool gain_asked;
+    double gain_db;
+    if (!read_gain(c.gain, gain_asked, gain_db)) return say(refusal{messages::gain});
+    if (!read_level(c.resistor_level, gain_asked, gain_db)) return say(refusal{messages::resistor_level});
     read_controls(f, c, out.notes);
     // Refused only where it is used: a hidden entry's text refuses nothing.
     double stopband;
@@ -331,6 +351,36 @@ bool read_stopband(const std::string &text, double &db) {
     return true;
 }
 
+bool read_gain(const std::string &text, bool &asked, double &db) {
+    double v = 0;
+    std::string rest;
+    const conversion got = read_double(text, v, &rest);
+    if (got == conversion::blank) {
+        asked = false;
+        db = 0;
+        return true;
+    }
+    if (got == conversion::failed || !rest.empty() || !(v >= -200 && v <= 200)) return false;
+    asked = true;
+    db = v;
+    return true;
+}
+
+bool read_level(const std::string &text, bool &asked, double &ohms) {
+    double v = 0;
+    std::string rest;
+    const conversion got = read_double(text, v, &rest);
+    if (got == conversion::blank) {
+        asked = false;
+        ohms = 0;
+        return true;
+    }
+    if (got == conversion::failed || !rest.empty() || !(v >= 1 && v <= 1e9)) return false;
+    asked = true;
+    ohms = v;
+    return true;
+}
+
 // The files are written once the whole design is through, so a refusal
 // leaves the record and every file as they were.
 command_outcome design_command(TFilter &f, const char *dstring, const controls &c) {
@@ -362,7 +412,8 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
 std::vector<std::string> synthesis_warnings(const TFilter &f, const command_outcome &out) {
     std::vector<std::string> lines;
     if (f.built_count > 0) {
-        as_built_tables t = tables_for(built_stages(f), f.built_series, {f.built_gbw}, f.frequency);
+        as_built_tables t = tables_for(built_stages(f), f.built_series, built_opamp(f), f.frequency,
+                                       false, f.built_level_asked);
         lines = std::move(t.warnings);
         lines.insert(lines.end(), t.gbw_warnings.begin(), t.gbw_warnings.end());
     }

@@ -22,7 +22,20 @@ struct controls {
     std::string gbw = "";   // the op-amp's GBW in Hz; empty for an ideal op-amp
     std::string stopband = "40";   // dB, read by the responses with zeros
     opamp_controls opamp = {};  // the rest of the op-amp, none given by default
+    std::string gain = "";  // the cascade's pass-band gain in dB; empty for the circuit's own
+    std::string stage_order = "As designed";  // or "For headroom"
+    std::string resistor_level = "";  // ohms; empty for the syntheses' own values
+    std::string capacitors = "E6";    // "E6", "E12", "E24"
+    std::string first_order = "Passive RC";  // or "Buffered"
 };
+
+// The gain entry: empty (none asked) or a number from -200 to 200 dB and
+// nothing else; false for anything other.
+bool read_gain(const std::string &text, bool &asked, double &db);
+
+// The resistor level entry: empty (none) or a number from 1 ohm to 1e9
+// ohms and nothing else; false for anything other.
+bool read_level(const std::string &text, bool &asked, double &ohms);
 
 // The op-amp GBW entry: empty (0, an ideal op-amp) or a number from 1e-30
 // to 1e30 Hz and nothing else; false for anything other.

@@ -188,6 +188,14 @@ std::string design_file_text(const controls &c, std::string &text) {
     }
     for (const auto &[key, value] : opamp_file_values(c.opamp))
         g_key_file_set_string(file.get(), opamp_group, key.c_str(), value.c_str());
+    for (int i = 0; i < optional_control_key_count; i++) {
+        std::string why;
+        std::optional<std::string> value = control_value(c, optional_control_keys[i], why);
+        if (!value) return why;
+        std::string unused;
+        if (*value != control_value(initial_controls(), optional_control_keys[i], unused))
+            g_key_file_set_string(file.get(), group, optional_control_keys[i], value->c_str());
+    }
     g_key_file_set_comment(file.get(), nullptr, nullptr, " tarnwick design", nullptr);
     gsize length = 0;
     gchar *data = g_key_file_to_data(file.get(), &length, nullptr);

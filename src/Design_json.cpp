@@ -7,6 +7,7 @@
 #include "As_built_design.h"
 #include "Circuit_relations.h"
 #include "Control_words.h"
+#include "Headroom.h"
 #include "Refusal.h"
 
 using json = nlohmann::ordered_json;
@@ -31,6 +32,11 @@ json parameters(const TFilter &f) {
             {"resistors", resistors_word(f.series)},
             {"gbw", f.gbw}};
     if (has_zeros(f)) j["stopband"] = f.stopband;
+    if (f.gain_asked) j["gain"] = f.gain_db;
+    if (f.headroom_order) j["stage_order"] = "headroom";
+    if (f.level_asked) j["resistor_level"] = f.resistor_level;
+    if (f.buffer) j["buffer"] = true;
+    if (f.capacitor_series != _e6) j["capacitors"] = f.capacitor_series == _e12 ? "e12" : "e24";
     return j;
 }
 
@@ -127,10 +133,14 @@ json noise_json(const TFilter &f) {
 void add_as_built(json &r, const TFilter &f) {
     const std::vector<built_stage> stages = built_stages(f);
     const opamp_model m = built_opamp(f);
+    const double passband_db = passband_gain_db(stages, m, f.frequency);
+    // Each op-amp output's peak above the output level, with an asked gain or order.
+    const bool with_headroom = f.built_gain_asked || f.built_headroom_order;
+    const std::vector<double> headroom = with_headroom ? headroom_db(stages, m, passband_db) : std::vector<double>{};
     json built = json::array();
     for (const built_stage &s : stages) {
         const stage_figures figures = realised(s, m);
-        json b = {{"kind", kind_name(s.kind)}};
+        json b = {{"kind", stage_name(s)}};
         if (figures.found) {
             b["f0"] = figures.f0;
             if (s.kind != stage_kind::rc_lag) b["q"] = figures.q;
@@ -141,14 +151,33 @@ void add_as_built(json &r, const TFilter &f) {
         if (s.kind != stage_kind::rc_lag) {
             b["design_q"] = s.q;
             add_least_gbw(b, s, m);
+            if (with_headroom) b["headroom_db"] = headroom[built.size()];
+        } else if (s.buffered) {
+            // Against its design f0 alone.
+            b["least_gbw"] = least_gbw(s);
+            b["least_gbw_against"] = "design";
+            if (with_headroom) b["headroom_db"] = headroom[built.size()];
         }
         built.push_back(b);
     }
     r["built"] = built;
     r["opamp_gbw"] = f.built_gbw;
-    r["passband_gain_db"] = passband_gain_db(stages, m, f.frequency);
+    r["passband_gain_db"] = passband_db;
     r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass);
     if (f.built_noise.asked) r["noise"] = noise_json(f);
+}
+
+// The lag's R1 and C1; buffered, its amplifier and its gain.
+json first_order(const stage &lag) {
+    json j = {{"R1", lag.R1}, {"C1", lag.C1}};
+    if (!lag.buffered) return j;
+    j["buffered"] = true;
+    if (lag.Rb > 0) {
+        j["Ra"] = lag.Ra;
+        j["Rb"] = lag.Rb;
+    }
+    j["gain"] = lag.gain;
+    return j;
 }
 
 json realisation(const TFilter &f) {
@@ -159,7 +188,7 @@ json realisation(const TFilter &f) {
     r["stages"] = stages;
     if (f.cclass == ZDomain) add_digital_filter(r, f.digital, f.samplingfreq);
     else if (f.poles % 2 == 1)
-        r["first_order"] = {{"R1", f.st[f.poles / 2].R1}, {"C1", f.st[f.poles / 2].C1}};
+        r["first_order"] = first_order(f.st[f.poles / 2]);
     if (f.built_count > 0) add_as_built(r, f);
     return r;
 }

@@ -15,8 +15,8 @@
 struct ui_widgets {
     GtkWidget *window1, *window2, *cct_diagram, *image, *Area1, *scale1;
     GtkAdjustment *scale_adj1;
-    GtkWidget *Type, *Type2, *Circuit, *Resistors;
-    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth, *Gbw;
+    GtkWidget *Type, *Type2, *Circuit, *Resistors, *StageOrder, *Capacitors, *FirstOrder;
+    GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth, *Gbw, *Gain, *Level;
     GtkWidget *as_built;          // the realisation window's tables beside the picture
     GtkWidget *as_built_view;     // their scrolled window, shown when there are tables
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;

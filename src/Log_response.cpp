@@ -44,13 +44,30 @@ log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_cl
     return series_at(h, log_grid(span), fclass);
 }
 
+double design_gain_scale(const TFilter &f) {
+    if (f.built_count == 0 || !f.built_gain_asked) return 1;
+    const double asked = std::pow(10.0, f.built_gain_db / 20);
+    if (f.fclass != Bandpass) return asked;
+    // The computed curve is the cascade's over its largest on the Bode grid.
+    const pole_zero_set h = cascade_of(f);
+    const int top = static_cast<int>(std::max_element(f.freq_resp, f.freq_resp + grid_points) - f.freq_resp);
+    const double peak = figures_at(h, two_pi * top * f.fmax / grid_points).gain / f.freq_resp[top];
+    return asked * peak / figures_at(h, two_pi * f.frequency).gain;
+}
+
 void log_view_calc(TFilter &f) {
     const log_span span = log_span_of(f);
     const std::vector<double> hz = log_grid(span);
     log_response r;
     r.design = series_at(cascade_of(f), hz, f.fclass);
-    if (f.built_count > 0)
+    if (f.built_count > 0 && f.built_gain_asked) {
+        // In dB of their true gains: the design's at the asked gain.
+        const double shift = 20 * std::log10(design_gain_scale(f));
+        for (double &db : r.design.db) db += shift;
+        r.built_db = to_decibels(cascade_magnitude(built_stages(f), built_opamp(f), hz), Lowpass);
+    } else if (f.built_count > 0) {
         r.built_db = to_decibels(cascade_magnitude(built_stages(f), built_opamp(f), hz), f.fclass);
+    }
     if (f.digital.count > 0) {
         const double nyquist = f.digital.samplingfreq / 2;
         for (int i = 0; i < grid_points && hz[i] < nyquist; i++) r.digital_hz.push_back(hz[i]);

@@ -46,7 +46,13 @@ double log_view_decibels(double gain);
 
 log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_class fclass);
 
-// The record's log_response for its design, circuit as built and digital filter.
+// With a circuit as built for an asked gain: the factor that takes the
+// design's response as computed (a band-pass divided by its peak) to the
+// asked gain at the reference frequency; 1 otherwise.
+double design_gain_scale(const TFilter &f);
+
+// The record's log_response for its design, circuit as built and digital
+// filter; built for an asked gain, both at their true gain.
 void log_view_calc(TFilter &f);
 
 #endif

@@ -54,6 +54,16 @@ constexpr const char *zeros_unbuildable = "The ";
 constexpr const char *zeros_unbuildable_end =
     " circuit cannot build the zeros of this design (its stages have notches): "
     "choose an all-pole response (Bessel, Butterworth or Chebyshev) for it.\n";
+constexpr const char *gain =
+    "Gain (dB) must be empty, for the circuit's own gain, or a number from -200 to 200 dB.\n";
+constexpr const char *resistor_level =
+    "Resistor level must be empty, for the syntheses' own values, or a number from 1 to 1e9 ohms.\n";
+// followed by the least gain, gain_outside_to, the most and gain_outside_end
+constexpr const char *gain_outside = "This circuit cannot be built for the asked gain: it gives from ";
+constexpr const char *gain_outside_to = " dB to ";
+constexpr const char *gain_outside_end =
+    " dB (each op-amp stage from -40 to +40 dB; a Sallen and Key high-pass stage only amplifies; "
+    "a band-pass stage gives at most its gain without a divider).\n";
 constexpr const char *sampling_too_high =
     "The sampling frequency is too high for this design: the coefficients would overflow.\n";
 // followed by "Here the band ends at <f> Hz and fs = <fs> Hz\n"

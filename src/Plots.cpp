@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Digital_plots.h"
+#include "Log_response.h"
 #include "Engineering_format.h"
 #include "Plot_frame.h"
 #include "Step_figures.h"
@@ -393,11 +394,21 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     frame f = set_up(cr, bode_style, area);
     layout l(cr, f);
     double ftest = at * d.fmax / 1000;
-    double gain = d.freq_resp[cursor_index(at)];
+    // Built for an asked gain, both curves at their true gain.
+    const double scale = design_gain_scale(d);
+    std::vector<double> scaled;
+    if (scale != 1)
+        for (double g : d.freq_resp) scaled.push_back(g * scale);
+    const double *design = scale != 1 ? scaled.data() : d.freq_resp;
+    double gain = design[cursor_index(at)];
     char text[96];
     std::snprintf(text, sizeof text, "%0.3f Hz: gain = %0.3f", ftest, gain);
     std::string second = "f = " + engineering(ftest, "Hz") + ", gain = " + significant(gain, 4) +
                          (gain > 0 ? " = " + decibels(gain) : "");
+    if (d.built_count > 0 && d.built_gain_asked) {
+        const double built = d.built_resp[cursor_index(at)];
+        second += ", as built " + significant(built, 4) + (built > 0 ? " = " + decibels(built) : "");
+    }
     if (options.scales) {
         add_readouts(cr, l, f, text, {second});
         cairo_save(cr);
@@ -426,7 +437,7 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     auto curve = [&](const double *g) {
         grid_curve(cr, f, g, [&](double v) { return bode_y(f, v); });
     };
-    curve(d.freq_resp);
+    curve(design);
     if (d.digital.count > 0) draw_digital_magnitude(cr, f, d);
     if (d.built_count > 0) {
         cairo_save(cr);

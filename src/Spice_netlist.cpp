@@ -15,7 +15,7 @@ std::string digits(double v, int precision) { return spice_digits(v, precision);
 
 std::string stage_comment(const built_stage &s, int number, const opamp_model &m) {
     const stage_figures r = realised(s, m);
-    std::string text = "* stage " + std::to_string(number) + ": " + kind_name(s.kind) + " " +
+    std::string text = "* stage " + std::to_string(number) + ": " + stage_name(s) + " " +
                        class_in_words(s.fclass) + "\n";
     text += "*   design:   f0 = " + digits(design_f0(s), 6) + " Hz";
     if (s.kind != stage_kind::rc_lag) text += ", q = " + digits(s.q, 6);

@@ -15,6 +15,10 @@ const char *class_in_words(filter_class c) {
     return c == Lowpass ? "low-pass" : c == Highpass ? "high-pass" : "band-pass";
 }
 
+const char *stage_name(const built_stage &s) {
+    return s.kind == stage_kind::rc_lag && s.buffered ? "buffered first-order" : kind_name(s.kind);
+}
+
 const char *const ground_node = "0";
 const char *const input_node = "in";
 
@@ -45,6 +49,24 @@ struct builder {
 // In through the series pair to the non-inverting input of a follower; the
 // element from the junction goes to the output, the one from the input to
 // ground: resistors in series for the low-pass, capacitors for the high-pass.
+// An amplifier of gain 1 + Rb/Ra, or a follower when Rb = 0.
+void sallen_key_amplifier(builder &b, const built_stage &s, const std::string &p,
+                          const std::string &out) {
+    if (s.Rb == 0) {
+        b.opamp(p, out, out);
+        return;
+    }
+    const std::string n = b.node("minus");
+    b.R("Ra", n, ground_node, s.Ra);
+    b.R("Rb", n, out, s.Rb);
+    b.opamp(p, n, out);
+}
+
+// With an asked gain below the stage's own, R1's divider resistor to ground.
+void input_divider(builder &b, const built_stage &s, const std::string &j) {
+    if (std::isfinite(s.Rd)) b.R("Rd", j, ground_node, s.Rd);
+}
+
 void sallen_key_follower(builder &b, const built_stage &s, const std::string &in) {
     const std::string j = b.node("junction"), p = b.node("plus"), out = b.node("out");
     if (s.fclass == Highpass) {
@@ -54,11 +76,12 @@ void sallen_key_follower(builder &b, const built_stage &s, const std::string &in
         b.R("R1", p, ground_node, s.R1);
     } else {
         b.R("R1", in, j, s.R1);
+        input_divider(b, s, j);
         b.R("R2", j, p, s.R2);
         b.C("C2", j, out, s.C2);
         b.C("C1", p, ground_node, s.C1);
     }
-    b.opamp(p, out, out);
+    sallen_key_amplifier(b, s, p, out);
 }
 
 // R1 into the junction, C1 from it to ground, R3 back from the output, C2 on
@@ -66,20 +89,15 @@ void sallen_key_follower(builder &b, const built_stage &s, const std::string &in
 void sallen_key_band(builder &b, const built_stage &s, const std::string &in) {
     const std::string j = b.node("junction"), p = b.node("plus"), out = b.node("out");
     b.R("R1", in, j, s.R1);
+    input_divider(b, s, j);
     b.C("C1", j, ground_node, s.C1);
     b.R("R3", j, out, s.R3);
     b.C("C2", j, p, s.C2);
     b.R("R2", p, ground_node, s.R2);
-    if (s.gain < 1) {
+    if (s.gain < 1)
         b.add(part::gain_block, "Eamp", p, "", s.gain, out);
-    } else if (s.Rb == 0) {
-        b.opamp(p, out, out);
-    } else {
-        const std::string n = b.node("minus");
-        b.R("Ra", n, ground_node, s.Ra);
-        b.R("Rb", n, out, s.Rb);
-        b.opamp(p, n, out);
-    }
+    else
+        sallen_key_amplifier(b, s, p, out);
 }
 
 // Series element into node A, the shunt from A to ground, the link from A to
@@ -115,8 +133,21 @@ void multiple_feedback(builder &b, const built_stage &s, const std::string &in) 
 
 // The passive lag: R1 in series and C1 to ground for the low-pass, the
 // other way round for the high-pass; unloaded at the end of the cascade.
+// Buffered, the same pair drives a non-inverting amplifier.
 void rc_lag(builder &b, const built_stage &s, const std::string &in) {
     const std::string out = b.node("out");
+    if (s.buffered) {
+        const std::string p = b.node("plus");
+        if (s.fclass == Highpass) {
+            b.C("C1", in, p, s.C1);
+            b.R("R1", p, ground_node, s.R1);
+        } else {
+            b.R("R1", in, p, s.R1);
+            b.C("C1", p, ground_node, s.C1);
+        }
+        sallen_key_amplifier(b, s, p, out);
+        return;
+    }
     if (s.fclass == Highpass) {
         b.C("C1", in, out, s.C1);
         b.R("R1", out, ground_node, s.R1);
@@ -146,7 +177,7 @@ void add_stage(circuit &c, const built_stage &s, int number, const std::string &
 
 circuit stage_circuit(const built_stage &s, int number, const std::string &input) {
     circuit c;
-    c.elements.reserve(8);  // the most a stage has
+    c.elements.reserve(9);  // the most a stage has
     c.input = input;
     add_stage(c, s, number, input);
     return c;

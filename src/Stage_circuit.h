@@ -26,6 +26,9 @@ struct circuit {
     std::string output;
 };
 
+// kind_name, or "buffered first-order" for a buffered lag.
+const char *stage_name(const built_stage &s);
+
 extern const char *const ground_node;
 extern const char *const input_node;
 

@@ -377,8 +377,9 @@ void show_as_built_tables() {
     g_list_free(old);
     set_shown(ui.as_built_view, filter.built_count > 0);
     if (filter.built_count == 0) return;
-    const as_built_tables t = tables_for(built_stages(filter), filter.built_series,
-                                         built_opamp(filter), filter.frequency);
+    const as_built_tables t = tables_for(built_stages(filter), filter.built_series, built_opamp(filter),
+                                         filter.frequency, filter.built_gain_asked || filter.built_headroom_order,
+                                         filter.built_level_asked);
     GtkBox *box = GTK_BOX(ui.as_built);
     for (const stage_table &st : t.stages) pack_table(box, st);
     gtk_box_pack_start(box, cell(t.passband, bold), FALSE, FALSE, 6);
@@ -412,6 +413,11 @@ controls read_widgets() {
     c.gbw = entry_text(ui.Gbw);
     c.stopband = entry_text(ui.Stopband);
     c.opamp = opamp_dialog_controls();
+    c.gain = entry_text(ui.Gain);
+    c.stage_order = active_text(ui.StageOrder);
+    c.resistor_level = entry_text(ui.Level);
+    c.capacitors = active_text(ui.Capacitors);
+    c.first_order = active_text(ui.FirstOrder);
     return c;
 }
 
@@ -683,6 +689,22 @@ void fill_parameters() {
     ui.Gbw = entry(start.gbw.c_str(), "The op-amp's gain-bandwidth product in Hz, for a one-pole op-amp model; "
                        "empty for an ideal op-amp");
     add_opamp_button(ui.vbox1, ui.Gbw);
+    caption("Stage order", FALSE, 1);
+    ui.StageOrder = selector({"As designed", "For headroom"},
+                             "The order of the op-amp stages: as designed, or low q first with the gain shared "
+                             "so that no op-amp output peaks above the output's pass-band level");
+    caption("First-order stage", FALSE, 1);
+    ui.FirstOrder = selector({"Passive RC", "Buffered"},
+                             "An odd order's first-order stage: the passive RC, or buffered by a non-inverting "
+                             "op-amp, which can also carry gain");
+    caption("Capacitors", FALSE, 1);
+    ui.Capacitors = selector({"E6", "E12", "E24"}, "The series the op-amp stages' capacitors are taken from");
+    caption("Resistor level", TRUE, 0);
+    ui.Level = entry(start.resistor_level.c_str(), "The level in ohms that each stage's resistors sit near, such as 10k, "
+                         "its capacitors then taken from their series; empty for the syntheses' own values");
+    caption("Gain (dB)", TRUE, 0);
+    ui.Gain = entry(start.gain.c_str(), "The pass-band gain of the whole op-amp circuit as built, in dB, shared over "
+                        "its stages; empty for each topology's own gain");
 }
 
 // ---------------------------------------------------------------- design files
@@ -708,6 +730,10 @@ void fill_widgets(const controls &c) {
     select_text(ui.Type2, c.type2);
     select_text(ui.Circuit, c.circuit);
     select_text(ui.Resistors, c.resistors);
+    select_text(ui.StageOrder, c.stage_order);
+    select_text(ui.Capacitors, c.capacitors);
+    select_text(ui.FirstOrder, c.first_order);
+    gtk_entry_set_text(GTK_ENTRY(ui.Level), c.resistor_level.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Freq), c.freq.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.SamplingFreq), c.samplingfreq.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Order), c.order.c_str());
@@ -716,6 +742,7 @@ void fill_widgets(const controls &c) {
     gtk_entry_set_text(GTK_ENTRY(ui.Gbw), c.gbw.c_str());
     gtk_entry_set_text(GTK_ENTRY(ui.Stopband), c.stopband.c_str());
     set_opamp_dialog_controls(c.opamp);
+    gtk_entry_set_text(GTK_ENTRY(ui.Gain), c.gain.c_str());
 }
 
 std::string chosen_file(GtkDialog *chooser) {

@@ -32,7 +32,30 @@ const std::vector<claim> &claims() {
     static const std::vector<claim> table = {
         {"Unity-gain follower: Gain = 1", {"low_pass_SK.png", "high_pass_SK.png"},
          [](const built_stage &s, bool) { return s.gain == 1 && close(realised(s, {}).gain, 1); }},
-        {"Gain = 1 + Rb/Ra (the report's Gain)", {"band_pass_SK.png"},
+        {"Gain = 1 + Rb/Ra; without Ra and Rb a follower", {"low_pass_SK_gain.png", "high_pass_SK_gain.png"},
+         [](const built_stage &s, bool) {
+             const double K = s.Rb == 0 ? 1 : 1 + s.Rb / s.Ra;
+             const double divided = std::isfinite(s.Rd) ? s.Rd / (s.R1 + s.Rd) : 1;
+             return close(s.gain, K, 1e-12) && close(realised(s, {}).gain, K * divided);
+         }},
+        {"f0 = 1 / (2 pi sqrt(R2 C1 C2 (R1 || Rd || R3)))", {"band_pass_SK_divider.png"},
+         [](const built_stage &s, bool) {
+             const double G = 1 / s.R1 + 1 / s.Rd + 1 / s.R3;
+             return close(realised(s, {}).f0, 1 / (two_pi * std::sqrt(s.R2 * s.C1 * s.C2 / G)));
+         }},
+        {"Exact values: R1 || Rd = R3, R2 = 2 R3, C1 = C2, q = 1/(3 - Gain)", {"band_pass_SK_divider.png"},
+         [](const built_stage &s, bool exact) {
+             const double parallel = std::isfinite(s.Rd) ? s.R1 * s.Rd / (s.R1 + s.Rd) : s.R1;
+             return !exact || (close(s.R3, parallel, 1e-12) && close(s.R2, 2 * s.R3, 1e-12) && s.C1 == s.C2 &&
+                               close(realised(s, {}).q, 1 / (3 - s.gain)));
+         }},
+        {"Gain = -R2/R1, set by R1", {"low_pass_MF_gain.png"},
+         [](const built_stage &s, bool) { return close(realised(s, {}).gain, -s.R2 / s.R1); }},
+        {"Gain = -C1/C2, set by C1 (C1 = C2 times the gain)", {"high_pass_MF_gain.png"},
+         [](const built_stage &s, bool) {
+             return close(s.C1, s.C2 * s.aim, 1e-12) && close(realised(s, {}).gain, -s.C1 / s.C2);
+         }},
+        {"Gain = 1 + Rb/Ra (the report's Gain)", {"band_pass_SK.png", "band_pass_SK_divider.png"},
          [](const built_stage &s, bool) { return s.Rb == 0 ? s.gain == 1 : close(s.gain, 1 + s.Rb / s.Ra, 1e-12); }},
         {"f0 = 1 / (2 pi sqrt(R2 C1 C2 (R1 || R3)))", {"band_pass_SK.png"},
          [](const built_stage &s, bool) {
@@ -52,7 +75,8 @@ const std::vector<claim> &claims() {
          }},
         {"No R3: an open circuit, reported as R3 = inf.", {"band_pass_MF.png"},
          [](const built_stage &s, bool) { return std::isinf(s.R3); }},
-        {"Centre gain = -(R2/R1) C1/(C1 + C2)", {"band_pass_MF.png", "band_pass_MF_divider.png"},
+        {"Centre gain = -(R2/R1) C1/(C1 + C2)",
+         {"band_pass_MF.png", "band_pass_MF_divider.png", "band_pass_MF_gain.png"},
          [](const built_stage &s, bool) {
              return close(realised(s, {}).gain, -(s.R2 / s.R1) * s.C1 / (s.C1 + s.C2));
          }},
@@ -92,20 +116,26 @@ const std::vector<design> &designs() {
         for (const char *type : {"Low-pass", "High-pass", "Band-pass"})
             for (const char *resistors : {"Exact", "E12", "E24", "E96"})
                 for (const char *freq : {"10", "1000", "100000"})
-                    for (const char *response : {"Chebyshev", "Butterworth"}) {
+                    for (const char *response : {"Chebyshev", "Butterworth"})
+                        for (const char *gain : {"", "-12", "14"}) {
+                        // A Sallen and Key high-pass only amplifies.
+                        if (*gain == '-' && std::string(circuit) == "Sallen and Key" &&
+                            std::string(type) == "High-pass")
+                            continue;
                         const double f = std::stod(freq);
                         controls c{type, response, circuit, freq, "", "3", "1", std::to_string(f / 5)};
                         c.resistors = resistors;
+                        c.gain = gain;
                         TFilter record;
                         std::ostringstream sink;
                         std::streambuf *saved = std::cout.rdbuf(sink.rdbuf());
                         const command_outcome out = design_command(record, "Syn\n", c);
                         std::cout.rdbuf(saved);
-                        EXPECT_EQ(out.refusal, "") << type << " " << circuit << " " << freq;
+                        EXPECT_EQ(out.refusal, "") << type << " " << circuit << " " << freq << " " << gain;
                         all.push_back({out.picture.substr(out.picture.rfind('/') + 1),
                                        std::string(resistors) == "Exact", built_stages(record),
                                        read("./Circuit.txt")});
-                    }
+                        }
     return all;
 }
 

@@ -13,6 +13,11 @@ namespace {
 const char *const pictures[] = {
     "low_pass_SK.png",  "high_pass_SK.png", "band_pass_SK.png", "low_pass_MF.png",
     "high_pass_MF.png", "band_pass_MF.png", "band_pass_MF_divider.png", "DirectForm1.png",
+    "low_pass_SK_gain.png", "high_pass_SK_gain.png", "band_pass_SK_divider.png",
+    "low_pass_MF_gain.png", "high_pass_MF_gain.png", "band_pass_MF_gain.png",
+    "low_pass_SK_buffered.png", "high_pass_SK_buffered.png", "low_pass_MF_buffered.png",
+    "high_pass_MF_buffered.png", "low_pass_SK_gain_buffered.png", "high_pass_SK_gain_buffered.png",
+    "low_pass_MF_gain_buffered.png", "high_pass_MF_gain_buffered.png",
 };
 
 // Pixels of two pictures that differ by more than a trace of antialiasing in

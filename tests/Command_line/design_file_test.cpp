@@ -15,7 +15,9 @@ namespace {
 bool same(const controls &a, const controls &b) {
     return a.type == b.type && a.type2 == b.type2 && a.circuit == b.circuit && a.freq == b.freq &&
            a.samplingfreq == b.samplingfreq && a.order == b.order && a.ripple == b.ripple &&
-           a.bandwidth == b.bandwidth && a.resistors == b.resistors && a.gbw == b.gbw;
+           a.bandwidth == b.bandwidth && a.resistors == b.resistors && a.gbw == b.gbw && a.gain == b.gain &&
+           a.stage_order == b.stage_order && a.resistor_level == b.resistor_level &&
+           a.capacitors == b.capacitors && a.first_order == b.first_order;
 }
 
 // A directory of its own for each test's files.
@@ -46,6 +48,11 @@ TEST_F(DesignFile, RoundTripThroughTextAndLoad) {
         {"Band-pass", "Chebyshev", "Sallen and Key", "1e4", "100", "3", "0", "2.5"},
         {"Band-pass", "Bessel", "Rauch", "10000.0", "48000", "2", "1", "2000", "E24", "1e6"},
         {"High-pass", "Chebyshev", "Sallen and Key", "1000", "100", "4", "0.5", "1.0", "E96", "-1"},
+        {"Band-pass", "Butterworth", "Rauch", "1000", "100", "3", "1", "200", "E24", "", "40", {}, "-20"},
+        {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "1", "1.0", "Exact", "1e6", "40", {}, "17.3", "For headroom"},
+        {"Band-pass", "Bessel", "Rauch", "1000", "100", "3", "1", "200", "E96", "", "40", {}, "", "As designed", "4700", "E12"},
+        {"High-pass", "Chebyshev", "Rauch", "1000", "100", "5", "1", "1.0", "E24", "", "40", {}, "6", "For headroom", "", "E6",
+         "Buffered"},
         {"Low-pass", "Chebyshev", "Discrete", "0.001", "1e9", "10", "100", ".5"},
         {"Low-pass", "Bessel", "Discrete", "-5", "-1", "-3", "-1", "-2"},   // the validation table's job
     };
@@ -65,6 +72,14 @@ TEST_F(DesignFile, TextNamesEveryControl) {
     EXPECT_EQ(text,
               "# tarnwick design\n\n[design]\nclass=low\nresponse=bessel\ncircuit=sallen-key\n"
               "freq=1.0\norder=3\nripple=0.99\nbandwidth=1.0\nfs=100\nresistors=exact\ngbw=\n");
+    // A gain is written only when one is asked.
+    controls with_gain = initial_controls();
+    with_gain.gain = "-12.5";
+    ASSERT_EQ(design_file_text(with_gain, text), "");
+    EXPECT_NE(text.find("gbw=\ngain=-12.5\n"), std::string::npos) << text;
+    with_gain.stage_order = "For headroom";
+    ASSERT_EQ(design_file_text(with_gain, text), "");
+    EXPECT_NE(text.find("gbw=\ngain=-12.5\nstage-order=headroom\n"), std::string::npos) << text;
 }
 
 // What the window holds but could not open as the same value is not saved.
