@@ -79,6 +79,23 @@ constexpr const char *filter_kept = "\"./filter.h\" is left as it was.\n";
 // followed by the warnings on the digital filter, one line each
 constexpr const char *filter_written = "The digital filter is in \"./filter.h\".\n";
 
+// A specification (mask); each names its entry
+constexpr const char *mask_pass_edge = "Pass-band edge must be a number from 1e-30 to 1e30 Hz.\n";
+constexpr const char *mask_stop_edge = "Stop-band edge must be a number from 1e-30 to 1e30 Hz.\n";
+constexpr const char *mask_ap = "Ap (pass-band attenuation) must be a number from 1e-5 to 3 dB.\n";
+constexpr const char *mask_as = "As (stop-band attenuation) must be a number from 1e-5 to 300 dB.\n";
+constexpr const char *mask_ap_below_as = "Ap (pass-band attenuation) must be below As (stop-band attenuation).\n";
+constexpr const char *mask_delay =
+    "Group-delay deviation must be empty or a number above 0 and below 100 %.\n";
+constexpr const char *mask_low_order = "Stop-band edge must lie above the pass-band edge for a low-pass.\n";
+constexpr const char *mask_high_order = "Stop-band edge must lie below the pass-band edge for a high-pass.\n";
+constexpr const char *mask_band_order =
+    "Band edges must be in the order: lower stop-band edge, lower pass-band edge, "
+    "upper pass-band edge, upper stop-band edge.\n";
+constexpr const char *mask_stop_order =
+    "Band edges must be in the order: lower pass-band edge, lower stop-band edge, "
+    "upper stop-band edge, upper pass-band edge.\n";
+
 // Reported, and the operation carries on
 // followed by the largest difference, " dB (more than <tolerance> dB)" and what to do
 constexpr const char *sampling_too_low_for_shape =
