@@ -85,3 +85,88 @@ int least_order(shape_class s, double ap_db, double as_db, double omega_s) {
     if (!(n <= max_mask_order)) return 0;
     return std::max(1, static_cast<int>(n));
 }
+
+namespace {
+
+// log cosh x without overflow.
+double log_cosh(double x) { return x + std::log1p(std::exp(-2 * x)) - std::log(2.0); }
+
+// log q below which exp(log q / 2) would underflow; k = 4 sqrt(q) is then exact.
+constexpr double tiny_log_nome = -700;
+
+// The attenuation of a design at its design frequency.
+constexpr double design_point_db = 3;
+
+}  // namespace
+
+double log_excess_ratio(shape_class s, int n, double omega_s) {
+    switch (s) {
+    case Butterworth:
+        return 2 * n * std::log(omega_s);
+    case Chebyshev:
+    case InverseChebyshev:
+        return 2 * log_cosh(n * std::acosh(omega_s));
+    case Elliptic: {
+        // The degree equation for k1 = 1/sqrt(G): q(k1) = q(k)^n, k = 1/ws.
+        const modulus k{1 / omega_s, std::sqrt((omega_s - 1) * (omega_s + 1)) / omega_s};
+        const double log_q1 = n * log_nome(k);
+        const double log_k1 = log_q1 < tiny_log_nome ? std::log(4.0) + log_q1 / 2 : std::log(modulus_of_nome(log_q1).k);
+        return -2 * log_k1;
+    }
+    default:
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s) {
+    const double log_gp = std::log(power_excess(ap_db)), log_gs = std::log(power_excess(as_db));
+    const double log_gn = log_excess_ratio(s, n, omega_s);
+    const double gp = std::exp((log_gp + log_gs - log_gn) / 2);
+    const double log_gs_placed = (log_gp + log_gs + log_gn) / 2;
+    mask_placement p{};
+    p.ap_db = 10 * std::log1p(gp) / std::log(10.0);
+    // 10 log10(1 + G) = 10 log10 G + 10 log10(1 + 1/G)
+    p.as_db = 10 * (log_gs_placed + std::log1p(std::exp(-log_gs_placed))) / std::log(10.0);
+    // The designs' -3 dB point is where the characteristic function F has
+    // eps F = c3, 10 log10(1 + c3^2) = 3 dB.
+    const double c3 = std::sqrt(power_excess(design_point_db));
+    const double eps_p = std::sqrt(gp);
+    switch (s) {
+    case Butterworth:
+        // |H|^2 = 1 / (1 + c3^2 w^(2n)); gp = c3^2 (1/w3)^(2n) at the pass edge
+        p.w3 = std::pow(c3 * c3 / gp, 1.0 / (2 * n));
+        break;
+    case Chebyshev:
+        // The ripple ends at the pass edge; eps_p T_n(w3) = c3.
+        p.ripple_db = p.ap_db;
+        p.w3 = std::cosh(std::acosh(c3 / eps_p) / n);
+        break;
+    case InverseChebyshev: {
+        // The equiripple stop band starts at the stop edge; attenuation
+        // 10 log10(1 + Gs / T_n(ws / w)^2), so T_n(ws / w3) = sqrt(Gs) / c3.
+        p.stopband_db = p.as_db;
+        const double log_x = log_gs_placed / 2 - std::log(c3);
+        const double acosh_x = log_x + std::log1p(std::sqrt(-std::expm1(-2 * log_x)));
+        p.w3 = omega_s / std::cosh(acosh_x / n);
+        break;
+    }
+    case Elliptic: {
+        // Pass band to 1, stop band from 1/k = ws. In the transition band
+        // w = 1/dn(t K(k'), k') and R_n = 1/dn(t K(k1'), k1'), so eps_p R_n = c3
+        // where sn(t K(k1'), k1') = sqrt(1 - (eps_p / c3)^2) / k1'.
+        p.ripple_db = p.ap_db;
+        p.stopband_db = p.as_db;
+        const double log_k1 = (log_gp - log_gs_placed) / 2;
+        const modulus k1c = from_kc(std::exp(log_k1));   // k1' with its complement k1
+        const modulus kc = from_kc(1 / omega_s);          // k' with its complement k
+        const double r = eps_p / c3;
+        const double sn = std::min(1.0, std::sqrt((1 - r) * (1 + r)) / k1c.k);
+        const double t = incomplete_integral(std::asin(sn), k1c) / complete_integral(k1c);
+        p.w3 = 1 / jacobi_functions(t * complete_integral(kc), kc).dn;
+        break;
+    }
+    default:
+        p.w3 = std::numeric_limits<double>::quiet_NaN();
+    }
+    return p;
+}

@@ -27,3 +27,21 @@ double exact_order(shape_class s, double ap_db, double as_db, double omega_s);
 int least_order(shape_class s, double ap_db, double as_db, double omega_s);
 
 #endif
+
+// Where a design of order n puts a mask's slack: the excess ratio
+// G = (10^(As/10) - 1) / (10^(Ap/10) - 1) that order n reaches at omega_s
+// beyond the mask's is split evenly, on a log scale, between the pass band
+// (attenuation ap_db below Ap at the pass edge) and the stop band (as_db
+// above As at the stop edge). w3 is the -3 dB point over the pass edge, in
+// the prototype's frequency; the ripple and the stop-band attenuation are
+// what the response's own controls take (Chebyshev, elliptic: ripple_db;
+// inverse Chebyshev, elliptic: stopband_db).
+struct mask_placement {
+    double w3;
+    double ap_db, as_db;
+    double ripple_db, stopband_db;
+};
+mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s);
+
+// The log of the excess ratio that order n reaches at omega_s.
+double log_excess_ratio(shape_class s, int n, double omega_s);

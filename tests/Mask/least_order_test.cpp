@@ -58,6 +58,30 @@ TEST(LeastOrder, DegreeEquationsAtKnownPoints) {
     EXPECT_EQ(least_order(Elliptic, 3, 4, 100.0), 1);
 }
 
+// A design that meets Ap and As exactly has no slack to place: the
+// placement keeps Ap and As and puts the 3 dB point where scipy's design of
+// the same response has it (tests/fixtures/make_orders.py).
+TEST(Placement, ThreeDecibelPointOfADesignWithoutSlackAgreesWithScipy) {
+    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/tests/fixtures/mask_edges.txt");
+    ASSERT_TRUE(in) << "tests/fixtures/mask_edges.txt";
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string response;
+        int n = 0;
+        double ap = 0, as = 0, omega_s = 0, w3 = 0;
+        words >> response >> n >> ap >> as >> omega_s >> w3;
+        ASSERT_TRUE(words) << line;
+        const mask_placement p = place_in_mask(responses.at(response), n, ap, as, omega_s);
+        EXPECT_NEAR(p.w3 / w3, 1, 1e-9) << line << "  w3 " << p.w3;
+        EXPECT_NEAR(p.ap_db / ap, 1, 1e-9) << line;
+        EXPECT_NEAR(p.as_db / as, 1, 1e-9) << line;
+        rows++;
+    }
+    EXPECT_GT(rows, 0);
+}
+
 struct bad_mask {
     filter_class c;
     filter_mask m;
