@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <complex>
 #include <iostream>
 #include <locale>
@@ -54,26 +55,34 @@ maybe_refusal bessel_order_refusal(int n) {
 
 }  // namespace
 
+bool bessel_upper_roots(int n, std::complex<double> *upper) {
+    if (bessel_order_refusal(n)) return false;
+    const bessel_row row = roots_of_order(n);
+    std::copy(row.roots, row.roots + (n + 1) / 2, upper);
+    return true;
+}
+
 std::string TFilter::bessel() {
     log("<Bessel>");
     const int n = static_cast<int>(poles);
     const std::string refused = say(bessel_order_refusal(n));
     if (!refused.empty()) return refused;
-    const bessel_row row = roots_of_order(n);
+    std::complex<double> roots[(max_poles + 1) / 2];
+    bessel_upper_roots(n, roots);
     std::ostringstream dump;
     dump.imbue(std::locale::classic());   // decimal points whatever the global locale
     dump << "Bessel: P " << n << " " << 0;
     const int factors = (n - 1) / 2;   // divided out before the last one or two roots
     int pp = 0;
     for (int k = 0; k < factors; k++) {
-        const double r = row.roots[k].real(), w = row.roots[k].imag();
+        const double r = roots[k].real(), w = roots[k].imag();
         command_out() << "Solution at " << r << " +/- j*" << w << "\n";
         dump << " " << r << " " << w << "\n";
         st[pp].pole = {r, w};
         st[pp + 1].pole = {r, -w};
         pp += 2;
     }
-    const double r = row.roots[factors].real(), w = row.roots[factors].imag();
+    const double r = roots[factors].real(), w = roots[factors].imag();
     if (n % 2) {
         command_out() << "Solution at " << r << "\n";
         dump << " " << r;

@@ -21,7 +21,7 @@ stage::stage()
 TFilter::TFilter()
     : fclass(Lowpass), cclass(SallKey), sclass(Bessel), frequency(1.0), gain(1.0),
       poles(3), zeroes(0), type('0'), fmax(2.0), tmax(2.0), ripple(0.1), stopband(40.0), bandwidth(0.25),
-      a0(0.70794578), digital(), series(resistor_series::exact), gbw(0), built{}, built_count(0),
+      a0(design_point_gain), digital(), series(resistor_series::exact), gbw(0), built{}, built_count(0),
       built_series(resistor_series::exact), built_gbw(0), built_gain_asked(false),
       built_headroom_order(false), built_level_asked(false), built_buffer(false), built_resistor_level(0),
       built_capacitors(_e6), built_gain_db(0), built_resp{}, gain_asked(false), gain_db(0),

@@ -156,7 +156,8 @@ mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, d
         // where sn(t K(k1'), k1') = sqrt(1 - (eps_p / c3)^2) / k1'.
         p.ripple_db = p.ap_db;
         p.stopband_db = p.as_db;
-        const double log_k1 = (log_gp - log_gs_placed) / 2;
+        // k1 = eps_p / eps_s of the placed ripple and attenuation
+        const double log_k1 = (std::log(gp) - log_gs_placed) / 2;
         const modulus k1c = from_kc(std::exp(log_k1));   // k1' with its complement k1
         const modulus kc = from_kc(1 / omega_s);          // k' with its complement k
         const double r = eps_p / c3;

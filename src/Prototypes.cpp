@@ -9,17 +9,23 @@
 #include "Calcs.h"
 #include "Constants.h"
 
-// Poles on the unit circle at angles pi (2i + 1) / 2n from the imaginary axis.
+void butterworth_poles(unsigned n, std::complex<double> *out) {
+    double theta = pi / (static_cast<double>(n) + n);
+    for (unsigned i = 0; i < n; i++) {
+        const bool real_pole = n % 2 == 1 && i == n >> 1;
+        out[i] = {-std::sin(theta), real_pole ? 0.0 : std::cos(theta)};
+        theta = theta + pi / n;
+    }
+}
+
 void TFilter::butterworth() {
     log("<Butterworth>");
     if (poles > max_poles) return;   // never write past the slots
-    const double n = poles;
-    double theta = pi / (n + n);
+    std::complex<double> p[max_poles];
+    butterworth_poles(poles, p);
     for (unsigned i = 0; i < poles; i++) {
-        const bool real_pole = poles % 2 == 1 && i == poles >> 1;
-        st[i].pole = {-std::sin(theta), real_pole ? 0.0 : std::cos(theta)};
+        st[i].pole = p[i];
         log("pole at ", st[i].pole);
-        theta = theta + pi / n;
     }
     type = 'P';
     log("/Butterworth");
@@ -34,20 +40,26 @@ double isinh(double x) {
     return y;
 }
 
-// epsilon = sqrt(10^(ripple/10) - 1), u = asinh(1/epsilon)/n,
-// p_i = -sin(phi_i) sinh(u) + j cos(phi_i) cosh(u), phi_i = (2i - 1) pi / 2n.
-void TFilter::chebyshev() {
-    log("<Chebyshev>");
-    if (poles > max_poles) return;   // never write past the slots
+void chebyshev_poles(unsigned n, double ripple, std::complex<double> *out) {
     const double epsilon = std::sqrt(std::pow(10.0, ripple / 10) - 1);
-    for (int i = 1; i <= static_cast<int>(poles); i++) {
-        const double phi = ((2 * i - 1) * pi) / static_cast<double>(2 * poles);
-        const double u = isinh(1 / epsilon) / poles;
+    for (int i = 1; i <= static_cast<int>(n); i++) {
+        const double phi = ((2 * i - 1) * pi) / static_cast<double>(2 * n);
+        const double u = isinh(1 / epsilon) / n;
         const double a = -std::sin(phi) * std::sinh(u);
         double w = std::cos(phi) * std::cosh(u);
         if (std::fabs(w) < 1e-9) w = 0.0;
-        st[i - 1].pole = {a, w};
-        command_out() << "\n" << a << ", " << w;
+        out[i - 1] = {a, w};
+    }
+}
+
+void TFilter::chebyshev() {
+    log("<Chebyshev>");
+    if (poles > max_poles) return;   // never write past the slots
+    std::complex<double> p[max_poles];
+    chebyshev_poles(poles, ripple, p);
+    for (unsigned i = 0; i < poles; i++) {
+        st[i].pole = p[i];
+        command_out() << "\n" << p[i].real() << ", " << p[i].imag();
     }
     type = 'P';
     log("</Chebyshev>");

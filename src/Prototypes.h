@@ -5,7 +5,30 @@
 // (TFilter::butterworth, chebyshev, sort in Prototypes.cpp; Bessel in
 // Bessel.cpp).
 
+#include <complex>
+
 // asinh by Newton's method from 1, to a relative residual of 0.001.
 double isinh(double x);
+
+// The prototypes' poles as the program computes them, in the order of the
+// pole list, into out[0 .. n-1].
+
+// On the unit circle at angles pi (2i + 1) / 2n from the imaginary axis.
+void butterworth_poles(unsigned n, std::complex<double> *out);
+
+// epsilon = sqrt(10^(ripple/10) - 1), u = asinh(1/epsilon)/n,
+// p_i = -sin(phi_i) sinh(u) + j cos(phi_i) cosh(u), phi_i = (2i - 1) pi / 2n.
+void chebyshev_poles(unsigned n, double ripple, std::complex<double> *out);
+
+// The Bessel prototype's roots in the upper half-plane as the program
+// takes them (pairs by descending imaginary part as found, then the last
+// pair or the real root) into upper[0 .. (n+1)/2 - 1]; false for an order
+// it does not design.
+bool bessel_upper_roots(int n, std::complex<double> *upper);
+
+// The rad/s that Proto_normalise divides an all-pole prototype's poles by,
+// with the pole list as the generator left it and a0 the gain it seeks;
+// 0 where it would refuse.
+double normalising_omega(const std::complex<double> *poles, unsigned n, double a0);
 
 #endif

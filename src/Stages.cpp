@@ -36,19 +36,17 @@ void TFilter::ts_and_qs() {
     log("</Determine Ts and qs>");
 }
 
-// |H(j 2 pi f)| = prod |1 / (1 + s T/q + s^2 T^2)| times |1 / (1 + s tau)|.
-double TFilter::fgain(double f) {
+namespace {
+
+// |H(j 2 pi f)| = prod |1 / (1 + s T/q + s^2 T^2)| times |1 / (1 + s tau)|,
+// section k's T and q from T(k), q(k).
+template <class Tk, class Qk> double sections_gain(unsigned n, Tk T, Qk q, double tau, double f) {
     double r = 1.0;
     const std::complex<double> s(0.0, two_pi * f);
-    for (unsigned k = 0; k < poles >> 1; k++) {
-        const double T = st[k].T, q = st[k].q;
-        r *= std::abs(1.0 / ((1.0 + s * T / q) + s * s * T * T));
-    }
-    if (poles % 2) r *= std::abs(1.0 / (1.0 + s * tau));
+    for (unsigned k = 0; k < n >> 1; k++) r *= std::abs(1.0 / ((1.0 + s * T(k) / q(k)) + s * s * T(k) * T(k)));
+    if (n % 2) r *= std::abs(1.0 / (1.0 + s * tau));
     return r;
 }
-
-namespace {
 
 // The first f = 0.1 * 1.01^k below 10 with gain under a0, and the one before.
 struct bracket {
@@ -56,11 +54,11 @@ struct bracket {
     bool below, bracketed;
 };
 
-bracket find_fall(TFilter &t) {
+template <class Gain> bracket find_fall(Gain gain, double a0) {
     bracket b{0.1, 0, 0, 0, false, false};
     while (b.f < 10) {
-        b.g = t.fgain(b.f);
-        if (t.a0 > b.g) {
+        b.g = gain(b.f);
+        if (a0 > b.g) {
             b.below = true;
             break;
         }
@@ -72,21 +70,48 @@ bracket find_fall(TFilter &t) {
     return b;
 }
 
+// The -3 dB point by linear interpolation between the bracketing frequencies, in rad/s.
+double fall_omega(const bracket &b, double a0) {
+    return (two_pi * ((b.g1 - a0) * b.f + (a0 - b.g) * b.f1)) / (b.g1 - b.g);
+}
+
 }  // namespace
 
-// The -3 dB point by linear interpolation between the bracketing frequencies,
-// in rad/s; every pole is divided by it.
+double TFilter::fgain(double f) {
+    return sections_gain(
+        poles, [this](unsigned k) { return st[k].T; }, [this](unsigned k) { return st[k].q; }, tau, f);
+}
+
+// Every pole is divided by the -3 dB point.
 std::string TFilter::Proto_normalise() {
     log("\n<Normalise prototype>");
-    const bracket b = find_fall(*this);
+    const bracket b = find_fall([this](double f) { return fgain(f); }, a0);
     if (!b.below) return say(refusal{messages::no_fall_below});
     if (!b.bracketed) return say(refusal{messages::already_below});
     log("Prototype gain is " + fixed(b.g1) + " at " + fixed(b.f1) + ", and " + fixed(b.g) + " at " +
         fixed(b.f));
-    const double omega = (two_pi * ((b.g1 - a0) * b.f + (a0 - b.g) * b.f1)) / (b.g1 - b.g);
+    const double omega = fall_omega(b, a0);
     for (unsigned i = 0; i < poles; i++) st[i].pole /= omega;
     command_out() << "f = " << omega << "\n";
     show_filter("Normalised prototype");
     log("</Normalise prototype>\n");
     return "";
+}
+
+double normalising_omega(const std::complex<double> *poles, unsigned n, double a0) {
+    // The sections as ts_and_qs makes them and their gain as fgain computes it.
+    double T[max_poles / 2], q[max_poles / 2];
+    unsigned pairs = 0;
+    for (unsigned i = 0; i < n >> 1; i++) {
+        if (poles[i].imag() < 0) continue;
+        T[pairs] = 1 / std::abs(poles[i]);
+        q[pairs] = -1 / ((2 * T[pairs]) * poles[i].real());
+        pairs++;
+    }
+    const double tau = n % 2 ? 1 / poles[n >> 1].real() : 0;
+    const auto T_of = [&](unsigned k) { return T[k]; };
+    const auto q_of = [&](unsigned k) { return q[k]; };
+    const bracket b = find_fall([&](double f) { return sections_gain(n, T_of, q_of, tau, f); }, a0);
+    if (!b.below || !b.bracketed) return 0;
+    return fall_omega(b, a0);
 }

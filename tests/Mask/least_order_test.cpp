@@ -11,38 +11,20 @@
 #include "Least_order.h"
 #include "Mask.h"
 #include "Messages.h"
+#include "orders_fixture.h"
 
 namespace {
 
-const std::map<std::string, filter_class> classes = {
-    {"low", Lowpass}, {"high", Highpass}, {"band", Bandpass}, {"band-stop", Bandstop}};
-const std::map<std::string, shape_class> responses = {
-    {"butterworth", Butterworth}, {"chebyshev", Chebyshev},
-    {"inverse-chebyshev", InverseChebyshev}, {"elliptic", Elliptic}};
+using orders_fixture::responses;
 
 TEST(LeastOrder, EqualsScipysOrderForEveryMaskOfTheTable) {
-    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/tests/fixtures/orders.txt");
-    ASSERT_TRUE(in) << "tests/fixtures/orders.txt";
-    int rows = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string cls, response;
-        filter_mask m;
-        int scipy_order = 0;
-        words >> cls >> response >> m.ap_db >> m.as_db >> m.pass[0] >> m.pass[1] >> m.stop[0] >> m.stop[1] >>
-            scipy_order;
-        ASSERT_TRUE(words) << line;
-        const filter_class c = classes.at(cls);
-        ASSERT_FALSE(check_mask(c, m)) << line;
-        const prototype_requirement r = prototype_requirement_of(c, m);
-        const int expected = scipy_order <= max_mask_order ? scipy_order : 0;
-        EXPECT_EQ(least_order(responses.at(response), m.ap_db, m.as_db, r.omega_s), expected)
-            << line << "  (exact order " << exact_order(responses.at(response), m.ap_db, m.as_db, r.omega_s)
-            << ")";
-        rows++;
+    for (const orders_fixture::row &f : orders_fixture::rows()) {
+        ASSERT_FALSE(check_mask(f.c, f.m)) << f.line;
+        const prototype_requirement r = prototype_requirement_of(f.c, f.m);
+        const int expected = f.scipy_order <= max_mask_order ? f.scipy_order : 0;
+        EXPECT_EQ(least_order(f.s, f.m.ap_db, f.m.as_db, r.omega_s), expected)
+            << f.line << "  (exact order " << exact_order(f.s, f.m.ap_db, f.m.as_db, r.omega_s) << ")";
     }
-    EXPECT_GT(rows, 0);
 }
 
 // The closed forms at points where the order is known exactly: a
