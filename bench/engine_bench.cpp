@@ -13,6 +13,7 @@
 #include "Calcs.h"
 #include "Design_command.h"
 #include "Noise_design.h"
+#include "Order_table.h"
 #include "bench_support.h"
 #include "reference_kernel.h"
 
@@ -217,7 +218,29 @@ void BM_ReferenceKernel(benchmark::State &state) {
     }
 }
 
+// A mask's whole order table, each response searched to the highest order.
+struct mask_bench {
+    const char *name;
+    filter_class c;
+    filter_mask m;
+};
+const mask_bench masks[] = {
+    {"Lowpass", Lowpass, {{1000, 0}, {2000, 0}, 0.5, 60}},
+    {"Bandpass", Bandpass, {{900, 1100}, {500, 2000}, 0.5, 40}},
+    {"LowpassDelay", Lowpass, {{1000, 0}, {5000, 0}, 1, 30, 1}},
+};
+
+void BM_OrderTable(benchmark::State &state, const mask_bench &b) {
+    for (auto _ : state) {
+        order_table t = make_order_table(b.c, SallKey, b.m);
+        benchmark::DoNotOptimize(t);
+    }
+}
+
 void register_benchmarks() {
+    for (const mask_bench &b : masks)
+        benchmark::RegisterBenchmark((std::string("OrderTable/") + b.name).c_str(), BM_OrderTable, b)
+            ->Unit(benchmark::kMicrosecond);
     for (const design &d : designs) {
         benchmark::RegisterBenchmark((std::string("Calculate/") + d.name).c_str(), BM_Calculate, d)
             ->Unit(benchmark::kMicrosecond);

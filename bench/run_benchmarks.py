@@ -46,6 +46,9 @@ SYNTHESIS_SECONDS = 1e-3        # an order-10 synthesis with gain, headroom orde
 LOG_VIEW_REDRAW_SECONDS = 2e-3
 OUTPUT_NOISE_SECONDS = 2e-3     # the output noise density and its integral
 DESIGN_COMMAND_OVER_STARTUP = 0.25
+ORDER_TABLES = ["Lowpass", "Bandpass", "LowpassDelay"]
+ORDER_TABLE_SECONDS = 1e-3      # every response's least order for a mask
+ORDER_TABLE_OVER_SCIPY = 10.0   # against scipy's four *ord calls for the same mask
 
 PROBE_TIMEOUT_SECONDS = 60
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -318,6 +321,15 @@ def main():
         # Here the ratio is scipy's time over ours: how many times faster we are.
         table.add("design command, " + d, value, "s", "scipy.signal, 1 core", scipy[d], scipy[d] / value,
                   ">= %.0fx" % ENGINE_OVER_SCIPY, scipy[d] / value >= ENGINE_OVER_SCIPY)
+
+    for m in ORDER_TABLES:
+        value = engine["OrderTable/" + m]
+        table.add("order table, " + m, value, "s", "budget", ORDER_TABLE_SECONDS, None, "<= 1.00x",
+                  value <= ORDER_TABLE_SECONDS if judge else None)
+        if scipy is not None:
+            ref = scipy["OrderTable/" + m]
+            table.add("order table, " + m, value, "s", "scipy's four *ord calls", ref, ref / value,
+                      ">= %.0fx" % ORDER_TABLE_OVER_SCIPY, ref / value >= ORDER_TABLE_OVER_SCIPY)
 
     if gui:
         redraw = google_benchmark(os.path.join(build_dir, "bench", "ui_bench"), workdir,

@@ -52,11 +52,29 @@ def bessel_highpass_10():
     return responses(b, a, frequency_grid(frequency), time_grid(2 / frequency), False)
 
 
+# The same masks as the order table's benchmarks, in rad/s: the four *ord
+# calls that give scipy's least orders of the four responses.
+MASKS = {
+    "OrderTable/Lowpass": ([1000.0], [2000.0], 0.5, 60.0),
+    "OrderTable/Bandpass": ([900.0, 1100.0], [500.0, 2000.0], 0.5, 40.0),
+    "OrderTable/LowpassDelay": ([1000.0], [5000.0], 1.0, 30.0),
+}
+
+
+def least_orders(mask):
+    wp, ws, ap, as_ = mask
+    wp, ws = 2 * np.pi * np.array(wp), 2 * np.pi * np.array(ws)
+    wp, ws = (wp[0], ws[0]) if len(wp) == 1 else (wp, ws)
+    return [f(wp, ws, ap, as_, analog=True) for f in (signal.buttord, signal.cheb1ord, signal.cheb2ord,
+                                                        signal.ellipord)]
+
+
 JOBS = {
     "ButterworthLowpass10": butterworth_lowpass_10,
     "ChebyshevBandpass5": chebyshev_bandpass_5,
     "BesselHighpass10": bessel_highpass_10,
 }
+JOBS.update({name: (lambda mask=mask: least_orders(mask)) for name, mask in MASKS.items()})
 
 
 def median_seconds(job, repetitions):

@@ -16,17 +16,15 @@ const shape_class table_order[table_responses] = {Butterworth, Chebyshev, Invers
 namespace {
 
 using cplx = std::complex<double>;
+constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The limits the design checks put on a prototype's parameters.
 constexpr double least_ripple_db = 1e-5, largest_ripple_db = 100;
 constexpr double least_stopband_db = 3, largest_stopband_db = 300;
 constexpr double design_point_db = 3;
+// How far below a closed form's 3 dB point the normalisation's search starts.
+constexpr double hint_share = 0.98;
 
-// Samples of a band searched for its worst point, per pole, and the golden
-// section steps that then refine the worst sample (to about 1e-12 of it).
-constexpr int samples_per_pole = 12;
-constexpr int least_samples = 32;
-constexpr int refinements = 60;
 // The far end of a band that reaches infinity, as a fraction of its edge's
 // reciprocal.
 constexpr double far_fraction = 1e-7;
@@ -37,32 +35,42 @@ constexpr double lowest_omega = 1e-6, highest_omega = 1e6;
 // How near equal a rebalanced design's two margins are, dB.
 constexpr double rebalance_tolerance_db = 1e-4;
 
-// A prototype as the program makes it: 3 dB below its peak at 1 rad/s.
+// A prototype as the program makes it: 3 dB below its peak at 1 rad/s,
+// with where its ripples lie (rad/s) and how deep (power ratios below the peak).
 struct prototype {
     int poles = 0, zeros = 0;
     cplx p[max_mask_order];
     cplx z[max_mask_order];
+    double peak_over_dc = 1;            // the peak's power over the power at 0 rad/s
+    double trough = 1;                  // the pass band's troughs below the peak
+    double first_trough = inf;          // the lowest; 0 when at 0 rad/s, infinite for none
+    double stop_level = 0;              // the stop band's peaks below the peak; 0 for none
+    double last_stop_peak = 0;          // the highest, infinite when at infinity
 };
 
 // The power gain |H(j w)|^2 up to a constant.
 double power(const prototype &h, double w) {
     const cplx s(0.0, w);
-    double r = 1;
-    int i = 0;
-    for (; i < h.zeros; i++) r *= std::norm(s - h.z[i]) / std::norm(s - h.p[i]);
-    for (; i < h.poles; i++) r /= std::norm(s - h.p[i]);
-    return r;
+    double num = 1, den = 1;
+    for (int i = 0; i < h.zeros; i++) num *= std::norm(s - h.z[i]);
+    for (int i = 0; i < h.poles; i++) den *= std::norm(s - h.p[i]);
+    return num / den;
 }
 
 double db(double power_ratio) { return 10 * std::log10(power_ratio); }
 
 // The all-pole prototypes are normalised by the program's own search for
 // the 3 dB point.
-bool normalise(prototype &h) {
-    const double omega = normalising_omega(h.p, static_cast<unsigned>(h.poles), design_point_gain);
-    if (!(omega > 0)) return false;
+// w3_hint (rad/s, 0 for none): a point at most the 3 dB point that the gain
+// stays above up to.
+// Returns the rad/s every pole was divided by, 0 where the program refuses.
+double normalise(prototype &h, double w3_hint = 0) {
+    const double omega = normalising_omega(h.p, static_cast<unsigned>(h.poles), design_point_gain,
+                                           w3_hint * hint_share / two_pi);
+    if (!(omega > 0)) return 0;
     for (int i = 0; i < h.poles; i++) h.p[i] /= omega;
-    return true;
+    h.first_trough /= omega;
+    return omega;
 }
 
 void sort_descending(cplx *v, int n) {
@@ -86,6 +94,10 @@ void inverse_chebyshev(prototype &h, int n, double stopband_db) {
         h.p[i] = ws / c;
         if (!real_pole) h.z[h.zeros++] = {0.0, ws / std::cos(theta)};
     }
+    // Stop-band peaks where T_n(ws / w) = +-1, w = ws / cos(k pi / n); the
+    // highest at infinity for an even order.
+    h.stop_level = 1 / (1 + inverse_eps * inverse_eps);
+    h.last_stop_peak = n % 2 ? ws / std::sin(pi / (2.0 * n)) : inf;
 }
 
 // See TFilter::elliptic.
@@ -125,6 +137,90 @@ void elliptic(prototype &h, int n, double ripple_db, double stopband_db) {
     const double w3 = (lo + hi) / 2;
     for (int i = 0; i < h.poles; i++) h.p[i] /= w3;
     for (int i = 0; i < h.zeros; i++) h.z[i] /= w3;
+    // Pass-band troughs at sn((2i + 1) K / n) and stop-band peaks at 1/k
+    // over them; an even order's lowest trough at 0, its highest peak at infinity.
+    h.trough = 1 / (1 + eps_p * eps_p);
+    h.stop_level = 1 / (1 + eps_s * eps_s);
+    if (n % 2) {
+        const double sn = jacobi_functions(K / n, m).sn;
+        h.first_trough = sn / w3;
+        h.last_stop_peak = 1 / (m.k * sn * w3);
+    } else {
+        h.peak_over_dc = 1 + eps_p * eps_p;
+        h.first_trough = 0;
+        h.last_stop_peak = inf;
+    }
+}
+
+// The program's Chebyshev poles are those of the ripple eps' with
+// asinh(1/eps') = isinh(1/eps), its ripple band to 1 rad/s; troughs where
+// T_n = +-1, at cos(k pi / n), the lowest at 0 for an even order and at
+// sin(pi / 2n) for an odd one.
+// Returns the 3 dB point below the gain at 0 rad/s, or 0 when a trough
+// deeper than 3 dB comes first: eps'^2 T_n(w)^2 = (1 + eps'^2) 10^0.3 - 1
+// (even), 10^0.3 - 1 (odd).
+double chebyshev_ripple(prototype &h, int n, double ripple_db) {
+    const double inverse_eps = std::sinh(isinh(1 / std::sqrt(std::pow(10.0, ripple_db / 10) - 1)));
+    const double eps2 = 1 / (inverse_eps * inverse_eps);
+    h.trough = 1 / (1 + eps2);
+    if (n % 2) {
+        h.first_trough = std::sin(pi / (2.0 * n));
+    } else {
+        h.first_trough = 0;
+        h.peak_over_dc = 1 + eps2;
+    }
+    if (ripple_db > design_point_db) return 0;
+    const double t2 = (n % 2 ? 1 / minus_3_db() - 1 : h.peak_over_dc / minus_3_db() - 1) / eps2;
+    return std::cosh(std::acosh(std::sqrt(t2)) / n);
+}
+
+// The Bessel poles as TFilter::bessel lays them out (each pair, then the
+// real root or the last pair) and sorts them, not yet normalised.
+bool bessel_unnormalised(int n, prototype &h) {
+    const cplx *roots = bessel_upper_roots(n);
+    if (!roots) return false;
+    const int factors = (n - 1) / 2;
+    for (int k = 0; k < factors; k++) {
+        h.p[2 * k] = roots[k];
+        h.p[2 * k + 1] = std::conj(roots[k]);
+    }
+    h.p[2 * factors] = n % 2 ? cplx(roots[factors].real(), 0.0) : roots[factors];
+    if (n % 2 == 0) h.p[2 * factors + 1] = std::conj(roots[factors]);
+    h.poles = n;
+    sort_descending(h.p, n);
+    return true;
+}
+
+// Where an all-pole prototype with a monotonic fall is db below its gain at
+// 0: Newton's method on ln w for the attenuation in nepers of power,
+// d ln|H|^2 / d ln w = sum -2 w (w - omega) / (sigma^2 + (w - omega)^2),
+// kept within a shrinking bracket.
+constexpr int newton_steps = 60;
+constexpr double newton_tolerance = 1e-10;
+double attenuation_point(const prototype &h, double at_db) {
+    const double target = at_db * std::log(10.0) / 10;
+    // From the far asymptote |H|^2 = prod |p|^2 / w^2n.
+    double dc = 1;
+    for (int k = 0; k < h.poles; k++) dc *= std::norm(h.p[k]);
+    double lo = std::log(lowest_omega), hi = std::log(highest_omega);
+    double t = std::min(hi, std::max(lo, (std::log(dc) + std::log(std::expm1(target))) / (2 * h.poles)));
+    for (int i = 0; i < newton_steps; i++) {
+        const double w = std::exp(t);
+        double ratio = 1, slope = 0;
+        for (int k = 0; k < h.poles; k++) {
+            const double sigma2 = h.p[k].real() * h.p[k].real(), dw = w - h.p[k].imag();
+            const double d = sigma2 + dw * dw;
+            ratio *= d / (sigma2 + h.p[k].imag() * h.p[k].imag());
+            slope += 2 * w * dw / d;
+        }
+        const double f = std::log(ratio) - target;
+        (f < 0 ? lo : hi) = t;
+        double next = t - f / slope;
+        if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+        if (std::fabs(next - t) < newton_tolerance) return std::exp(next);
+        t = next;
+    }
+    return std::exp(t);
 }
 
 // The highest prototype order the program designs for the class.
@@ -142,27 +238,15 @@ bool program_prototype(filter_class c, const design_point &d, prototype &h) {
     case Butterworth:
         h.poles = n;
         butterworth_poles(static_cast<unsigned>(n), h.p);
-        return normalise(h);
+        // |H|^2 = 1 / (1 + w^2n)
+        return normalise(h, std::pow(1 / minus_3_db() - 1, 1.0 / (2 * n))) > 0;
     case Chebyshev:
         if (!(d.ripple_db >= least_ripple_db && d.ripple_db <= largest_ripple_db)) return false;
         h.poles = n;
         chebyshev_poles(static_cast<unsigned>(n), d.ripple_db, h.p);
-        return normalise(h);
-    case Bessel: {
-        const cplx *roots = bessel_upper_roots(n);
-        if (!roots) return false;
-        // As TFilter::bessel lays them out: each pair, then the real root or the last pair.
-        const int factors = (n - 1) / 2;
-        for (int k = 0; k < factors; k++) {
-            h.p[2 * k] = roots[k];
-            h.p[2 * k + 1] = std::conj(roots[k]);
-        }
-        h.p[2 * factors] = n % 2 ? cplx(roots[factors].real(), 0.0) : roots[factors];
-        if (n % 2 == 0) h.p[2 * factors + 1] = std::conj(roots[factors]);
-        h.poles = n;
-        sort_descending(h.p, n);
-        return normalise(h);
-    }
+        return normalise(h, chebyshev_ripple(h, n, d.ripple_db)) > 0;
+    case Bessel:
+        return bessel_unnormalised(n, h) && normalise(h, attenuation_point(h, design_point_db)) > 0;
     case InverseChebyshev:
         if (!(d.stopband_db > least_stopband_db && d.stopband_db <= largest_stopband_db)) return false;
         inverse_chebyshev(h, n, d.stopband_db);
@@ -176,36 +260,6 @@ bool program_prototype(filter_class c, const design_point &d, prototype &h) {
     default:
         return false;
     }
-}
-
-// The x in [a, b] where f is largest, from samples refined by golden
-// sections around the largest; b is sampled exactly.
-struct extreme {
-    double x, f;
-};
-template <class F> extreme largest(F f, double a, double b, int samples) {
-    extreme best{b, f(b)};
-    int at = samples;
-    for (int i = 0; i < samples; i++) {
-        const double x = a + (b - a) * i / samples;
-        const double v = f(x);
-        if (v > best.f) best = {x, v}, at = i;
-    }
-    double lo = a + (b - a) * std::max(0, at - 1) / samples, hi = a + (b - a) * std::min(samples, at + 1) / samples;
-    const double r = (std::sqrt(5.0) - 1) / 2;
-    double x1 = hi - r * (hi - lo), x2 = lo + r * (hi - lo), f1 = f(x1), f2 = f(x2);
-    for (int i = 0; i < refinements; i++) {
-        if (f1 > f2) {
-            hi = x2, x2 = x1, f2 = f1;
-            x1 = hi - r * (hi - lo), f1 = f(x1);
-        } else {
-            lo = x1, x1 = x2, f1 = f2;
-            x2 = lo + r * (hi - lo), f2 = f(x2);
-        }
-    }
-    if (f1 > best.f) best = {x1, f1};
-    if (f2 > best.f) best = {x2, f2};
-    return best;
 }
 
 // The class's map from a frequency in Hz to the prototype's rad/s, and back
@@ -269,7 +323,7 @@ double group_delay(const cplx *p, int n, double w) {
     return t;
 }
 
-constexpr int delay_samples = 64;
+constexpr int delay_samples = 16;
 
 double delay_spread_pct(filter_class c, const prototype &h, const frequency_map &map, const filter_mask &m) {
     cplx p[2 * max_mask_order];
@@ -326,27 +380,24 @@ band_edges edges_of(filter_class c, const frequency_map &map, const filter_mask 
     return e;
 }
 
-int samples_for(const prototype &h) { return std::max(least_samples, samples_per_pole * h.poles); }
-
-// The peak power over the pass band and the 3 dB point, where every
-// response here has it.
-double peak_power(const prototype &h, double pass_w) {
-    return largest([&](double w) { return power(h, w); }, 0, std::max(1.0, pass_w), samples_for(h)).f;
-}
-
 mask_verdict judge_prototype(filter_class c, const prototype &h, const frequency_map &map, const filter_mask &m) {
     mask_verdict v{};
     v.designable = true;
     const band_edges e = edges_of(c, map, m);
-    const double peak = peak_power(h, e.pass_w);
-    const extreme pass = largest([&](double w) { return -power(h, w); }, 0, e.pass_w, samples_for(h));
-    // The stop band [ws, infinity) as ws / t, t in (0, 1].
-    const extreme stop = largest([&](double t) { return power(h, e.stop_w / std::max(t, far_fraction)); }, 0, 1,
-                                 samples_for(h));
-    v.margin_pass_db = m.ap_db - db(peak / -pass.f);
-    v.margin_stop_db = db(peak / stop.f) - m.as_db;
-    v.worst_pass_hz = map.to_hz(pass.x, e.pass_side);
-    v.worst_stop_hz = map.to_hz(e.stop_w / std::max(stop.x, far_fraction), e.stop_side);
+    const double peak = power(h, 0) * h.peak_over_dc;
+    // The pass band's worst point is its edge or a trough within it, the
+    // stop band's its edge or a peak beyond it.
+    double pass_db = db(peak / power(h, e.pass_w)), pass_w = e.pass_w;
+    if (e.pass_w >= h.first_trough && -db(h.trough) > pass_db) pass_db = -db(h.trough), pass_w = h.first_trough;
+    double stop_db = db(peak / power(h, e.stop_w)), stop_w = e.stop_w;
+    if (h.stop_level > 0 && e.stop_w <= h.last_stop_peak && -db(h.stop_level) < stop_db) {
+        stop_db = -db(h.stop_level);
+        if (std::isfinite(h.last_stop_peak)) stop_w = h.last_stop_peak;
+    }
+    v.margin_pass_db = m.ap_db - pass_db;
+    v.margin_stop_db = stop_db - m.as_db;
+    v.worst_pass_hz = map.to_hz(pass_w, e.pass_side);
+    v.worst_stop_hz = map.to_hz(stop_w, e.stop_side);
     v.delay_pct = delay_spread_pct(c, h, map, m);
     return v;
 }
@@ -455,33 +506,35 @@ template <class Ok> double last_true(Ok ok, double lo, double hi) {
 // Bessel: for each order, the prototype pass edge x (the pass edge at x
 // rad/s, the stop edge at x omega_s) must have A(x) <= Ap, A(x ws) >= As
 // and the delay spread within its limit; the attenuation rises and the
-// delay flattens monotonically, so each bound is one halving. The design
+// delay flattens monotonically, so each bound is one root, found on the
+// prototype before its normalisation (which only scales x). The design
 // takes the geometric mean of the bounds.
 order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requirement &r) {
     order_row row{};
     row.design.shape = Bessel;
     for (int n = 1; n <= highest_order(c); n++) {
-        design_point d{Bessel, n, 0, 0, 0, 0};
         prototype h;
-        if (!program_prototype(c, d, h)) continue;
-        const double peak = power(h, 0);
-        const auto below = [&](double db_limit) {
-            return [&, db_limit](double w) { return db(peak / power(h, w)) <= db_limit; };
-        };
-        const double xp = last_true(below(m.ap_db), lowest_omega, highest_omega);
-        const double xs = last_true(below(m.as_db), lowest_omega, highest_omega) / r.omega_s;
+        if (!bessel_unnormalised(n, h)) continue;
+        const double xp = attenuation_point(h, m.ap_db);
+        const double xs = attenuation_point(h, m.as_db) / r.omega_s;
         if (!(xs <= xp)) continue;
-        double hi = xp;
+        const double omega = normalise(h, attenuation_point(h, design_point_db));
+        if (!(omega > 0)) continue;
+        double lo = xs / omega, hi = xp / omega;
+        design_point d{Bessel, n, 0, 0, 0, 0};
         if (m.delay_pct > 0) {
+            // A low-pass Bessel's delay falls monotonically from 0 rad/s.
+            const double dc_delay = group_delay(h.p, h.poles, 0);
             const auto flat = [&](double x) {
+                if (c == Lowpass) return 100 * (1 - group_delay(h.p, h.poles, x) / dc_delay) <= m.delay_pct;
                 design_point t = d;
                 place(c, r, 1 / x, t);
                 return delay_spread_pct(c, h, map_of(c, t), m) <= m.delay_pct;
             };
-            if (!flat(xs)) continue;
-            if (!flat(xp)) hi = last_true(flat, xs, xp);
+            if (!flat(lo)) continue;
+            if (!flat(hi)) hi = last_true(flat, lo, hi);
         }
-        place(c, r, 1 / std::sqrt(xs * hi), d);
+        place(c, r, 1 / std::sqrt(lo * hi), d);
         if (!band_fits(c, h, d)) continue;
         const mask_verdict v = judge_prototype(c, h, map_of(c, d), m);
         if (!v.meets() || (m.delay_pct > 0 && !(v.delay_pct <= m.delay_pct))) continue;

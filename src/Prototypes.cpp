@@ -42,9 +42,9 @@ double isinh(double x) {
 
 void chebyshev_poles(unsigned n, double ripple, std::complex<double> *out) {
     const double epsilon = std::sqrt(std::pow(10.0, ripple / 10) - 1);
+    const double u = isinh(1 / epsilon) / n;
     for (int i = 1; i <= static_cast<int>(n); i++) {
         const double phi = ((2 * i - 1) * pi) / static_cast<double>(2 * n);
-        const double u = isinh(1 / epsilon) / n;
         const double a = -std::sin(phi) * std::sinh(u);
         double w = std::cos(phi) * std::cosh(u);
         if (std::fabs(w) < 1e-9) w = 0.0;

@@ -28,7 +28,8 @@ bool bessel_upper_roots(int n, std::complex<double> *upper);
 
 // The rad/s that Proto_normalise divides an all-pole prototype's poles by,
 // with the pole list as the generator left it and a0 the gain it seeks;
-// 0 where it would refuse.
-double normalising_omega(const std::complex<double> *poles, unsigned n, double a0);
+// 0 where it would refuse. below_hz, when above 0, is a frequency that the
+// gain stays at or above a0 up to: the search's steps below it are skipped.
+double normalising_omega(const std::complex<double> *poles, unsigned n, double a0, double below_hz = 0);
 
 #endif

@@ -54,8 +54,17 @@ struct bracket {
     bool below, bracketed;
 };
 
-template <class Gain> bracket find_fall(Gain gain, double a0) {
+// From the step skip (gain(f) >= a0 at every step before it, which the
+// caller knows) or the first.
+template <class Gain> bracket find_fall(Gain gain, double a0, int skip = 0) {
     bracket b{0.1, 0, 0, 0, false, false};
+    for (int k = 0; k < skip - 1 && b.f < 10; k++) b.f = 1.01 * b.f;
+    if (skip > 0) {
+        b.f1 = b.f;
+        b.g1 = gain(b.f1);
+        b.bracketed = true;
+        b.f = 1.01 * b.f;
+    }
     while (b.f < 10) {
         b.g = gain(b.f);
         if (a0 > b.g) {
@@ -98,7 +107,7 @@ std::string TFilter::Proto_normalise() {
     return "";
 }
 
-double normalising_omega(const std::complex<double> *poles, unsigned n, double a0) {
+double normalising_omega(const std::complex<double> *poles, unsigned n, double a0, double below_hz) {
     // The sections as ts_and_qs makes them and their gain as fgain computes it.
     double T[max_poles / 2], q[max_poles / 2];
     unsigned pairs = 0;
@@ -111,7 +120,11 @@ double normalising_omega(const std::complex<double> *poles, unsigned n, double a
     const double tau = n % 2 ? 1 / poles[n >> 1].real() : 0;
     const auto T_of = [&](unsigned k) { return T[k]; };
     const auto q_of = [&](unsigned k) { return q[k]; };
-    const bracket b = find_fall([&](double f) { return sections_gain(n, T_of, q_of, tau, f); }, a0);
+    const auto gain = [&](double f) { return sections_gain(n, T_of, q_of, tau, f); };
+    // The steps below below_hz, less two for rounding, are skipped.
+    const int skip = below_hz > 0.1 ? std::max(0, static_cast<int>(std::log(below_hz / 0.1) / std::log(1.01)) - 2) : 0;
+    bracket b = find_fall(gain, a0, skip);
+    if (skip > 0 && !(b.g1 >= a0)) b = find_fall(gain, a0);
     if (!b.below || !b.bracketed) return 0;
     return fall_omega(b, a0);
 }
