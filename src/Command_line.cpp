@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstring>
@@ -16,6 +17,8 @@
 
 #include "Calcs.h"
 #include "Log_response.h"
+#include "Order_table.h"
+#include "Specification.h"
 #include "Control_words.h"
 #include "Design_file.h"
 #include "Design_batch.h"
@@ -53,6 +56,9 @@ constexpr const char *threads_without_batch = "--threads is for --batch";
 // The data strings of the "Freq" and "Synth" buttons.
 constexpr const char *freq_string = "F-d\n";
 constexpr const char *synth_string = "Syn\n";
+constexpr const char *mask_together = "--pass, --stop, --ap and --as go together";
+constexpr const char *no_response_meets = "no response meets the specification up to order ";
+constexpr const char *response_misses = "no order up to 20 of this response meets the specification";
 constexpr int default_plot_side = 750;    // the graphics window's drawing area
 constexpr int max_plot_side = 8192;
 constexpr gint unset_threads = G_MININT;
@@ -63,12 +69,22 @@ struct request {
     gboolean synth = FALSE;
     gchar *dir = nullptr, *json = nullptr, *load = nullptr, *save = nullptr;
     gchar *out = nullptr, *size = nullptr;
+    gchar *pass = nullptr, *stop = nullptr, *ap = nullptr, *as = nullptr, *delay = nullptr;
     gboolean version = FALSE;
     gchar *batch = nullptr;
     gint threads = unset_threads;
 
     ~request() {
-        for (gchar *s : {dir, json, load, save, out, size, batch}) g_free(s);
+        for (gchar *s : {dir, json, load, save, out, size, batch, pass, stop, ap, as, delay}) g_free(s);
+    }
+    bool given(const std::string &key) const {
+        for (const auto &setting : settings)
+            if (setting.first == key) return true;
+        return false;
+    }
+    specification_text specification() const {
+        const auto text = [](const gchar *v) { return v != nullptr ? std::string(v) : std::string(); };
+        return {text(pass), text(stop), text(ap), text(as), text(delay)};
     }
 };
 
@@ -131,6 +147,21 @@ std::vector<GOptionEntry> design_entries(request &r) {
 }
 
 #undef SETTING
+
+std::vector<GOptionEntry> specification_entries(request &r) {
+    return {
+        {"pass", 0, 0, G_OPTION_ARG_FILENAME, &r.pass,
+         "Pass-band edge in Hz; LOW,HIGH for the band classes", "HZ"},
+        {"stop", 0, 0, G_OPTION_ARG_FILENAME, &r.stop,
+         "Stop-band edge in Hz; LOW,HIGH for the band classes", "HZ"},
+        {"ap", 0, 0, G_OPTION_ARG_FILENAME, &r.ap,
+         "Largest pass-band attenuation in dB", "DB"},
+        {"as", 0, 0, G_OPTION_ARG_FILENAME, &r.as,
+         "Least stop-band attenuation in dB", "DB"},
+        {"delay", 0, 0, G_OPTION_ARG_FILENAME, &r.delay,
+         "Bessel: the largest group-delay deviation over the pass band in %", "PCT"},
+    };
+}
 
 // GLib's message when a string option is not UTF-8 names no option: the
 // first argument that is not, with its option.
@@ -313,6 +344,36 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     TFilter used = filter;
     std::vector<entry_note> replaced;
     read_controls(used, c, replaced);
+    // A specification: its mask, and unless a response or order is given
+    // the design the order table picks.
+    const specification_text spec = r.specification();
+    filter_mask mask;
+    const bool masked = !spec.empty();
+    if (masked) {
+        if (spec.pass.empty() || spec.stop.empty() || spec.ap.empty() || spec.as.empty())
+            return usage_error("tarnwick design", mask_together);
+        why = read_specification(used.fclass, spec, mask);
+        if (!why.empty()) {
+            std::cerr << "tarnwick: " << shown_words(why) << "\n";
+            return exit_usage;
+        }
+        if (!r.given("order")) {
+            const order_table t = make_order_table(used.fclass, used.cclass, mask);
+            int row = t.chosen;
+            if (r.given("response"))
+                row = static_cast<int>(std::find(table_order, table_order + table_responses, used.sclass) - table_order);
+            if (row < 0 || row >= table_responses || t.rows[row].design.order == 0) {
+                std::cerr << "tarnwick: "
+                          << (r.given("response") ? std::string(response_misses)
+                                                  : no_response_meets + std::to_string(max_mask_order))
+                          << "\n";
+                return exit_unmet;
+            }
+            apply_row(c, t.rows[row]);
+            replaced.clear();
+            read_controls(used, c, replaced);
+        }
+    }
     if (plot != nullptr && plot->shows == view::z_plane && !(r.synth && used.cclass == ZDomain))
         return usage_error("tarnwick plot", no_digital_filter);
     if (r.dir != nullptr) {
@@ -353,10 +414,17 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     if (refused) std::cerr << shown_words(out.refusal) << "\n";
     say_lines(warning_line, warnings);
     if (!written) std::cerr << out.warning;
+    const bool synthesised = std::strcmp(dstring, synth_string) == 0 || (plot != nullptr && r.synth);
+    mask_report report{masked && !refused, mask, {}, {}};
+    if (report.judged) {
+        report.design = judge_design(used.fclass, design_point_of(used), mask);
+        if (synthesised) report.built = judge_as_built(filter, mask);
+        std::ostream &say = json_stdout ? std::cerr : std::cout;
+        say << verdict_lines(report);
+    }
     if (r.json != nullptr) {
-        const bool synthesised = std::strcmp(dstring, synth_string) == 0 || (plot != nullptr && r.synth);
         std::string text = design_json(used, refused ? nullptr : &filter, !refused && synthesised, out.refusal,
-                                       notes, warnings);
+                                       notes, warnings, 2, report.judged ? &report : nullptr);
         if (json_stdout) std::cout << text << std::flush;
         else written = write_or_say(json_path, text) && written;
     }
@@ -366,7 +434,8 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
         if (!why.empty()) std::cerr << "tarnwick: " << why << "\n";
         written = why.empty() && write_or_say(save_path, text) && written;
     }
-    return refused || !written ? exit_refused : 0;
+    if (refused || !written) return exit_refused;
+    return report.judged && !report.meets() ? exit_unmet : 0;
 }
 
 // ---------------------------------------------------------------- commands
@@ -429,6 +498,7 @@ int batch_main(const request &r, const std::vector<std::string> &rest) {
 int design_main(int argc, char **argv) {
     request r;
     std::vector<GOptionEntry> entries = design_entries(r);
+    for (const GOptionEntry &e : specification_entries(r)) entries.push_back(e);
     entries.push_back(synth_entry(r));
     entries.push_back({"batch", 0, 0, G_OPTION_ARG_FILENAME, &r.batch,
                        "Run the designs of FILE (- for standard input), one a line, each as options or a JSON object; "
@@ -439,7 +509,10 @@ int design_main(int argc, char **argv) {
         nullptr,
         "Runs one design command without a display: the same standard output and files as\n"
         "the control window's \"Freq\" button (\"Synth\" with --synth) would give.\n"
-        "Options not given keep the control window's initial values.",
+        "Options not given keep the control window's initial values.\n"
+        "With a specification (--pass, --stop, --ap, --as) and no --response or --order, the\n"
+        "design is the order table's choice; the design is judged against the specification\n"
+        "and the exit status is 3 when it (or with --synth the circuit as built) misses it.",
         r, entries);
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
@@ -450,6 +523,51 @@ int design_main(int argc, char **argv) {
     if (why.empty() && !rest.empty()) why = unexpected_argument + shown_value(rest.front());
     if (!why.empty()) return usage_error("tarnwick design", why);
     return run_design(r, r.synth ? synth_string : freq_string);
+}
+
+// ---------------------------------------------------------------- orders
+
+int orders_main(int argc, char **argv) {
+    request r;
+    std::vector<GOptionEntry> entries = specification_entries(r);
+    for (const GOptionEntry &e : design_entries(r))
+        if (std::strcmp(e.long_name, "class") == 0 || std::strcmp(e.long_name, "circuit") == 0 ||
+            std::strcmp(e.long_name, "load") == 0 || std::strcmp(e.long_name, "json") == 0)
+            entries.push_back(e);
+    GOptionContext *context = new_context(
+        nullptr,
+        "The least order of every response that meets a specification, the design\n"
+        "frequency and parameters it would use and its margins; the chosen row is marked.",
+        r, entries);
+    std::vector<std::string> rest;
+    std::string why = parse(context, argc, argv, rest);
+    g_option_context_free(context);
+    if (why.empty()) why = empty_file_option(r);
+    if (why.empty() && !rest.empty()) why = unexpected_argument + shown_value(rest.front());
+    const specification_text spec = r.specification();
+    if (why.empty() && (spec.pass.empty() || spec.stop.empty() || spec.ap.empty() || spec.as.empty()))
+        why = mask_together;
+    if (!why.empty()) return usage_error("tarnwick orders", why);
+    controls c;
+    why = controls_of(r, c);
+    TFilter used = filter;
+    if (why.empty()) read_controls(used, c);
+    filter_mask mask;
+    if (why.empty()) why = shown_words(read_specification(used.fclass, spec, mask));
+    if (!why.empty()) {
+        std::cerr << "tarnwick: " << why << "\n";
+        return exit_usage;
+    }
+    const order_table t = make_order_table(used.fclass, used.cclass, mask);
+    const bool json_stdout = r.json != nullptr && std::strcmp(r.json, "-") == 0;
+    if (!json_stdout) std::cout << order_table_text(used.fclass, t);
+    if (r.json == nullptr) return 0;
+    const std::string text = order_table_json(t);
+    if (json_stdout) {
+        std::cout << text << std::flush;
+        return 0;
+    }
+    return write_or_say(absolute(r.json), text) ? 0 : exit_refused;
 }
 
 // The plot views by their words, with the button that shows each.
@@ -522,6 +640,8 @@ GOptionContext *top_context(request &r) {
         "with the settings of the design file FILE when one is given.\n\n"
         "Commands:\n"
         "  tarnwick design [OPTION…]                  one design, without a display\n"
+        "  tarnwick orders --pass HZ --stop HZ --ap DB --as DB [OPTION…]\n"
+        "                                             the least order of every response\n"
         "  tarnwick plot bode|log|step|exact|poles|zplane --out FILE [OPTION…]\n"
         "                                             one plot into a PNG, SVG or PDF file\n"
         "Each command has its own --help.",
@@ -571,8 +691,9 @@ int command_line(int argc, char **argv, window_entry window) {
     // encoding. Numbers are read and written in the "C" locale's form.
     std::setlocale(LC_CTYPE, "");
     const std::string command = argv[1];
-    if (command == "design" || command == "plot") {
+    if (command == "design" || command == "plot" || command == "orders") {
         g_set_prgname(("tarnwick " + command).c_str());
+        if (command == "orders") return orders_main(argc - 1, argv + 1);
         return command == "design" ? design_main(argc - 1, argv + 1) : plot_main(argc - 1, argv + 1);
     }
     g_set_prgname("tarnwick");

@@ -19,11 +19,14 @@ struct window_entry {
 //   tarnwick design [OPTION...]       one design command, without a display
 //   tarnwick plot VIEW --out FILE     one plot into a PNG, SVG or PDF file
 //   tarnwick --help | --version
+//   tarnwick orders --pass .. --stop .. --ap .. --as ..   the order table
 // Exit status 0 when done, 1 when the design was refused or a file could
-// not be written, 2 for a usage error or a design file that cannot be read.
+// not be written, 2 for a usage error or a design file that cannot be read,
+// 3 when a design misses its specification.
 int command_line(int argc, char **argv, window_entry window);
 
 constexpr int exit_refused = 1;
 constexpr int exit_usage = 2;
+constexpr int exit_unmet = 3;   // the design, or the circuit as built, misses its specification
 
 #endif

@@ -214,15 +214,65 @@ json design(const TFilter &f, bool synthesised) {
     return j;
 }
 
+json edges(const double *e, int n) {
+    if (n == 1) return e[0];
+    return json::array({e[0], e[1]});
+}
+
+json mask_object(filter_class c, const mask_report &r) {
+    const int n = mask_edges(c);
+    json m = {{"pass", edges(r.mask.pass, n)}, {"stop", edges(r.mask.stop, n)}, {"ap", r.mask.ap_db},
+              {"as", r.mask.as_db}};
+    if (r.mask.delay_pct > 0) m["delay"] = r.mask.delay_pct;
+    if (r.design.designable) {
+        m["margin_pass_db"] = r.design.margin_pass_db;
+        m["margin_stop_db"] = r.design.margin_stop_db;
+    }
+    m["meets"] = r.design.meets();
+    if (r.built.judged) {
+        m["meets_as_built"] = r.built.meets();
+        m["margin_pass_db_as_built"] = r.built.margin_pass_db;
+        m["margin_stop_db_as_built"] = r.built.margin_stop_db;
+    }
+    return m;
+}
+
 }  // namespace
 
 std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
                         const std::string &refusal, const std::vector<std::string> &notes,
-                        const std::vector<std::string> &warnings, int indent) {
+                        const std::vector<std::string> &warnings, int indent, const mask_report *mask) {
     json j = {{"parameters", parameters(used)}};
     if (designed != nullptr) j.update(design(*designed, synthesised));
     else j["refusal"] = shown_words(refusal);
     j["notes"] = notes;
     j["warnings"] = warnings;
+    if (mask != nullptr) j["mask"] = mask_object(used.fclass, *mask);
     return j.dump(indent) + "\n";
+}
+
+std::string order_table_json(const order_table &t) {
+    json rows = json::array();
+    for (int i = 0; i < table_responses; i++) {
+        const order_row &row = t.rows[i];
+        const design_point &d = row.design;
+        json o = {{"response", response_word(d.shape)}};
+        if (d.order == 0) {
+            o["order"] = nullptr;
+        } else {
+            o["order"] = d.order;
+            o["raised"] = row.raised;
+            o["freq"] = d.freq;
+            if (d.bandwidth > 0) o["bandwidth"] = d.bandwidth;
+            o["ripple"] = d.ripple_db;
+            o["stopband"] = d.stopband_db;
+            o["margin_pass_db"] = row.verdict.margin_pass_db;
+            o["margin_stop_db"] = row.verdict.margin_stop_db;
+            o["delay_pct"] = row.verdict.delay_pct;
+            o["opamps"] = row.opamps;
+            o["chosen"] = i == t.chosen;
+        }
+        rows.push_back(o);
+    }
+    return rows.dump(2) + "\n";
 }

@@ -5,14 +5,21 @@
 #include <vector>
 
 #include "Calcs.h"
+#include "Order_table.h"
+#include "Specification.h"
 
 // The design as JSON text (the schema is in the README). `used` holds the
 // parameters after the validation table; `designed` is the record after the
 // command, or nullptr when it was refused with `refusal`. `notes` says which
 // entries were replaced, `warnings` what the synthesis warns of. `indent` as
-// nlohmann's dump takes it: -1 for one line.
+// nlohmann's dump takes it: -1 for one line. With a specification, its
+// `mask` object beside them.
 std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
                         const std::string &refusal, const std::vector<std::string> &notes = {},
-                        const std::vector<std::string> &warnings = {}, int indent = 2);
+                        const std::vector<std::string> &warnings = {}, int indent = 2,
+                        const mask_report *mask = nullptr);
+
+// The order table as a JSON list, one object per response.
+std::string order_table_json(const order_table &t);
 
 #endif

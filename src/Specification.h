@@ -1,0 +1,63 @@
+#ifndef TARNWICK_SPECIFICATION_H
+#define TARNWICK_SPECIFICATION_H
+
+#include <string>
+
+#include "Calcs.h"
+#include "Design_command.h"
+#include "Least_order.h"
+#include "Mask.h"
+#include "Order_table.h"
+
+// A specification as typed: the pass-band and stop-band edges in Hz (one
+// number, or two as "LOW,HIGH" for the band classes, SI prefixes as
+// elsewhere), Ap and As in dB and the optional group-delay limit in %.
+struct specification_text {
+    std::string pass, stop, ap, as, delay;
+    bool empty() const { return pass.empty() && stop.empty() && ap.empty() && as.empty() && delay.empty(); }
+};
+
+// The mask of the texts for the class; "" or the refusal naming the entry
+// (the mask is then unchanged).
+std::string read_specification(filter_class c, const specification_text &t, filter_mask &m);
+
+// A number as a control's entry shows it: the shortest text that reads back
+// as the same double.
+std::string entry_text(double v);
+
+// The controls set to a row's design: its response, order, frequency and,
+// as the response takes them, bandwidth, ripple and stopband attenuation.
+void apply_row(controls &c, const order_row &row);
+
+// The design of a record as read from the controls (before the design runs).
+design_point design_point_of(const TFilter &used);
+
+// The circuit as built (the last synthesis's stages, the op-amp GBW) against
+// the mask, at 2000 frequencies across each band: the margins in dB and
+// where the worse one is.
+struct built_verdict {
+    bool judged;            // false: nothing built to judge
+    double margin_pass_db, margin_stop_db;
+    double worst_hz, worst_db;   // the worse band's worst point and its margin
+    bool meets() const { return judged && margin_pass_db >= 0 && margin_stop_db >= 0; }
+};
+built_verdict judge_as_built(const TFilter &f, const filter_mask &m);
+
+// A design judged against its specification, and the circuit as built
+// after a synthesis.
+struct mask_report {
+    bool judged;
+    filter_mask mask;
+    mask_verdict design;
+    built_verdict built;
+    bool meets() const { return design.meets() && (!built.judged || built.meets()); }
+};
+
+// The verdict as the command line says it, a line for the design and one
+// for the circuit as built.
+std::string verdict_lines(const mask_report &r);
+
+// The order table as text: a row per response, the chosen one marked.
+std::string order_table_text(filter_class c, const order_table &t);
+
+#endif
