@@ -82,9 +82,12 @@ struct request {
             if (setting.first == key) return true;
         return false;
     }
-    specification_text specification() const {
-        const auto text = [](const gchar *v) { return v != nullptr ? std::string(v) : std::string(); };
-        return {text(pass), text(stop), text(ap), text(as), text(delay)};
+    // The specification of the design file with the options given over it.
+    specification_text specification(specification_text t) const {
+        const gchar *given[] = {pass, stop, ap, as, delay};
+        for (std::size_t i = 0; i < 5; i++)
+            if (given[i] != nullptr) t.*specification_keys[i].field = given[i];
+        return t;
     }
 };
 
@@ -346,7 +349,8 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     read_controls(used, c, replaced);
     // A specification: its mask, and unless a response or order is given
     // the design the order table picks.
-    const specification_text spec = r.specification();
+    const specification_text spec = r.specification(c.specification);
+    c.specification = spec;
     filter_mask mask;
     const bool masked = !spec.empty();
     if (masked) {
@@ -544,12 +548,12 @@ int orders_main(int argc, char **argv) {
     g_option_context_free(context);
     if (why.empty()) why = empty_file_option(r);
     if (why.empty() && !rest.empty()) why = unexpected_argument + shown_value(rest.front());
-    const specification_text spec = r.specification();
+    controls c;
+    if (why.empty()) why = controls_of(r, c);
+    const specification_text spec = r.specification(c.specification);
     if (why.empty() && (spec.pass.empty() || spec.stop.empty() || spec.ap.empty() || spec.as.empty()))
         why = mask_together;
     if (!why.empty()) return usage_error("tarnwick orders", why);
-    controls c;
-    why = controls_of(r, c);
     TFilter used = filter;
     if (why.empty()) read_controls(used, c);
     filter_mask mask;

@@ -11,6 +11,7 @@
 
 #include "Control_words.h"
 #include "Opamp_words.h"
+#include "Specification.h"
 #include "Refusal.h"
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
 constexpr const char *group = "design";
 // Only when an op-amp figure beside GBW is given: files without one stay as they were.
 constexpr const char *opamp_group = "opamp";
+// The specification the design was made to, when it has one.
+constexpr const char *specification_group = "specification";
 
 // Messages, after the file's name.
 constexpr const char *not_regular = "not a regular file";
@@ -148,6 +151,25 @@ std::string read_group(GKeyFile *file, const char *in, const std::string &path, 
     return why;
 }
 
+// The [specification] group's entries, each checked as the class reads it.
+std::string load_specification(GKeyFile *file, const std::string &path, controls &c) {
+    if (!g_key_file_has_group(file, specification_group)) return "";
+    specification_text t;
+    for (const specification_key &k : specification_keys) {
+        gchar *value = g_key_file_get_string(file, specification_group, k.key, nullptr);
+        if (value == nullptr) continue;
+        t.*k.field = value;
+        g_free(value);
+    }
+    TFilter record;
+    read_controls(record, c);
+    filter_mask mask;
+    const std::string refused = read_specification(record.fclass, t, mask);
+    if (!refused.empty()) return shown_value(path) + ": [" + specification_group + "]: " + shown_words(refused);
+    c.specification = t;
+    return "";
+}
+
 }  // namespace
 
 std::string load_design_file(const std::string &path, controls &c) {
@@ -173,6 +195,7 @@ std::string load_design_file(const std::string &path, controls &c) {
     controls next = initial_controls();
     why = read_group(file.get(), group, path, data, next);
     if (why.empty()) why = read_group(file.get(), opamp_group, path, data, next);
+    if (why.empty()) why = load_specification(file.get(), path, next);
     if (why.empty()) c = next;
     return why;
 }
@@ -196,6 +219,9 @@ std::string design_file_text(const controls &c, std::string &text) {
         if (*value != control_value(initial_controls(), optional_control_keys[i], unused))
             g_key_file_set_string(file.get(), group, optional_control_keys[i], value->c_str());
     }
+    for (const specification_key &k : specification_keys)
+        if (!(c.specification.*k.field).empty())
+            g_key_file_set_string(file.get(), specification_group, k.key, (c.specification.*k.field).c_str());
     g_key_file_set_comment(file.get(), nullptr, nullptr, " tarnwick design", nullptr);
     gsize length = 0;
     gchar *data = g_key_file_to_data(file.get(), &length, nullptr);

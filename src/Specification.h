@@ -5,17 +5,10 @@
 
 #include "Calcs.h"
 #include "Design_command.h"
+#include "Specification_text.h"
 #include "Least_order.h"
 #include "Mask.h"
 #include "Order_table.h"
-
-// A specification as typed: the pass-band and stop-band edges in Hz (one
-// number, or two as "LOW,HIGH" for the band classes, SI prefixes as
-// elsewhere), Ap and As in dB and the optional group-delay limit in %.
-struct specification_text {
-    std::string pass, stop, ap, as, delay;
-    bool empty() const { return pass.empty() && stop.empty() && ap.empty() && as.empty() && delay.empty(); }
-};
 
 // The mask of the texts for the class; "" or the refusal naming the entry
 // (the mask is then unchanged).

@@ -124,5 +124,20 @@ TEST(Specification, ABadSpecificationIsRefusedWithNothingWritten) {
     }
 }
 
+// The design file keeps the specification; a file without one is as before.
+TEST(Specification, ADesignFileKeepsItsSpecification) {
+    scratch s;
+    ASSERT_EQ(run_tarnwick(with({"design"}, with(low_mask, {"--response", "chebyshev", "--save", "a.tarnwick"})), s.dir)
+                  .status,
+              0);
+    const std::string saved = files_in(s.dir).at("a.tarnwick");
+    EXPECT_NE(saved.find("[specification]\npass=1k\nstop=2k\nap=0.5\nas=60\n"), std::string::npos) << saved;
+    const run_result again = run_tarnwick({"orders", "--load", "a.tarnwick", "--json", "-"}, s.dir);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(json::parse(again.out)[1]["order"], 7);
+    ASSERT_EQ(run_tarnwick({"design", "--save", "b.tarnwick"}, s.dir).status, 0);
+    EXPECT_EQ(files_in(s.dir).at("b.tarnwick").find("specification"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace cli_test
