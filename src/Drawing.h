@@ -36,6 +36,10 @@ struct ui_widgets {
     GtkWidget *open_design_button, *save_design_button;    // the control window's "Open…", "Save…"
     GtkWidget *design_chooser;    // their open file chooser, or null
     GtkWidget *design_message;    // the open message about a design file, or null
+    // The "Specification" section: its expander, the entries of the pass and
+    // stop edges, Ap, As and the delay limit, and the order table's rows
+    // (one button each) under them.
+    GtkWidget *spec_expander, *spec_entries[5], *spec_rows, *spec_orders_button, *spec_design_button;
     const char *Dstring;          // the data string of the command that went ahead last
     view shown;                   // the plot the graphics window draws
     cursor_position slider_position;
