@@ -14,6 +14,7 @@
 #include "Opamp_model.h"
 #include "Dynamic_range.h"
 #include "Output_noise.h"
+#include "Order_table.h"
 #include "Preferred_values.h"
 #include "Prototypes.h"
 #include "Responses.h"
@@ -118,6 +119,9 @@ struct TFilter {
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.
     log_response log_view;
+    // The specification the last command judged the design by (its mask and
+    // verdicts); not judged when the controls have none that reads.
+    mask_report specification;
     step_truth step_view;
 
     // The cascade's pass-band gain as built, when asked (dB); without it

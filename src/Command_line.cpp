@@ -419,13 +419,9 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     say_lines(warning_line, warnings);
     if (!written) std::cerr << out.warning;
     const bool synthesised = std::strcmp(dstring, synth_string) == 0 || (plot != nullptr && r.synth);
-    mask_report report{masked && !refused, mask, {}, {}};
-    if (report.judged) {
-        report.design = judge_design(used.fclass, design_point_of(used), mask);
-        if (synthesised) report.built = judge_as_built(filter, mask);
-        std::ostream &say = json_stdout ? std::cerr : std::cout;
-        say << verdict_lines(report);
-    }
+    // The design command judged the design by the specification it was given.
+    const mask_report report = masked && !refused ? filter.specification : mask_report{};
+    if (report.judged) (json_stdout ? std::cerr : std::cout) << verdict_lines(report);
     if (r.json != nullptr) {
         std::string text = design_json(used, refused ? nullptr : &filter, !refused && synthesised, out.refusal,
                                        notes, warnings, 2, report.judged ? &report : nullptr);
@@ -613,6 +609,7 @@ std::string plot_request(const request &r, const std::vector<std::string> &rest,
 int plot_main(int argc, char **argv) {
     request r;
     std::vector<GOptionEntry> entries = design_entries(r);
+    for (const GOptionEntry &e : specification_entries(r)) entries.push_back(e);
     entries.push_back({"out", 0, 0, G_OPTION_ARG_FILENAME, &r.out,
                        "The picture: PNG, SVG or PDF by its extension", "FILE"});
     entries.push_back({"size", 0, 0, G_OPTION_ARG_FILENAME, &r.size,

@@ -1,5 +1,6 @@
 #include "Design_command.h"
 #include "Command_output.h"
+#include "Specification.h"
 
 #include <cctype>
 #include <cerrno>
@@ -281,6 +282,7 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     double stopband;
     if ((f.sclass == InverseChebyshev || f.sclass == Elliptic) && !read_stopband(c.stopband, stopband))
         return say(refusal{messages::stopband});
+    const design_point point = design_point_of(f);
     std::string refusal = f.check_design();
     // Before the engine prints or writes anything: a digital filter's band
     // must end below fs/2.
@@ -294,12 +296,14 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     keep_digital_filter_if_current(f);
     if (!is_synthesis(dstring)) {
         keep_or_drop_as_built(f);
+        f.specification = report_for(f, point, c.specification);
         return "";
     }
     refusal = synthesise(f, out);
     if (refusal.empty()) {
         print_stage_list(f);
         realise_as_built(f);
+        f.specification = report_for(f, point, c.specification);
     }
     return refusal;
 }

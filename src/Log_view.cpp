@@ -8,6 +8,7 @@
 #include "Digital_plots.h"
 #include "Digital_response.h"
 #include "Engineering_format.h"
+#include "Mask_shading.h"
 #include "Plot_frame.h"
 #include "Plots.h"
 
@@ -130,6 +131,9 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     cairo_set_font_size(cr, readout_font_size);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + second_line_gap, second), second);
+    const std::vector<std::string> verdict = mask_readouts(d);
+    for (std::size_t k = 0; k < verdict.size(); k++)
+        l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + (k + 2) * second_line_gap, verdict[k]), verdict[k]);
 
     cairo_set_font_size(cr, label_font_size);
     auto x_of = [&](double hz) { return f.left + f.width * std::log(hz / span.low) / std::log(span.high / span.low); };
@@ -160,6 +164,12 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         cairo_restore(cr);
     }
 
+    {
+        const double peak = *std::max_element(own.db.begin(), own.db.end());
+        shade_mask(
+            cr, d, [&](double hz) { return hz > 0 ? f.left + f.width * std::log(std::min(hz, 1e300) / span.low) / std::log(span.high / span.low) : f.left - 1; },
+            [&](double db) { return mag.y(std::isfinite(db) ? peak + db : db); }, f.left, f.clip_x2, mag.y_top, mag.y_bottom);
+    }
     set_ink(cr, curve_ink);
     line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
     line(cr, f.left, mag.y(0), f.clip_x2, mag.y(0));
@@ -208,5 +218,7 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     cairo_set_font_size(cr, readout_font_size);
     show_text_at(cr, f.left, readout_y(f), first.c_str());
     show_text_at(cr, f.left, readout_y(f) + second_line_gap, second.c_str());
+    for (std::size_t k = 0; k < verdict.size(); k++)
+        show_text_at(cr, f.left, readout_y(f) + (k + 2) * second_line_gap, verdict[k].c_str());
     return l.items();
 }

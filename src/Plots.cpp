@@ -8,6 +8,7 @@
 #include "Digital_plots.h"
 #include "Log_response.h"
 #include "Engineering_format.h"
+#include "Mask_shading.h"
 #include "Plot_frame.h"
 #include "Step_figures.h"
 
@@ -409,8 +410,10 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
         const double built = d.built_resp[cursor_index(at)];
         second += ", as built " + significant(built, 4) + (built > 0 ? " = " + decibels(built) : "");
     }
+    std::vector<std::string> further{second};
+    for (const std::string &m : mask_readouts(d)) further.push_back(m);
     if (options.scales) {
-        add_readouts(cr, l, f, text, {second});
+        add_readouts(cr, l, f, text, further);
         cairo_save(cr);
         cairo_set_font_size(cr, label_font_size);
         std::vector<double> fs = linear_ticks(0, 0.999 * d.fmax, linear_tick_count), xs;
@@ -427,13 +430,21 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
         left_scale(cr, l, bode_style, labels, ys, f.left);
         cairo_restore(cr);
         draw_scale_labels(cr, l, bode_style);
-        draw_further_readouts(cr, f, bode_cursor_ink, {second});
+        draw_further_readouts(cr, f, bode_cursor_ink, further);
     }
 
     line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
     line(cr, f.left, f.yy, f.clip_x2, f.yy);
     cairo_stroke(cr);
 
+    {
+        double peak = 0;
+        for (double g : d.freq_resp) peak = std::max(peak, g);
+        shade_mask(
+            cr, d, [&](double hz) { return f.left + std::min(hz, 2 * d.fmax) / d.fmax * f.width; },
+            [&](double db) { return std::isfinite(db) ? bode_y(f, peak * std::pow(10.0, db / 20)) : db > 0 ? f.clip_y1 : f.clip_y2; },
+            f.left, f.clip_x2, f.clip_y1, f.clip_y2);
+    }
     auto curve = [&](const double *g) {
         grid_curve(cr, f, g, [&](double v) { return bode_y(f, v); });
     };

@@ -7,9 +7,7 @@
 
 #include "As_built.h"
 #include "As_built_design.h"
-#include "Control_words.h"
 #include "Messages.h"
-#include "Number_format.h"
 #include "Si_number.h"
 
 namespace {
@@ -55,11 +53,12 @@ constexpr const char *design_meets = "The design meets the specification: worst 
 constexpr const char *design_misses = "The design misses the specification by ";
 constexpr const char *built_meets = "The circuit meets the specification as built: worst margin ";
 constexpr const char *built_misses = "The circuit as built misses the specification by ";
-constexpr const char *raised_note =
-    "+ one above the degree equation's order, where the design as the program makes it fell short\n";
-constexpr const char *none_up_to = "none up to ";
 
-std::string db_at(double db, double hz) { return general(std::fabs(db)) + " dB at " + general(hz) + " Hz"; }
+std::string db_at(double db, double hz) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4g dB at %.5g Hz", std::fabs(db), hz);
+    return text;
+}
 
 }  // namespace
 
@@ -70,45 +69,10 @@ std::string verdict_lines(const mask_report &r) {
         const bool pass_worse = d.margin_pass_db <= d.margin_stop_db;
         const double db = pass_worse ? d.margin_pass_db : d.margin_stop_db;
         const double hz = pass_worse ? d.worst_pass_hz : d.worst_stop_hz;
-        text += (d.meets() ? design_meets : design_misses) + db_at(db, hz) +
-                (pass_worse ? " (pass band)" : " (stop band)") + ".\n";
+        text += (d.meets() ? design_meets : design_misses) + db_at(db, hz) + ".\n";
     }
     if (r.built.judged)
         text += (r.built.meets() ? built_meets : built_misses) + db_at(r.built.worst_db, r.built.worst_hz) + ".\n";
-    return text;
-}
-
-std::string order_table_text(filter_class c, const order_table &t) {
-    const bool band = c == Bandpass || c == Bandstop;
-    char line[256];
-    std::string text;
-    std::snprintf(line, sizeof line, "  %-18s %5s %12s %12s %11s %13s %12s %12s %10s %7s\n", "response", "order",
-                  "freq (Hz)", band ? "bw (Hz)" : "", "ripple (dB)", "stopband (dB)", "pass margin", "stop margin",
-                  "delay (%)", "op-amps");
-    text += line;
-    bool raised = false;
-    for (int i = 0; i < table_responses; i++) {
-        const order_row &row = t.rows[i];
-        const design_point &d = row.design;
-        const char *mark = i == t.chosen ? "*" : " ";
-        if (d.order == 0) {
-            std::snprintf(line, sizeof line, "%s %-18s %s%d\n", mark, response_word(d.shape), none_up_to,
-                          max_mask_order);
-            text += line;
-            continue;
-        }
-        raised = raised || row.raised;
-        const std::string order = std::to_string(d.order) + (row.raised ? "+" : "");
-        const auto shown = [](double v) { return v > 0 ? general(v) : std::string("-"); };
-        std::snprintf(line, sizeof line, "%s %-18s %5s %12s %12s %11s %13s %12s %12s %10s %7d\n", mark,
-                      response_word(d.shape), order.c_str(), general(d.freq).c_str(),
-                      band ? general(d.bandwidth).c_str() : "", shown(d.ripple_db).c_str(),
-                      shown(d.stopband_db).c_str(), general(row.verdict.margin_pass_db).c_str(),
-                      general(row.verdict.margin_stop_db).c_str(), general(row.verdict.delay_pct).c_str(),
-                      row.opamps);
-        text += line;
-    }
-    if (raised) text += raised_note;
     return text;
 }
 
@@ -135,14 +99,13 @@ std::string entry_text(double v) {
     return text;
 }
 
-void apply_row(controls &c, const order_row &row) {
-    const design_point &d = row.design;
-    set_control(c, "response", response_word(d.shape));
-    set_control(c, "order", std::to_string(d.order));
-    set_control(c, "freq", entry_text(d.freq));
-    if (d.bandwidth > 0) set_control(c, "bandwidth", entry_text(d.bandwidth));
-    if (d.ripple_db > 0) set_control(c, "ripple", entry_text(d.ripple_db));
-    if (d.stopband_db > 0) set_control(c, "stopband", entry_text(d.stopband_db));
+mask_report report_for(const TFilter &f, const design_point &d, const specification_text &t) {
+    mask_report r{};
+    if (t.empty() || !read_specification(f.fclass, t, r.mask).empty()) return r;
+    r.judged = true;
+    r.design = judge_design(f.fclass, d, r.mask);
+    r.built = judge_as_built(f, r.mask);
+    return r;
 }
 
 design_point design_point_of(const TFilter &used) {

@@ -26,25 +26,12 @@ void apply_row(controls &c, const order_row &row);
 design_point design_point_of(const TFilter &used);
 
 // The circuit as built (the last synthesis's stages, the op-amp GBW) against
-// the mask, at 2000 frequencies across each band: the margins in dB and
-// where the worse one is.
-struct built_verdict {
-    bool judged;            // false: nothing built to judge
-    double margin_pass_db, margin_stop_db;
-    double worst_hz, worst_db;   // the worse band's worst point and its margin
-    bool meets() const { return judged && margin_pass_db >= 0 && margin_stop_db >= 0; }
-};
+// the mask, at 2000 frequencies across each band.
 built_verdict judge_as_built(const TFilter &f, const filter_mask &m);
 
-// A design judged against its specification, and the circuit as built
-// after a synthesis.
-struct mask_report {
-    bool judged;
-    filter_mask mask;
-    mask_verdict design;
-    built_verdict built;
-    bool meets() const { return design.meets() && (!built.judged || built.meets()); }
-};
+// The verdict on a designed record for a specification, when it reads: the
+// design's (d as the controls gave it), and after a synthesis the circuit's.
+mask_report report_for(const TFilter &f, const design_point &d, const specification_text &t);
 
 // The verdict as the command line says it, a line for the design and one
 // for the circuit as built.

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "Log_response.h"
 #include "Messages.h"
+#include "Plots.h"
 #include "support.h"
 
 namespace {
@@ -82,6 +84,48 @@ TEST(SpecificationSection, ARowOfTheTableSetsTheControlsAndTheDesignGoesAhead) {
     press(ui.f_button);
     EXPECT_EQ(refusal_text(), "");
     EXPECT_EQ(filter.poles, 7u);
+}
+
+bool shaded(pixel p) { return p.r > p.g + 30 && p.r > p.b + 30; }
+
+// Over the pass band the region below -Ap is shaded and the one above is
+// not; over the stop band the region above -As is.
+TEST(SpecificationSection, TheMaskIsShadedOnTheFrequencyViews) {
+    set_controls(lowpass_1k());
+    set_specification("1k", "2k", "0.5", "60");
+    gtk_button_clicked(GTK_BUTTON(ui.spec_orders_button));
+    pump();
+    GList *rows = gtk_container_get_children(GTK_CONTAINER(ui.spec_rows));
+    gtk_button_clicked(GTK_BUTTON(g_list_nth_data(rows, 1)));   // Chebyshev 7, 3 dB at 1041 Hz
+    g_list_free(rows);
+    press(ui.f_button);
+    const auto painted = [](view v) {
+        cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px);
+        cairo_t *cr = cairo_create(s);
+        if (v == view::bode_log) log_view_calc(filter);
+        paint(v, cr, {area_px, area_px}, filter, 0, {});
+        cairo_destroy(cr);
+        return s;
+    };
+    cairo_surface_t *linear = painted(view::bode);
+    // 0 to 2083 Hz across: 200 Hz near the left, 2050 Hz near the right.
+    EXPECT_TRUE(shaded(pixel_at(linear, 80, 700))) << "below -Ap in the pass band";
+    EXPECT_FALSE(shaded(pixel_at(linear, 80, 200))) << "above 0 dB";
+    EXPECT_TRUE(shaded(pixel_at(linear, 744, 200))) << "above -As in the stop band";
+    EXPECT_FALSE(shaded(pixel_at(linear, 600, 200))) << "the transition band";
+    cairo_surface_destroy(linear);
+    cairo_surface_t *log = painted(view::bode_log);
+    int shaded_pixels = 0;
+    for (int y = 0; y < area_px; y++)
+        for (int x = 0; x < area_px; x++) shaded_pixels += shaded(pixel_at(log, x, y));
+    EXPECT_GT(shaded_pixels, area_px * area_px / 10);
+    cairo_surface_destroy(log);
+    // Without a specification nothing is shaded.
+    set_specification("", "", "", "");
+    press(ui.f_button);
+    cairo_surface_t *plain = painted(view::bode);
+    EXPECT_FALSE(shaded(pixel_at(plain, 80, 700)));
+    cairo_surface_destroy(plain);
 }
 
 }  // namespace
