@@ -516,8 +516,9 @@ order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requi
         prototype h;
         if (!bessel_unnormalised(n, h)) continue;
         const double xp = attenuation_point(h, m.ap_db);
-        const double xs = attenuation_point(h, m.as_db) / r.omega_s;
-        if (!(xs <= xp)) continue;
+        // The stop edge at xp ws must already be As down for any x to serve.
+        if (!(db(power(h, 0) / power(h, xp * r.omega_s)) >= m.as_db)) continue;
+        const double xs = std::min(xp, attenuation_point(h, m.as_db) / r.omega_s);
         const double omega = normalise(h, attenuation_point(h, design_point_db));
         if (!(omega > 0)) continue;
         double lo = xs / omega, hi = xp / omega;
