@@ -402,14 +402,16 @@ mask_verdict judge_prototype(filter_class c, const prototype &h, const frequency
     return v;
 }
 
-// The odd band-pass's real pole must stay one section (see the design checks).
+// An odd band class's real pole sigma must give one section (see the design
+// checks): bw <= 2 f / |sigma| for a band-pass, 2 f |sigma| for a band-stop.
 constexpr double bandwidth_margin = 1e-6;
 bool band_fits(filter_class c, const prototype &h, const design_point &d) {
-    if (c != Bandpass || h.poles % 2 == 0) return true;
+    if ((c != Bandpass && c != Bandstop) || h.poles % 2 == 0) return true;
     double sigma = 0;
     for (int i = 0; i < h.poles; i++)
-        if (h.p[i].imag() == 0) sigma = h.p[i].real();
-    return d.bandwidth <= 2 * d.freq / std::fabs(sigma) * (1 - bandwidth_margin);
+        if (h.p[i].imag() == 0) sigma = std::fabs(h.p[i].real());
+    const double widest = c == Bandpass ? 2 * d.freq / sigma : 2 * d.freq * sigma;
+    return d.bandwidth <= widest * (1 - bandwidth_margin);
 }
 
 frequency_map map_of(filter_class c, const design_point &d) { return {c, d.freq, d.bandwidth}; }
