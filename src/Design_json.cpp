@@ -269,7 +269,8 @@ std::string order_table_json(const order_table &t) {
             o["margin_pass_db"] = row.verdict.margin_pass_db;
             o["margin_stop_db"] = row.verdict.margin_stop_db;
             o["delay_pct"] = row.verdict.delay_pct;
-            o["opamps"] = row.opamps;
+            if (row.opamps >= 0) o["opamps"] = row.opamps;
+            else o["opamps"] = nullptr;
             o["chosen"] = i == t.chosen;
         }
         rows.push_back(o);

@@ -433,6 +433,10 @@ void place(filter_class c, const prototype_requirement &r, double w3, design_poi
     }
 }
 
+// The op-amp and discrete circuits build no stage with a notch: the
+// responses with zeros are designed but not realised.
+bool builds(circuit_class, shape_class s) { return s != InverseChebyshev && s != Elliptic; }
+
 int opamps_of(circuit_class k, filter_class c, int order) {
     if (k == ZDomain) return 0;
     const int poles = c == Bandpass || c == Bandstop ? 2 * order : order;
@@ -560,20 +564,20 @@ order_table make_order_table(filter_class c, circuit_class k, const filter_mask 
     order_table t{};
     t.chosen = -1;
     const prototype_requirement r = prototype_requirement_of(c, m);
+    // The least order, ties by the flattest delay; a row the circuit builds
+    // before one it does not.
+    const auto better = [&](const order_row &a, const order_row &b) {
+        if ((a.opamps >= 0) != (b.opamps >= 0)) return a.opamps >= 0;
+        if (a.design.order != b.design.order) return a.design.order < b.design.order;
+        return a.verdict.delay_pct < b.verdict.delay_pct;
+    };
     for (int i = 0; i < table_responses; i++) {
         const shape_class s = table_order[i];
         order_row &row = t.rows[i];
         row = s == Bessel ? bessel_row(c, m, r) : row_by_degree(c, s, m, r);
         if (row.design.order == 0) continue;
-        row.opamps = opamps_of(k, c, row.design.order);
-        if (t.chosen < 0) {
-            t.chosen = i;
-            continue;
-        }
-        const order_row &best = t.rows[t.chosen];
-        if (row.design.order < best.design.order ||
-            (row.design.order == best.design.order && row.verdict.delay_pct < best.verdict.delay_pct))
-            t.chosen = i;
+        row.opamps = builds(k, s) ? opamps_of(k, c, row.design.order) : -1;
+        if (t.chosen < 0 || better(row, t.rows[t.chosen])) t.chosen = i;
     }
     return t;
 }

@@ -37,7 +37,7 @@ struct order_row {
     // design the program makes fell short of the mask.
     bool raised;
     mask_verdict verdict;
-    int opamps;             // in the chosen circuit
+    int opamps;             // in the chosen circuit; -1 where it cannot build the response
 };
 
 constexpr int table_responses = 5;
@@ -46,7 +46,9 @@ extern const shape_class table_order[table_responses];
 
 struct order_table {
     order_row rows[table_responses];    // in table_order
-    int chosen;                         // the least order, ties by the flattest delay; -1 for none
+    // The least order, ties by the flattest delay, among the rows the circuit
+    // builds when there are any; -1 for none.
+    int chosen;
 };
 
 // The mask must have passed check_mask. Bessel's order is searched (its

@@ -44,12 +44,12 @@ std::string order_table_text(filter_class c, const order_table &t) {
         raised = raised || row.raised;
         const std::string order = std::to_string(d.order) + (row.raised ? "+" : "");
         const auto shown = [](double v) { return v > 0 ? general(v) : std::string("-"); };
-        std::snprintf(line, sizeof line, "%s %-18s %5s %12s %12s %11s %13s %12s %12s %10s %7d\n", mark,
+        std::snprintf(line, sizeof line, "%s %-18s %5s %12s %12s %11s %13s %12s %12s %10s %7s\n", mark,
                       response_word(d.shape), order.c_str(), general(d.freq).c_str(),
                       band ? general(d.bandwidth).c_str() : "", shown(d.ripple_db).c_str(),
                       shown(d.stopband_db).c_str(), general(row.verdict.margin_pass_db).c_str(),
                       general(row.verdict.margin_stop_db).c_str(), general(row.verdict.delay_pct).c_str(),
-                      row.opamps);
+                      row.opamps >= 0 ? std::to_string(row.opamps).c_str() : "-");
         text += line;
     }
     if (raised) text += raised_note;

@@ -271,20 +271,25 @@ TEST(OrderTable, BesselOrderEqualsASearchOverScales) {
 }
 
 TEST(OrderTable, ChoosesTheLeastOrderAndTheFlattestDelayOfATie) {
-    // 0.5 dB to 1 kHz, 60 dB from 2 kHz: elliptic 5 beats Chebyshev 7.
+    // 0.5 dB to 1 kHz, 60 dB from 2 kHz: elliptic 5 has the least order, but
+    // no circuit builds its notches; inverse Chebyshev ties with Chebyshev
+    // at 7. Among the rows the circuit builds, Chebyshev 7.
     const order_table t = make_order_table(Lowpass, SallKey, {{1000, 0}, {2000, 0}, 0.5, 60});
-    ASSERT_EQ(t.chosen, row_of(Elliptic));
-    // A band-pass of order 3 for all four: the elliptic's delay is the flattest.
+    EXPECT_EQ(t.rows[row_of(Elliptic)].design.order, 5);
+    EXPECT_EQ(t.rows[row_of(Elliptic)].opamps, -1);
+    ASSERT_EQ(t.chosen, row_of(Chebyshev));
+    // A band-pass of order 3 for the four: of Butterworth and Chebyshev, the
+    // Butterworth's delay is the flatter.
     const order_table band = make_order_table(Bandpass, Rauch, {{900, 1100}, {500, 2000}, 0.5, 40});
-    ASSERT_GE(band.chosen, 0);
+    ASSERT_EQ(band.chosen, row_of(Butterworth));
     for (const order_row &row : band.rows) {
-        if (row.design.order == 0) continue;
+        if (row.design.order == 0 || row.opamps < 0) continue;
         EXPECT_GE(row.design.order, band.rows[band.chosen].design.order);
         if (row.design.order == band.rows[band.chosen].design.order)
             EXPECT_GE(row.verdict.delay_pct, band.rows[band.chosen].verdict.delay_pct);
         EXPECT_EQ(row.opamps, row.design.order) << "one op-amp per band-pass section";
     }
-    EXPECT_EQ(make_order_table(Lowpass, ZDomain, {{1000, 0}, {2000, 0}, 0.5, 60}).rows[row_of(Elliptic)].opamps, 0);
+    EXPECT_EQ(make_order_table(Lowpass, ZDomain, {{1000, 0}, {2000, 0}, 0.5, 60}).rows[row_of(Chebyshev)].opamps, 0);
 }
 
 }  // namespace
