@@ -2,6 +2,7 @@
 #include <complex>
 #include <iostream>
 #include <locale>
+#include <mutex>
 #include <sstream>
 
 #include "Bessel_roots.h"
@@ -57,8 +58,12 @@ maybe_refusal bessel_order_refusal(int n) {
 
 bool bessel_upper_roots(int n, std::complex<double> *upper) {
     if (bessel_order_refusal(n)) return false;
-    const bessel_row row = roots_of_order(n);
-    std::copy(row.roots, row.roots + (n + 1) / 2, upper);
+    // Each order's roots found once: the search for an untabled order takes
+    // milliseconds, and they depend on the order alone.
+    static std::once_flag found[highest_order + 1];
+    static bessel_row rows[highest_order + 1];
+    std::call_once(found[n], [n] { rows[n] = roots_of_order(n); });
+    std::copy(rows[n].roots, rows[n].roots + (n + 1) / 2, upper);
     return true;
 }
 

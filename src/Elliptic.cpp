@@ -11,11 +11,12 @@ namespace {
 constexpr int max_halvings = 200;
 
 // |H(j w)|^2 = g^2 prod |j w - z|^2 / prod |j w - p|^2.
-double power_at(const TFilter &f, double g, double w) {
+double power_at(const std::complex<double> *p, unsigned n, const std::complex<double> *z, unsigned zeros, double g,
+                double w) {
     const std::complex<double> s(0.0, w);
     double r = g * g;
-    for (unsigned i = 0; i < f.poles; i++) r /= std::norm(s - f.st[i].pole);
-    for (unsigned i = 0; i < f.zeroes; i++) r *= std::norm(s - f.st[i].zero);
+    for (unsigned i = 0; i < n; i++) r /= std::norm(s - p[i]);
+    for (unsigned i = 0; i < zeros; i++) r *= std::norm(s - z[i]);
     return r;
 }
 
@@ -29,9 +30,8 @@ double power_at(const TFilter &f, double g, double w) {
 // (sv, cv, dv = sn, cn, dn(v0, k')), poles -(c d sv cv +- j s dv) / (1 - (d sv)^2).
 // Then every pole and zero divided by the -3 dB point, found by halving
 // [1, 1/k], where the gain falls from -Ap to -As dB.
-void TFilter::elliptic() {
-    log("<Elliptic>");
-    const unsigned n = poles;
+elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, std::complex<double> *poles,
+                                  std::complex<double> *zeros, unsigned &zero_count) {
     const double eps_p = std::sqrt(std::expm1(std::log(10.0) * ripple / 10));
     const double eps_s = std::sqrt(std::pow(10.0, stopband / 10) - 1);
     const modulus m1 = from_k(eps_p / eps_s);
@@ -40,34 +40,45 @@ void TFilter::elliptic() {
     const double v0 = K * incomplete_integral(std::atan(1 / eps_p), {m1.kc, m1.k}) / (n * K1);
     const jacobi v = jacobi_functions(v0, {m.kc, m.k});
     unsigned p = 0;
-    zeroes = 0;
+    zero_count = 0;
     for (int i = static_cast<int>(n) - 1; i >= 0; i -= 2) {
         const jacobi u = jacobi_functions(i * K / n, m);
         const double d = 1 - (u.dn * v.sn) * (u.dn * v.sn);
         const double re = -(u.cn * u.dn * v.sn * v.cn) / d, im = u.sn * v.dn / d;
         if (i == 0) {
-            st[p++].pole = {re, 0.0};
+            poles[p++] = {re, 0.0};
             continue;
         }
-        st[p++].pole = {re, im};
-        st[p++].pole = {re, -im};
-        st[zeroes++].zero = {0.0, 1 / (m.k * u.sn)};
-        st[zeroes++].zero = {0.0, -1 / (m.k * u.sn)};
+        poles[p++] = {re, im};
+        poles[p++] = {re, -im};
+        zeros[zero_count++] = {0.0, 1 / (m.k * u.sn)};
+        zeros[zero_count++] = {0.0, -1 / (m.k * u.sn)};
     }
     // The gain at 0 rad/s is 1 for an odd order, a trough of the ripple for an even one.
     double g = n % 2 ? 1.0 : 1 / std::sqrt(1 + eps_p * eps_p);
-    for (unsigned i = 0; i < n; i++) g *= std::abs(st[i].pole);
-    for (unsigned i = 0; i < zeroes; i++) g /= std::abs(st[i].zero);
+    for (unsigned i = 0; i < n; i++) g *= std::abs(poles[i]);
+    for (unsigned i = 0; i < zero_count; i++) g /= std::abs(zeros[i]);
     const double target = minus_3_db_power();
     double lo = 1, hi = 1 / m.k;
     for (int i = 0; i < max_halvings; i++) {
         const double mid = (lo + hi) / 2;
         if (mid <= lo || mid >= hi) break;
-        (power_at(*this, g, mid) > target ? lo : hi) = mid;
+        (power_at(poles, n, zeros, zero_count, g, mid) > target ? lo : hi) = mid;
     }
     const double w3 = (lo + hi) / 2;
-    for (unsigned i = 0; i < n; i++) st[i].pole /= w3;
-    for (unsigned i = 0; i < zeroes; i++) st[i].zero /= w3;
+    for (unsigned i = 0; i < n; i++) poles[i] /= w3;
+    for (unsigned i = 0; i < zero_count; i++) zeros[i] /= w3;
+    return {m.k, K, w3};
+}
+
+void TFilter::elliptic() {
+    log("<Elliptic>");
+    std::complex<double> p[max_poles], z[max_poles];
+    unsigned zero_count = 0;
+    elliptic_prototype(poles, ripple, stopband, p, z, zero_count);
+    zeroes = zero_count;
+    for (unsigned i = 0; i < poles; i++) st[i].pole = p[i];
+    for (unsigned i = 0; i < zeroes; i++) st[i].zero = z[i];
     type = 'P';
     log("</Elliptic>");
 }

@@ -12,20 +12,29 @@ double minus_3_db_power() { return std::pow(10.0, -0.3); }
 // c_i = -sinh(mu) sin theta_i + j cosh(mu) cos theta_i, mu = asinh(1/eps) / n,
 // zeros +-j ws / cos theta_i, theta_i = (2i - 1) pi / 2n (none for the odd
 // order's theta = pi/2).
-void TFilter::inverse_chebyshev() {
-    log("<Inverse Chebyshev>");
-    const double n = poles;
+unsigned inverse_chebyshev_prototype(unsigned count, double stopband, std::complex<double> *poles,
+                                     std::complex<double> *zeros) {
+    const double n = count;
     const double inverse_eps = std::sqrt(std::pow(10.0, stopband / 10) - 1);
     const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
     const double mu = std::asinh(inverse_eps) / n;
-    zeroes = 0;
-    for (unsigned i = 0; i < poles; i++) {
+    unsigned zero_count = 0;
+    for (unsigned i = 0; i < count; i++) {
         const double theta = (2.0 * i + 1) * pi / (2 * n);
-        const bool real_pole = poles % 2 == 1 && i == poles >> 1;
+        const bool real_pole = count % 2 == 1 && i == count >> 1;
         const std::complex<double> c(-std::sinh(mu) * std::sin(theta), real_pole ? 0.0 : std::cosh(mu) * std::cos(theta));
-        st[i].pole = ws / c;
-        if (!real_pole) st[zeroes++].zero = {0.0, ws / std::cos(theta)};
+        poles[i] = ws / c;
+        if (!real_pole) zeros[zero_count++] = {0.0, ws / std::cos(theta)};
     }
+    return zero_count;
+}
+
+void TFilter::inverse_chebyshev() {
+    log("<Inverse Chebyshev>");
+    std::complex<double> p[max_poles], z[max_poles];
+    zeroes = inverse_chebyshev_prototype(poles, stopband, p, z);
+    for (unsigned i = 0; i < poles; i++) st[i].pole = p[i];
+    for (unsigned i = 0; i < zeroes; i++) st[i].zero = z[i];
     type = 'P';
     log("</Inverse Chebyshev>");
 }

@@ -10,6 +10,7 @@
 #include "Elliptic_functions.h"
 #include "Least_order.h"
 #include "Prototypes.h"
+#include "Zero_prototypes.h"
 
 const shape_class table_order[table_responses] = {Butterworth, Chebyshev, InverseChebyshev, Elliptic, Bessel};
 
@@ -46,6 +47,7 @@ struct prototype {
     double first_trough = inf;          // the lowest; 0 when at 0 rad/s, infinite for none
     double stop_level = 0;              // the stop band's peaks below the peak; 0 for none
     double last_stop_peak = 0;          // the highest, infinite when at infinity
+    double ripple_edge = 1;             // a Chebyshev's: where its ripple band ends
 };
 
 // The power gain |H(j w)|^2 up to a constant.
@@ -70,6 +72,7 @@ double normalise(prototype &h, double w3_hint = 0) {
     if (!(omega > 0)) return 0;
     for (int i = 0; i < h.poles; i++) h.p[i] /= omega;
     h.first_trough /= omega;
+    h.ripple_edge /= omega;
     return omega;
 }
 
@@ -77,76 +80,37 @@ void sort_descending(cplx *v, int n) {
     std::stable_sort(v, v + n, [](cplx a, cplx b) { return a.imag() > b.imag(); });
 }
 
-// The -3 dB power ratio.
-double minus_3_db() { return std::pow(10.0, -design_point_db / 10); }
 
-// See TFilter::inverse_chebyshev.
+// The generator's prototype, with its stop-band peaks where T_n(ws / w) =
+// +-1, w = ws / cos(k pi / n) (ws its stop edge, cosh(acosh(sqrt(10^(As/10) - 1)
+// / sqrt(10^0.3 - 1)) / n)); the highest at infinity for an even order.
 void inverse_chebyshev(prototype &h, int n, double stopband_db) {
-    const double inverse_eps = std::sqrt(std::pow(10.0, stopband_db / 10) - 1);
-    const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db() - 1)) / n);
-    const double mu = std::asinh(inverse_eps) / n;
     h.poles = n;
-    h.zeros = 0;
-    for (int i = 0; i < n; i++) {
-        const double theta = (2.0 * i + 1) * pi / (2.0 * n);
-        const bool real_pole = n % 2 == 1 && i == n >> 1;
-        const cplx c(-std::sinh(mu) * std::sin(theta), real_pole ? 0.0 : std::cosh(mu) * std::cos(theta));
-        h.p[i] = ws / c;
-        if (!real_pole) h.z[h.zeros++] = {0.0, ws / std::cos(theta)};
-    }
-    // Stop-band peaks where T_n(ws / w) = +-1, w = ws / cos(k pi / n); the
-    // highest at infinity for an even order.
+    h.zeros = static_cast<int>(inverse_chebyshev_prototype(static_cast<unsigned>(n), stopband_db, h.p, h.z));
+    const double inverse_eps = std::sqrt(std::pow(10.0, stopband_db / 10) - 1);
+    const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
     h.stop_level = 1 / (1 + inverse_eps * inverse_eps);
     h.last_stop_peak = n % 2 ? ws / std::sin(pi / (2.0 * n)) : inf;
 }
 
-// See TFilter::elliptic.
+// The generator's prototype, with its pass-band troughs at sn((2i + 1) K / n)
+// and stop-band peaks at 1/k over them, both over w3; an even order's
+// lowest trough at 0, its highest peak at infinity.
 void elliptic(prototype &h, int n, double ripple_db, double stopband_db) {
-    const double eps_p = std::sqrt(std::expm1(std::log(10.0) * ripple_db / 10));
-    const double eps_s = std::sqrt(std::pow(10.0, stopband_db / 10) - 1);
-    const modulus m1 = from_k(eps_p / eps_s);
-    const modulus m = modulus_of_nome(log_nome(m1) / n);
-    const double K = complete_integral(m), K1 = complete_integral(m1);
-    const double v0 = K * incomplete_integral(std::atan(1 / eps_p), {m1.kc, m1.k}) / (n * K1);
-    const jacobi v = jacobi_functions(v0, {m.kc, m.k});
-    h.poles = 0;
-    h.zeros = 0;
-    for (int i = n - 1; i >= 0; i -= 2) {
-        const jacobi u = jacobi_functions(i * K / n, m);
-        const double d = 1 - (u.dn * v.sn) * (u.dn * v.sn);
-        const double re = -(u.cn * u.dn * v.sn * v.cn) / d, im = u.sn * v.dn / d;
-        if (i == 0) {
-            h.p[h.poles++] = {re, 0.0};
-            continue;
-        }
-        h.p[h.poles++] = {re, im};
-        h.p[h.poles++] = {re, -im};
-        h.z[h.zeros++] = {0.0, 1 / (m.k * u.sn)};
-        h.z[h.zeros++] = {0.0, -1 / (m.k * u.sn)};
-    }
-    double g = n % 2 ? 1.0 : 1 / std::sqrt(1 + eps_p * eps_p);
-    for (int i = 0; i < h.poles; i++) g *= std::abs(h.p[i]);
-    for (int i = 0; i < h.zeros; i++) g /= std::abs(h.z[i]);
-    const double target = minus_3_db();
-    double lo = 1, hi = 1 / m.k;
-    for (int i = 0; i < 200; i++) {
-        const double mid = (lo + hi) / 2;
-        if (mid <= lo || mid >= hi) break;
-        (g * g * power(h, mid) > target ? lo : hi) = mid;
-    }
-    const double w3 = (lo + hi) / 2;
-    for (int i = 0; i < h.poles; i++) h.p[i] /= w3;
-    for (int i = 0; i < h.zeros; i++) h.z[i] /= w3;
-    // Pass-band troughs at sn((2i + 1) K / n) and stop-band peaks at 1/k
-    // over them; an even order's lowest trough at 0, its highest peak at infinity.
-    h.trough = 1 / (1 + eps_p * eps_p);
-    h.stop_level = 1 / (1 + eps_s * eps_s);
+    unsigned zeros = 0;
+    const elliptic_scale e =
+        elliptic_prototype(static_cast<unsigned>(n), ripple_db, stopband_db, h.p, h.z, zeros);
+    h.poles = n;
+    h.zeros = static_cast<int>(zeros);
+    const double eps2_p = std::expm1(std::log(10.0) * ripple_db / 10);
+    h.trough = 1 / (1 + eps2_p);
+    h.stop_level = 1 / std::pow(10.0, stopband_db / 10);
     if (n % 2) {
-        const double sn = jacobi_functions(K / n, m).sn;
-        h.first_trough = sn / w3;
-        h.last_stop_peak = 1 / (m.k * sn * w3);
+        const double sn = jacobi_functions(e.K / n, from_k(e.k)).sn;
+        h.first_trough = sn / e.w3;
+        h.last_stop_peak = 1 / (e.k * sn * e.w3);
     } else {
-        h.peak_over_dc = 1 + eps_p * eps_p;
+        h.peak_over_dc = 1 + eps2_p;
         h.first_trough = 0;
         h.last_stop_peak = inf;
     }
@@ -170,15 +134,15 @@ double chebyshev_ripple(prototype &h, int n, double ripple_db) {
         h.peak_over_dc = 1 + eps2;
     }
     if (ripple_db > design_point_db) return 0;
-    const double t2 = (n % 2 ? 1 / minus_3_db() - 1 : h.peak_over_dc / minus_3_db() - 1) / eps2;
+    const double t2 = (n % 2 ? 1 / minus_3_db_power() - 1 : h.peak_over_dc / minus_3_db_power() - 1) / eps2;
     return std::cosh(std::acosh(std::sqrt(t2)) / n);
 }
 
 // The Bessel poles as TFilter::bessel lays them out (each pair, then the
 // real root or the last pair) and sorts them, not yet normalised.
 bool bessel_unnormalised(int n, prototype &h) {
-    const cplx *roots = bessel_upper_roots(n);
-    if (!roots) return false;
+    cplx roots[(max_mask_order + 1) / 2];
+    if (!bessel_upper_roots(n, roots)) return false;
     const int factors = (n - 1) / 2;
     for (int k = 0; k < factors; k++) {
         h.p[2 * k] = roots[k];
@@ -239,7 +203,7 @@ bool program_prototype(filter_class c, const design_point &d, prototype &h) {
         h.poles = n;
         butterworth_poles(static_cast<unsigned>(n), h.p);
         // |H|^2 = 1 / (1 + w^2n)
-        return normalise(h, std::pow(1 / minus_3_db() - 1, 1.0 / (2 * n))) > 0;
+        return normalise(h, std::pow(1 / minus_3_db_power() - 1, 1.0 / (2 * n))) > 0;
     case Chebyshev:
         if (!(d.ripple_db >= least_ripple_db && d.ripple_db <= largest_ripple_db)) return false;
         h.poles = n;
@@ -443,15 +407,6 @@ int opamps_of(circuit_class k, filter_class c, int order) {
     return poles / 2;   // one per second-order stage; the odd order's lag is passive
 }
 
-// The 3 dB point over the pass edge where the program normalises: an even
-// Chebyshev is 3 dB below its value at 0 rad/s, a trough of its ripple, so
-// ripple + 3 dB below the peak: eps T_n(w3) = sqrt((1 + eps^2) 10^0.3 - 1).
-double program_w3(shape_class s, int n, const mask_placement &p) {
-    if (s != Chebyshev || n % 2) return p.w3;
-    const double eps2 = std::expm1(p.ripple_db * std::log(10.0) / 10);
-    return std::cosh(std::acosh(std::sqrt(((1 + eps2) / minus_3_db() - 1) / eps2)) / n);
-}
-
 // The program's own prototype can miss the closed forms' placement by a
 // little (its asinh to 1e-3, its 3 dB point by interpolation): with slack
 // left in one band, the 3 dB point moves until both margins are equal.
@@ -484,11 +439,15 @@ order_row row_by_degree(filter_class c, shape_class s, const filter_mask &m, con
     for (int n = least; n <= std::min(least + 1, highest_order(c)); n++) {
         const mask_placement p = place_in_mask(s, n, m.ap_db, m.as_db, r.omega_s);
         design_point d{s, n, 0, 0, p.ripple_db, p.stopband_db};
-        place(c, r, program_w3(s, n, p), d);
         prototype h;
-        if (!program_prototype(c, d, h) || !band_fits(c, h, d)) continue;
+        if (!program_prototype(c, d, h)) continue;
+        // A Chebyshev's ripple band ends at the pass edge: where the program's
+        // own poles put it, not the closed form's.
+        const double w3 = s == Chebyshev ? 1 / h.ripple_edge : p.w3;
+        place(c, r, w3, d);
+        if (!band_fits(c, h, d)) continue;
         mask_verdict v = judge_prototype(c, h, map_of(c, d), m);
-        if (!v.meets() && v.margin_pass_db + v.margin_stop_db >= 0) rebalance(c, r, h, program_w3(s, n, p), m, d, v);
+        if (!v.meets() && v.margin_pass_db + v.margin_stop_db >= 0) rebalance(c, r, h, w3, m, d, v);
         if (!v.meets()) continue;
         row.design = d;
         row.raised = n > least;

@@ -109,11 +109,7 @@ mask_report report_for(const TFilter &f, const design_point &d, const specificat
 }
 
 design_point design_point_of(const TFilter &used) {
-    double stopband = 0;
-#ifdef TARNWICK_HAS_STOPBAND
-    stopband = used.stopband;
-#endif
-    return {used.sclass, static_cast<int>(used.poles), used.frequency, used.bandwidth, used.ripple, stopband};
+    return {used.sclass, static_cast<int>(used.poles), used.frequency, used.bandwidth, used.ripple, used.stopband};
 }
 
 built_verdict judge_as_built(const TFilter &f, const filter_mask &m) {

@@ -5,7 +5,22 @@
 // in Inverse_chebyshev.cpp, TFilter::elliptic in Elliptic.cpp), both 3 dB
 // below their pass band's peak at 1 rad/s.
 
+#include <complex>
+
 // 10^(-3/10): the squared gain 3 dB down.
 double minus_3_db_power();
+
+// The generators' poles and zeros of order n, in the order of the pole and
+// zero lists; returns the number of zeros.
+unsigned inverse_chebyshev_prototype(unsigned n, double stopband, std::complex<double> *poles,
+                                     std::complex<double> *zeros);
+
+// The elliptic prototype's modulus k (its stop band from 1/k before the
+// scaling), K(k) and the -3 dB point w3 every pole and zero was divided by.
+struct elliptic_scale {
+    double k, K, w3;
+};
+elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, std::complex<double> *poles,
+                                  std::complex<double> *zeros, unsigned &zero_count);
 
 #endif

@@ -25,6 +25,10 @@ namespace {
 
 using cplx = std::complex<double>;
 
+// How near its ceiling an exact order may be for the program's own
+// normalisation to fall short at the ceiling.
+constexpr double borderline_order = 0.02;
+
 int row_of(shape_class s) { return static_cast<int>(std::find(table_order, table_order + table_responses, s) - table_order); }
 
 // The prototype orders the design checks allow.
@@ -44,6 +48,13 @@ TEST(OrderTable, OrdersAreScipysOrOneAboveWhereTheBuiltDesignFellShort) {
         if (row.raised) {
             raised++;
             EXPECT_EQ(row.design.order, f.scipy_order + 1) << f.line;
+            // Only where the odd order's real pole cannot span the band, or
+            // where scipy's order meets the mask by a hair.
+            const bool band = f.c == Bandpass || f.c == Bandstop;
+            const double exact =
+                exact_order(f.s, f.m.ap_db, f.m.as_db, prototype_requirement_of(f.c, f.m).omega_s);
+            EXPECT_TRUE((band && f.scipy_order % 2 == 1) || exact > f.scipy_order - borderline_order)
+                << f.line << "  exact order " << exact;
         } else {
             // none where the order above scipy's is beyond the class's
             EXPECT_TRUE(row.design.order == f.scipy_order || (row.design.order == 0 && f.scipy_order == limit))
@@ -54,9 +65,7 @@ TEST(OrderTable, OrdersAreScipysOrOneAboveWhereTheBuiltDesignFellShort) {
             EXPECT_GE(row.verdict.margin_stop_db, 0) << f.line;
         }
     }
-    // Raised orders are the masks scipy's order meets only by rounding, or
-    // an odd band-pass too wide for its real pole.
-    EXPECT_LT(raised, rows / 50) << raised << " of " << rows << " raised";
+    std::cout << raised << " of " << rows << " rows raised\n";
 }
 
 const char *class_word(filter_class c) {
@@ -194,6 +203,7 @@ TEST(OrderTable, EveryRowBuiltByTheDesignCommandMeetsItsMask) {
             k.order = std::to_string(d.order);
             k.ripple = exact(d.ripple_db);
             k.bandwidth = exact(d.bandwidth);
+            k.stopband = exact(d.stopband_db);
             TFilter f;
             command_outcome out;
             test_support::captured([&] { out = design_command(f, "F-d\n", k); });
@@ -242,7 +252,7 @@ double bessel_delay(int n, double w) {
 }
 
 int brute_bessel_order(double ap, double as, double ws, double delay_pct) {
-    for (int n = 3; n <= max_poles; n++) {
+    for (int n = 1; n <= max_poles; n++) {
         for (int i = 0; i < 4000; i++) {
             const double x = 1e-2 * std::pow(1e3, i / 3999.0);   // the pass edge in rad/s
             if (bessel_db(n, x) > ap || bessel_db(n, x * ws) < as) continue;

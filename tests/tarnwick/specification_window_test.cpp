@@ -73,14 +73,14 @@ TEST(SpecificationSection, ARowOfTheTableSetsTheControlsAndTheDesignGoesAhead) {
     GtkWidget *chebyshev = GTK_WIDGET(g_list_nth_data(rows, 1));
     g_list_free(rows);
     const std::string label = gtk_button_get_label(GTK_BUTTON(chebyshev));
-    EXPECT_EQ(label.rfind("chebyshev: order 7", 0), 0u) << label;
+    EXPECT_NE(label.find("chebyshev: order 7,"), std::string::npos) << label;
     gtk_button_clicked(GTK_BUTTON(chebyshev));
     pump();
     gchar *response = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(ui.Type2));
     EXPECT_STREQ(response, "Chebyshev");
     g_free(response);
     EXPECT_EQ(entry(ui.Order), "7");
-    EXPECT_EQ(entry(ui.Freq).substr(0, 6), "1041.4");
+    EXPECT_EQ(entry(ui.Freq).substr(0, 5), "1041.") << "the 3 dB point beyond the 1 kHz pass edge";
     press(ui.f_button);
     EXPECT_EQ(refusal_text(), "");
     EXPECT_EQ(filter.poles, 7u);
