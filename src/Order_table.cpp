@@ -398,8 +398,10 @@ void place(filter_class c, const prototype_requirement &r, double w3, design_poi
 }
 
 // The op-amp and discrete circuits build no stage with a notch: the
-// responses with zeros are designed but not realised.
-bool builds(circuit_class, shape_class s) { return s != InverseChebyshev && s != Elliptic; }
+// responses with zeros, and every band-stop, are designed but not realised.
+bool builds(circuit_class, filter_class c, shape_class s) {
+    return c != Bandstop && s != InverseChebyshev && s != Elliptic;
+}
 
 int opamps_of(circuit_class k, filter_class c, int order) {
     if (k == ZDomain) return 0;
@@ -535,7 +537,7 @@ order_table make_order_table(filter_class c, circuit_class k, const filter_mask 
         order_row &row = t.rows[i];
         row = s == Bessel ? bessel_row(c, m, r) : row_by_degree(c, s, m, r);
         if (row.design.order == 0) continue;
-        row.opamps = builds(k, s) ? opamps_of(k, c, row.design.order) : -1;
+        row.opamps = builds(k, c, s) ? opamps_of(k, c, row.design.order) : -1;
         if (t.chosen < 0 || better(row, t.rows[t.chosen])) t.chosen = i;
     }
     return t;
