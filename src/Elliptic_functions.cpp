@@ -6,10 +6,11 @@
 
 namespace {
 
-// The mean converges quadratically: a few more steps than the 6 that 1e-16
-// needs from k' = 1e-300 are never taken.
+// The mean converges quadratically: once |a - b| < 1e-15 a the remaining
+// correction, about (a - b)^2 / 8a, is below double precision (a tolerance
+// under 2^-52 is never met and runs every step). From k' = 1e-300 it takes 6.
 constexpr int max_landen_steps = 40;
-constexpr double landen_tolerance = 1e-17;
+constexpr double landen_tolerance = 1e-15;
 
 // k = 4 sqrt(q) (sum q^(m(m+1)))^2 / (1 + 2 sum q^(m^2))^2, for q at most
 // e^-pi, where 30 terms are beyond double precision.
