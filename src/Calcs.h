@@ -20,6 +20,7 @@
 #include "Responses.h"
 #include "Stage_report.h"
 #include "Step_truth.h"
+#include "Tolerance.h"
 #include "Transformations.h"
 
 // One slot of the cascade: at the same index, one entry of the pole list,
@@ -116,6 +117,8 @@ struct TFilter {
     ee built_capacitors;
     double built_gain_db;
     double built_resp[grid_points];
+    // The components' tolerances of the controls; none set by default.
+    tolerances tol;
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.
     log_response log_view;

@@ -19,6 +19,8 @@
 #include "Log_response.h"
 #include "Order_table.h"
 #include "Specification.h"
+#include "Grade_table.h"
+#include "Monte_carlo_request.h"
 #include "Control_words.h"
 #include "Design_file.h"
 #include "Design_batch.h"
@@ -45,6 +47,11 @@ constexpr const char *not_a_plot = " is not a plot: bode, log, step, exact, pole
 constexpr const char *no_digital_filter =
     "the z-plane shows a digital filter: --circuit discrete --synth makes one";
 constexpr const char *out_needed = "--out FILE is needed";
+constexpr const char *monte_carlo_needs_synth = "--monte-carlo and --min-yield need --synth: they run the circuit as built";
+constexpr const char *monte_carlo_needs_tolerance =
+    "--monte-carlo and --min-yield need a tolerance: --tolerance-r, --tolerance-c or --gbw-spread";
+constexpr const char *monte_carlo_needs_opamps = "the Monte Carlo runs need an op-amp circuit: sallen-key or mfb";
+const char *const monte_carlo_path = "./montecarlo.csv";
 constexpr const char *no_file_name = ": the name is empty";   // after the option
 constexpr const char *not_utf8 = " is not UTF-8 text";         // after the quoted value
 constexpr const char *not_a_plot_file = " is not a .png, .svg or .pdf file";
@@ -52,7 +59,7 @@ constexpr const char *not_a_size = " is not WxH, each from 1 to ";
 constexpr const char *not_in_a_batch = " is not for a batch: each design's JSON goes to standard output";
 constexpr const char *not_threads = "--threads: a number of threads from 1 to ";
 constexpr const char *batch_dir = "--dir: give each line its own \"dir\"";
-constexpr const char *threads_without_batch = "--threads is for --batch";
+constexpr const char *threads_without_batch = "--threads is for --batch or --monte-carlo";
 // The data strings of the "Freq" and "Synth" buttons.
 constexpr const char *freq_string = "F-d\n";
 constexpr const char *synth_string = "Syn\n";
@@ -70,12 +77,13 @@ struct request {
     gchar *dir = nullptr, *json = nullptr, *load = nullptr, *save = nullptr;
     gchar *out = nullptr, *size = nullptr;
     gchar *pass = nullptr, *stop = nullptr, *ap = nullptr, *as = nullptr, *delay = nullptr;
+    gchar *runs = nullptr, *seed = nullptr, *min_yield = nullptr;
     gboolean version = FALSE;
     gchar *batch = nullptr;
     gint threads = unset_threads;
 
     ~request() {
-        for (gchar *s : {dir, json, load, save, out, size, batch, pass, stop, ap, as, delay}) g_free(s);
+        for (gchar *s : {dir, json, load, save, out, size, batch, pass, stop, ap, as, delay, runs, seed, min_yield}) g_free(s);
     }
     bool given(const std::string &key) const {
         for (const auto &setting : settings)
@@ -93,11 +101,17 @@ struct request {
 
 // ---------------------------------------------------------------- options
 
+// A design setting or a tolerance, by its option's key.
+std::string apply_setting(controls &c, const std::string &key, const std::string &value) {
+    if (is_tolerance_key(key)) return set_tolerance(c.tolerance, key, value);
+    return set_control(c, key, value);
+}
+
 gboolean take_setting(const gchar *option_name, const gchar *value, gpointer data, GError **error) {
     request &r = *static_cast<request *>(data);
     std::string key = option_name + 2;   // "--freq"
     controls scratch = initial_controls();
-    std::string why = set_control(scratch, key, value);
+    std::string why = apply_setting(scratch, key, value);
     if (!why.empty()) {
         g_set_error(error, G_OPTION_ERROR, G_OPTION_ERROR_BAD_VALUE, "%s: %s", option_name, why.c_str());
         return FALSE;
@@ -136,6 +150,11 @@ std::vector<GOptionEntry> design_entries(request &r) {
         SETTING("capacitors", "Capacitor series of the op-amp stages", "e6|e12|e24"),
         {"buffer", 0, G_OPTION_FLAG_NO_ARG, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_switch),
          "Build the first-order stage with a non-inverting op-amp", nullptr},
+        SETTING("tolerance-r", "Resistors' tolerance: 0.1%, 0.5%, 1%, 2% or 5%", "PCT"),
+        SETTING("tolerance-c", "Capacitors' tolerance: 1%, 2%, 5% or 10%", "PCT"),
+        SETTING("distribution", "How values spread within their tolerance (gauss: the tolerance at 3 sigma)",
+                "uniform|gauss"),
+        SETTING("gbw-spread", "Op-amp GBW spread in percent", "PCT"),
         {"load", 0, 0, G_OPTION_ARG_FILENAME, &r.load,
          "Start from the settings of a design file (options given override them)", "FILE"},
         {"save", 0, 0, G_OPTION_ARG_FILENAME, &r.save, "Write the settings as a design file", "FILE"},
@@ -143,6 +162,11 @@ std::vector<GOptionEntry> design_entries(request &r) {
          "Write the design's files into DIR (made if missing), not the working directory", "DIR"},
         {"json", 0, 0, G_OPTION_ARG_FILENAME, &r.json,
          "Write the design as JSON to FILE, or to standard output for -", "FILE"},
+        {"monte-carlo", 0, 0, G_OPTION_ARG_STRING, &r.runs,
+         "Run the circuit as built N times with values drawn from the tolerances (1000 with --min-yield)", "N"},
+        {"seed", 0, 0, G_OPTION_ARG_STRING, &r.seed, "The Monte Carlo runs' seed (1)", "N"},
+        {"min-yield", 0, 0, G_OPTION_ARG_STRING, &r.min_yield,
+         "Exit with status 3 when the Monte Carlo yield is below PCT", "PCT"},
     };
     for (int i = 0; i < opamp_word_count; i++)
         entries.push_back(SETTING(opamp_words[i].key, opamp_words[i].help, opamp_words[i].arg));
@@ -271,7 +295,7 @@ std::string controls_of(const request &r, controls &c) {
         std::string why = load_design_file(r.load, c);
         if (!why.empty()) return std::string("--load: ") + why;
     }
-    for (const auto &[key, value] : r.settings) set_control(c, key, value);
+    for (const auto &[key, value] : r.settings) apply_setting(c, key, value);
     return "";
 }
 
@@ -380,6 +404,20 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     }
     if (plot != nullptr && plot->shows == view::z_plane && !(r.synth && used.cclass == ZDomain))
         return usage_error("tarnwick plot", no_digital_filter);
+    const monte_carlo_words mc_words{r.runs, r.seed, r.min_yield};
+    monte_carlo_options mc_options;
+    double min_yield = 0;
+    const char *command = plot != nullptr ? "tarnwick plot" : "tarnwick design";
+    if (mc_words.asked()) {
+        why = read_monte_carlo_words(mc_words, mc_options, min_yield);
+        if (why.empty() && r.threads != unset_threads) {
+            if (r.threads < 1 || r.threads > max_batch_threads) why = not_threads + std::to_string(max_batch_threads);
+            mc_options.threads = r.threads;
+        }
+        if (why.empty() && !r.synth) why = monte_carlo_needs_synth;
+        if (why.empty() && !used.tol.any()) why = monte_carlo_needs_tolerance;
+        if (!why.empty()) return usage_error(command, why);
+    }
     if (r.dir != nullptr) {
         // Checked first: making the parents would leave every level that
         // fits before the one that does not.
@@ -393,6 +431,9 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     const std::vector<std::string> notes = notes_in_use(replaced, used);
     std::vector<std::string> warnings;
     command_outcome out;
+    monte_carlo_result mc;
+    std::vector<grade_yield> grades;
+    bool mc_ran = false;
     auto design = [&](const char *button) {
         out = design_command(filter, button, c);
         if (out.refusal.empty() && std::strcmp(button, synth_string) == 0)
@@ -411,6 +452,21 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
             drawn = draw_plot(*plot, out_path, out.warning);
             out.warning += take_warnings();   // the step response's file, rewritten for the redraw
         }
+        if (out.refusal.empty() && mc_words.asked()) {
+            if (filter.built_count == 0) {
+                out.refusal = monte_carlo_needs_opamps;
+            } else {
+                const monte_carlo_plan plan = plan_of(filter);
+                mc = monte_carlo(plan, filter.tol, mc_options);
+                grades = grade_table(plan, filter.tol, mc_options);
+                std::cout << monte_carlo_summary(mc) << "\n" << std::flush;
+                output_file(monte_carlo_path, monte_carlo_csv(mc));
+                out.warning += take_warnings();
+                mc.figures.clear();
+                mc.figures.shrink_to_fit();
+                mc_ran = true;
+            }
+        }
     }
     const bool refused = !out.refusal.empty();
     bool written = drawn && out.warning.empty();
@@ -424,7 +480,8 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     if (report.judged) (json_stdout ? std::cerr : std::cout) << verdict_lines(report);
     if (r.json != nullptr) {
         std::string text = design_json(used, refused ? nullptr : &filter, !refused && synthesised, out.refusal,
-                                       notes, warnings, 2, report.judged ? &report : nullptr);
+                                       notes, warnings, mc_ran ? &mc : nullptr, mc_ran ? &grades : nullptr, 2,
+                                       report.judged ? &report : nullptr);
         if (json_stdout) std::cout << text << std::flush;
         else written = write_or_say(json_path, text) && written;
     }
@@ -435,7 +492,8 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
         written = why.empty() && write_or_say(save_path, text) && written;
     }
     if (refused || !written) return exit_refused;
-    return report.judged && !report.meets() ? exit_unmet : 0;
+    if (report.judged && !report.meets()) return exit_unmet;
+    return mc_ran && mc.yield < min_yield ? exit_below_yield : 0;
 }
 
 // ---------------------------------------------------------------- commands
@@ -504,7 +562,7 @@ int design_main(int argc, char **argv) {
                        "Run the designs of FILE (- for standard input), one a line, each as options or a JSON object; "
                        "one JSON line each on standard output", "FILE"});
     entries.push_back({"threads", 0, 0, G_OPTION_ARG_INT, &r.threads,
-                       "Threads of a batch (the processors by default)", "N"});
+                       "Threads of a batch or of the Monte Carlo runs (the processors by default)", "N"});
     GOptionContext *context = new_context(
         nullptr,
         "Runs one design command without a display: the same standard output and files as\n"
@@ -519,7 +577,8 @@ int design_main(int argc, char **argv) {
     g_option_context_free(context);
     if (why.empty()) why = empty_file_option(r);
     if (why.empty() && r.batch != nullptr) return batch_main(r, rest);
-    if (why.empty() && r.threads != unset_threads) why = threads_without_batch;
+    if (why.empty() && r.threads != unset_threads && r.runs == nullptr && r.min_yield == nullptr)
+        why = threads_without_batch;
     if (why.empty() && !rest.empty()) why = unexpected_argument + shown_value(rest.front());
     if (!why.empty()) return usage_error("tarnwick design", why);
     return run_design(r, r.synth ? synth_string : freq_string);

@@ -28,5 +28,7 @@ int command_line(int argc, char **argv, window_entry window);
 constexpr int exit_refused = 1;
 constexpr int exit_usage = 2;
 constexpr int exit_unmet = 3;   // the design, or the circuit as built, misses its specification
+// The Monte Carlo yield fell short of --min-yield.
+constexpr int exit_below_yield = 3;
 
 #endif

@@ -15,6 +15,7 @@
 #include "As_built_design.h"
 #include "As_built_table.h"
 #include "Constants.h"
+#include "Sensitivity.h"
 #include "Digital_design.h"
 #include "Digital_realisation.h"
 #include "Messages.h"
@@ -199,6 +200,7 @@ void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
     read_level(c.resistor_level, f.level_asked, f.resistor_level);
     f.capacitor_series = c.capacitors == "E24" ? _e24 : c.capacitors == "E12" ? _e12 : _e6;
     f.buffer = c.first_order == "Buffered";
+    f.tol = read_tolerances(c.tolerance);
 }
 
 bool is_synthesis(const char *dstring) { return std::strncmp(dstring, "Syn", 3) == 0; }
@@ -304,6 +306,7 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
         print_stage_list(f);
         realise_as_built(f);
         f.specification = report_for(f, point, c.specification);
+        write_sensitivity_file(f);
     }
     return refusal;
 }

@@ -7,6 +7,7 @@
 #include "Calcs.h"
 #include "Opamp_controls.h"
 #include "Specification_text.h"
+#include "Tolerance.h"
 
 // What the control window holds: the active texts of the three selectors and
 // the texts of the five entries.
@@ -29,6 +30,7 @@ struct controls {
     std::string capacitors = "E6";    // "E6", "E12", "E24"
     std::string first_order = "Passive RC";  // or "Buffered"
     specification_text specification;   // all empty for none
+    tolerance_controls tolerance = {};   // empty: no tolerances
 };
 
 // The gain entry: empty (none asked) or a number from -200 to 200 dB and

@@ -21,6 +21,8 @@ constexpr const char *group = "design";
 constexpr const char *opamp_group = "opamp";
 // The specification the design was made to, when it has one.
 constexpr const char *specification_group = "specification";
+// Written only when a tolerance is set, so that other designs' files stay as they were.
+constexpr const char *tolerance_group = "tolerance";
 
 // Messages, after the file's name.
 constexpr const char *not_regular = "not a regular file";
@@ -127,14 +129,14 @@ std::string at_key(const std::string &path, const std::string &data, const std::
 std::string read_group(GKeyFile *file, const char *in, const std::string &path, const std::string &data,
                        controls &next) {
     if (!g_key_file_has_group(file, in)) return "";
-    const bool opamp = in == opamp_group;
+    const bool opamp = in == opamp_group, tolerance = in == tolerance_group;
     gsize count = 0;
     GError *error = nullptr;
     gchar **keys = g_key_file_get_keys(file, in, &count, nullptr);
     std::string why;
     for (gsize i = 0; i < count && why.empty(); i++) {
         const std::string key = keys[i];
-        if (opamp ? !is_opamp_key(key) : !is_control_key(key)) {
+        if (tolerance ? !is_tolerance_key(key) : opamp ? !is_opamp_key(key) : !is_control_key(key)) {
             why = at_key(path, data, key, not_a_setting, in);
             break;
         }
@@ -143,7 +145,7 @@ std::string read_group(GKeyFile *file, const char *in, const std::string &path, 
             why = at_key(path, data, key, shown_value(taken(error), 100), in);
             break;
         }
-        std::string refused = set_control(next, key, value);
+        std::string refused = tolerance ? set_tolerance(next.tolerance, key, value) : set_control(next, key, value);
         g_free(value);
         if (!refused.empty()) why = at_key(path, data, key, refused, in);
     }
@@ -196,6 +198,7 @@ std::string load_design_file(const std::string &path, controls &c) {
     why = read_group(file.get(), group, path, data, next);
     if (why.empty()) why = read_group(file.get(), opamp_group, path, data, next);
     if (why.empty()) why = load_specification(file.get(), path, next);
+    if (why.empty()) why = read_group(file.get(), tolerance_group, path, data, next);
     if (why.empty()) c = next;
     return why;
 }
@@ -222,6 +225,10 @@ std::string design_file_text(const controls &c, std::string &text) {
     for (const specification_key &k : specification_keys)
         if (!(c.specification.*k.field).empty())
             g_key_file_set_string(file.get(), specification_group, k.key, (c.specification.*k.field).c_str());
+    for (int i = 0; i < tolerance_key_count && !c.tolerance.empty(); i++) {
+        const std::string &value = tolerance_text(c.tolerance, tolerance_keys[i]);
+        if (!value.empty()) g_key_file_set_string(file.get(), tolerance_group, tolerance_keys[i], value.c_str());
+    }
     g_key_file_set_comment(file.get(), nullptr, nullptr, " tarnwick design", nullptr);
     gsize length = 0;
     gchar *data = g_key_file_to_data(file.get(), &length, nullptr);

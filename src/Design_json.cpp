@@ -9,6 +9,7 @@
 #include "Control_words.h"
 #include "Headroom.h"
 #include "Refusal.h"
+#include "Sensitivity.h"
 
 using json = nlohmann::ordered_json;
 
@@ -37,6 +38,54 @@ json parameters(const TFilter &f) {
     if (f.level_asked) j["resistor_level"] = f.resistor_level;
     if (f.buffer) j["buffer"] = true;
     if (f.capacitor_series != _e6) j["capacitors"] = f.capacitor_series == _e12 ? "e12" : "e24";
+    return j;
+}
+
+// The tolerances, only where one is set: other designs' JSON stays as it was.
+void add_tolerances(json &p, const tolerances &t) {
+    if (!t.any()) return;
+    p["tolerance_r"] = t.r;
+    p["tolerance_c"] = t.c;
+    p["distribution"] = t.shape == spread_shape::gauss ? "gauss" : "uniform";
+    p["gbw_spread"] = t.gbw;
+}
+
+json number_or_null(double d) { return std::isfinite(d) ? json(d) : json(nullptr); }
+
+json sensitivity(const TFilter &f) {
+    json stages = json::array();
+    for (const stage_sensitivity &s : record_sensitivities(f)) {
+        json parts = json::array();
+        for (const part_sensitivity &p : s.parts)
+            parts.push_back({{"part", p.name}, {"tolerance", p.tolerance}, {"f0", number_or_null(p.f0)},
+                             {"q", number_or_null(p.q)}, {"gain", number_or_null(p.gain)}});
+        json j = {{"kind", kind_name(s.kind)}, {"parts", parts}};
+        j["f0_worst"] = s.f0_worst;
+        if (s.kind != stage_kind::rc_lag) j["q_worst"] = s.q_worst;
+        stages.push_back(j);
+    }
+    return stages;
+}
+
+json spread(const spread_percentiles &p) {
+    return {{"p5", number_or_null(p.p5)}, {"p50", number_or_null(p.p50)}, {"p95", number_or_null(p.p95)}};
+}
+
+json monte_carlo_json(const monte_carlo_result &m, const std::vector<grade_yield> *grades) {
+    json j = {{"runs", m.runs}, {"seed", m.seed}, {"passed", m.passed}};
+    j["yield"] = m.yield;
+    j["yield_low"] = m.yield_low;
+    j["yield_high"] = m.yield_high;
+    j["yield_of"] = "pass band within the allowed deviation of the nominal circuit's";
+    j["percentiles"] = {{"passband_gain_db", spread(m.gain)}, {"f3db", spread(m.f3db)}, {"margin_db", spread(m.margin)}};
+    if (grades != nullptr) {
+        json table = json::array();
+        for (const grade_yield &g : *grades)
+            table.push_back({{"tolerance_r", g.r}, {"tolerance_c", g.c}, {"yield", g.yield},
+                             {"yield_low", g.yield_low}, {"yield_high", g.yield_high}});
+        j["grades"] = table;
+        j["grade_runs"] = std::min(m.runs, most_grade_runs);
+    }
     return j;
 }
 
@@ -242,12 +291,23 @@ json mask_object(filter_class c, const mask_report &r) {
 std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
                         const std::string &refusal, const std::vector<std::string> &notes,
                         const std::vector<std::string> &warnings, int indent, const mask_report *mask) {
+    return design_json(used, designed, synthesised, refusal, notes, warnings, nullptr, nullptr, indent, mask);
+}
+
+std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
+                        const std::string &refusal, const std::vector<std::string> &notes,
+                        const std::vector<std::string> &warnings, const monte_carlo_result *mc,
+                        const std::vector<grade_yield> *grades, int indent, const mask_report *mask) {
     json j = {{"parameters", parameters(used)}};
+    add_tolerances(j["parameters"], used.tol);
     if (designed != nullptr) j.update(design(*designed, synthesised));
     else j["refusal"] = shown_words(refusal);
     j["notes"] = notes;
     j["warnings"] = warnings;
     if (mask != nullptr) j["mask"] = mask_object(used.fclass, *mask);
+    if (designed != nullptr && synthesised && designed->built_count > 0 && designed->tol.any())
+        j["sensitivity"] = sensitivity(*designed);
+    if (mc != nullptr) j["monte_carlo"] = monte_carlo_json(*mc, grades);
     return j.dump(indent) + "\n";
 }
 

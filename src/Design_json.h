@@ -7,6 +7,8 @@
 #include "Calcs.h"
 #include "Order_table.h"
 #include "Specification.h"
+#include "Grade_table.h"
+#include "Monte_carlo.h"
 
 // The design as JSON text (the schema is in the README). `used` holds the
 // parameters after the validation table; `designed` is the record after the
@@ -17,6 +19,15 @@
 std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
                         const std::string &refusal, const std::vector<std::string> &notes = {},
                         const std::vector<std::string> &warnings = {}, int indent = 2,
+                        const mask_report *mask = nullptr);
+
+// The same, with a Monte Carlo run's statistics and its grade table (either
+// may be null). With tolerances set, the sensitivities of the circuit as
+// built are given in both.
+std::string design_json(const TFilter &used, const TFilter *designed, bool synthesised,
+                        const std::string &refusal, const std::vector<std::string> &notes,
+                        const std::vector<std::string> &warnings, const monte_carlo_result *mc,
+                        const std::vector<grade_yield> *grades, int indent = 2,
                         const mask_report *mask = nullptr);
 
 // The order table as a JSON list, one object per response.

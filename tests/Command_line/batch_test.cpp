@@ -176,7 +176,7 @@ TEST(Batch, StandardInputAndUsage) {
         {{"--batch", "in.txt", "--threads", "0"}, "tarnwick design: --threads: a number of threads from 1 to 1024"},
         {{"--batch", "in.txt", "--json", "-"}, "tarnwick design: --json is not for a batch"},
         {{"--batch", "in.txt", "--dir", "d"}, "tarnwick design: --dir: give each line its own \"dir\""},
-        {{"--threads", "2"}, "tarnwick design: --threads is for --batch"},
+        {{"--threads", "2"}, "tarnwick design: --threads is for --batch or --monte-carlo"},
     };
     for (const auto &k : usage) {
         SCOPED_TRACE(k.args[1]);

@@ -1,0 +1,216 @@
+#include "Monte_carlo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "As_built.h"
+#include "As_built_design.h"
+#include "Calcs.h"
+#include "Constants.h"
+#include "Counter_random.h"
+#include "Log_response.h"
+#include "Stage_parts.h"
+#include "Stage_response.h"
+
+namespace {
+
+// Keys of the draws: each stage has room for this many parts, its op-amp's
+// GBW the last of them; a Gaussian draw takes two uniforms.
+constexpr std::uint64_t keys_per_stage = 16, gbw_key = keys_per_stage - 1;
+constexpr double plain_allowed_db = 0.5;
+constexpr double wilson_z = 1.959963984540054;  // the normal's 97.5 % point
+constexpr long chunk_runs = 64;                 // runs a thread takes at a time
+
+// The relative deviation of one part: uniform within +-tol, or Gaussian with
+// sigma tol/3 (Box and Muller).
+double deviation(const tolerances &t, double tol, std::uint64_t seed, std::uint64_t run, std::uint64_t key) {
+    if (!(tol > 0)) return 0;
+    const double u = keyed_unit(seed, run, 2 * key);
+    if (t.shape == spread_shape::uniform) return tol * (2 * u - 1);
+    const double v = keyed_unit(seed, run, 2 * key + 1);
+    return tol / 3 * std::sqrt(-2 * std::log(u)) * std::cos(two_pi * v);
+}
+
+double decibels(double squared) { return squared > 0 ? 10 * std::log10(squared) : no_gain_db; }
+
+// The frequency where the grid's dB crosses `level` between points i and j,
+// linear in log frequency.
+double crossing(const std::vector<double> &hz, const std::vector<double> &db, int i, int j, double level) {
+    const double t = (level - db[i]) / (db[j] - db[i]);
+    return hz[i] * std::pow(hz[j] / hz[i], t);
+}
+
+double lower_edge(const std::vector<double> &hz, const std::vector<double> &db, int from, double level) {
+    for (int i = from; i > 0; i--)
+        if (db[i - 1] < level && db[i] >= level) return crossing(hz, db, i, i - 1, level);
+    return std::nan("");
+}
+
+double upper_edge(const std::vector<double> &hz, const std::vector<double> &db, int from, double level) {
+    for (int i = from; i + 1 < static_cast<int>(hz.size()); i++)
+        if (db[i + 1] < level && db[i] >= level) return crossing(hz, db, i, i + 1, level);
+    return std::nan("");
+}
+
+struct response {
+    double passband_gain_db;
+    std::vector<double> db;
+};
+
+response response_of(const std::vector<built_stage> &stages, const std::vector<double> &gbws,
+                     const monte_carlo_plan &plan) {
+    std::vector<double> omega(plan.hz.size()), squared(plan.hz.size(), 1.0);
+    for (std::size_t i = 0; i < omega.size(); i++) omega[i] = two_pi * plan.hz[i];
+    double gain = 1;
+    for (std::size_t k = 0; k < stages.size(); k++) {
+        const opamp_model m{gbws[k]};
+        stage_response r(stages[k], static_cast<int>(k) + 1, m);
+        r.multiply_squared(omega, squared);
+        switch (plan.fclass) {
+        case Lowpass: gain *= r.magnitude(0); break;
+        case Highpass: gain *= std::fabs(realised(stages[k], m).gain); break;
+        default: gain *= r.magnitude(two_pi * plan.centre); break;
+        }
+    }
+    response out{20 * std::log10(gain), std::vector<double>(squared.size())};
+    for (std::size_t i = 0; i < squared.size(); i++) out.db[i] = decibels(squared[i]);
+    return out;
+}
+
+run_figures figures_of(const monte_carlo_plan &plan, const response &r) {
+    run_figures f{r.passband_gain_db, std::nan(""), plan.allowed_db};
+    const double level = r.passband_gain_db - 3;
+    // From the grid's end in the pass band, or a band-pass's peak, outwards.
+    const int n = static_cast<int>(plan.hz.size());
+    if (plan.fclass == Lowpass) f.f3db = upper_edge(plan.hz, r.db, 0, level);
+    else if (plan.fclass == Highpass) f.f3db = lower_edge(plan.hz, r.db, n - 1, level);
+    else f.f3db = lower_edge(plan.hz, r.db, static_cast<int>(std::max_element(r.db.begin(), r.db.end()) - r.db.begin()), level);
+    double worst = 0;
+    for (int i : plan.passband) worst = std::max(worst, std::fabs(r.db[i] - plan.nominal_db[i]));
+    f.margin_db = plan.allowed_db - worst;
+    return f;
+}
+
+spread_percentiles percentiles_of(const std::vector<run_figures> &runs, double run_figures::*figure) {
+    std::vector<double> v;
+    v.reserve(runs.size());
+    for (const run_figures &r : runs) v.push_back(r.*figure);
+    return {percentile(v, 0.05), percentile(v, 0.5), percentile(v, 0.95)};
+}
+
+}  // namespace
+
+double percentile(std::vector<double> values, double p) {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double x) { return !std::isfinite(x); }),
+                 values.end());
+    if (values.empty()) return std::nan("");
+    // The order statistic at p (n - 1), as numpy's default gives it.
+    const double at = p * static_cast<double>(values.size() - 1);
+    const std::size_t below = static_cast<std::size_t>(std::floor(at));
+    std::nth_element(values.begin(), values.begin() + below, values.end());
+    const double lo = values[below];
+    if (below + 1 >= values.size()) return lo;
+    const double hi = *std::min_element(values.begin() + below + 1, values.end());
+    return lo + (hi - lo) * (at - static_cast<double>(below));
+}
+
+void wilson_interval(long k, long n, double &low, double &high) {
+    if (n <= 0) {
+        low = 0;
+        high = 1;
+        return;
+    }
+    const double N = static_cast<double>(n), p = k / N, z2 = wilson_z * wilson_z;
+    const double denominator = 1 + z2 / N;
+    const double centre = (p + z2 / (2 * N)) / denominator;
+    const double half = wilson_z * std::sqrt(p * (1 - p) / N + z2 / (4 * N * N)) / denominator;
+    low = std::max(0.0, centre - half);
+    high = std::min(1.0, centre + half);
+}
+
+monte_carlo_plan plan_of(const TFilter &f) {
+    monte_carlo_plan plan;
+    plan.stages = built_stages(f);
+    plan.gbw = f.built_gbw;
+    plan.fclass = f.fclass;
+    plan.centre = f.frequency;
+    const log_span span = log_span_of(f);
+    plan.hz.resize(grid_points);
+    for (int i = 0; i < grid_points; i++) plan.hz[i] = log_frequency(span, i);
+    // Edges f1 f2 = f0^2 with f2 - f1 = bandwidth.
+    const double half = f.bandwidth / 2, f1 = std::sqrt(f.frequency * f.frequency + half * half) - half;
+    for (int i = 0; i < grid_points; i++) {
+        const double h = plan.hz[i];
+        const bool in = f.fclass == Lowpass    ? h <= f.frequency
+                        : f.fclass == Highpass ? h >= f.frequency
+                                               : h >= f1 && h <= f1 + f.bandwidth;
+        if (in) plan.passband.push_back(i);
+    }
+    plan.allowed_db = f.sclass == Chebyshev ? f.ripple : plain_allowed_db;
+    plan.nominal_db = response_of(plan.stages, std::vector<double>(plan.stages.size(), plan.gbw), plan).db;
+    return plan;
+}
+
+run_figures run_once(const monte_carlo_plan &plan, const tolerances &t, std::uint64_t seed, long run) {
+    std::vector<built_stage> stages = plan.stages;
+    std::vector<double> gbws(stages.size(), plan.gbw);
+    if (run >= 0) {
+        const std::uint64_t r = static_cast<std::uint64_t>(run);
+        for (std::size_t k = 0; k < stages.size(); k++) {
+            const std::uint64_t base = k * keys_per_stage;
+            std::uint64_t key = base;
+            for (const stage_part &p : stage_parts(plan.stages[k])) {
+                const double tol = p.kind == part::resistor ? t.r : t.c;
+                stages[k].*(p.value) *= 1 + deviation(t, tol, seed, r, key++);
+            }
+            if (gbws[k] > 0) gbws[k] *= 1 + deviation(t, t.gbw, seed, r, base + gbw_key);
+        }
+    }
+    return figures_of(plan, response_of(stages, gbws, plan));
+}
+
+monte_carlo_result monte_carlo(const monte_carlo_plan &plan, const tolerances &t, const monte_carlo_options &o) {
+    monte_carlo_result result;
+    result.runs = std::clamp(o.runs, 1L, most_runs);
+    result.seed = o.seed;
+    std::vector<run_figures> figures(static_cast<std::size_t>(result.runs));
+    std::atomic<long> next{0}, done{0};
+    auto work = [&] {
+        for (;;) {
+            if (o.cancel != nullptr && o.cancel->load()) return;
+            const long from = next.fetch_add(chunk_runs);
+            if (from >= result.runs) return;
+            const long to = std::min(result.runs, from + chunk_runs);
+            for (long run = from; run < to; run++) figures[run] = run_once(plan, t, o.seed, run);
+            done += to - from;
+        }
+    };
+    int threads = o.threads > 0 ? o.threads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::max(1, std::min<int>(threads, static_cast<int>((result.runs + chunk_runs - 1) / chunk_runs)));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; i++) pool.emplace_back(work);
+    if (o.progress && threads > 1) {
+        // The calling thread reports while the others run.
+        while (done.load() < result.runs && !(o.cancel != nullptr && o.cancel->load())) {
+            o.progress(done.load());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (next.load() >= result.runs) break;
+        }
+    }
+    work();
+    for (std::thread &th : pool) th.join();
+    if (o.cancel != nullptr && o.cancel->load() && done.load() < result.runs) {
+        result.cancelled = true;
+        return result;
+    }
+    for (const run_figures &f : figures)
+        if (f.margin_db >= 0) result.passed++;
+    result.yield = static_cast<double>(result.passed) / static_cast<double>(result.runs);
+    wilson_interval(result.passed, result.runs, result.yield_low, result.yield_high);
+    result.gain = percentiles_of(figures, &run_figures::passband_gain_db);
+    result.f3db = percentiles_of(figures, &run_figures::f3db);
+    result.margin = percentiles_of(figures, &run_figures::margin_db);
+    if (o.keep_figures) result.figures = std::move(figures);
+    return result;
+}
