@@ -456,7 +456,10 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
             if (filter.built_count == 0) {
                 out.refusal = monte_carlo_needs_opamps;
             } else {
-                const monte_carlo_plan plan = plan_of(filter);
+                const log_span span = log_span_of(filter);
+                std::vector<double> hz(grid_points);
+                for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
+                const monte_carlo_plan plan = plan_of(filter, hz);
                 mc = monte_carlo(plan, filter.tol, mc_options);
                 grades = grade_table(plan, filter.tol, mc_options);
                 std::cout << monte_carlo_summary(mc) << "\n" << std::flush;

@@ -9,7 +9,7 @@
 #include "Calcs.h"
 #include "Constants.h"
 #include "Counter_random.h"
-#include "Log_response.h"
+#include "Log_response.h"  // no_gain_db
 #include "Stage_parts.h"
 #include "Stage_response.h"
 
@@ -129,18 +129,20 @@ void wilson_interval(long k, long n, double &low, double &high) {
     high = std::min(1.0, centre + half);
 }
 
-monte_carlo_plan plan_of(const TFilter &f) {
+void set_nominal(monte_carlo_plan &plan) {
+    plan.nominal_db = response_of(plan.stages, std::vector<double>(plan.stages.size(), plan.gbw), plan).db;
+}
+
+monte_carlo_plan plan_of(const TFilter &f, std::vector<double> hz) {
     monte_carlo_plan plan;
     plan.stages = built_stages(f);
     plan.gbw = f.built_gbw;
     plan.fclass = f.fclass;
     plan.centre = f.frequency;
-    const log_span span = log_span_of(f);
-    plan.hz.resize(grid_points);
-    for (int i = 0; i < grid_points; i++) plan.hz[i] = log_frequency(span, i);
+    plan.hz = std::move(hz);
     // Edges f1 f2 = f0^2 with f2 - f1 = bandwidth.
     const double half = f.bandwidth / 2, f1 = std::sqrt(f.frequency * f.frequency + half * half) - half;
-    for (int i = 0; i < grid_points; i++) {
+    for (int i = 0; i < static_cast<int>(plan.hz.size()); i++) {
         const double h = plan.hz[i];
         const bool in = f.fclass == Lowpass    ? h <= f.frequency
                         : f.fclass == Highpass ? h >= f.frequency
@@ -148,7 +150,7 @@ monte_carlo_plan plan_of(const TFilter &f) {
         if (in) plan.passband.push_back(i);
     }
     plan.allowed_db = f.sclass == Chebyshev ? f.ripple : plain_allowed_db;
-    plan.nominal_db = response_of(plan.stages, std::vector<double>(plan.stages.size(), plan.gbw), plan).db;
+    set_nominal(plan);
     return plan;
 }
 

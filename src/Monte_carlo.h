@@ -25,10 +25,13 @@ struct monte_carlo_plan {
     std::vector<double> nominal_db;  // the nominal circuit's gain on the grid
     double allowed_db = 0.5;      // how far the pass band may move from the nominal's
 };
-// The plan of a record after a synthesis: the pass band up to the design
-// frequency (low-pass), from it (high-pass) or within the band (band-pass),
-// allowed to move by the ripple for Chebyshev and 0.5 dB otherwise.
-monte_carlo_plan plan_of(const TFilter &f);
+// The plan of a record after a synthesis on the grid `hz` (the log view's):
+// the pass band up to the design frequency (low-pass), from it (high-pass)
+// or within the band (band-pass), allowed to move by the ripple for
+// Chebyshev and 0.5 dB otherwise.
+monte_carlo_plan plan_of(const TFilter &f, std::vector<double> hz);
+// The nominal circuit's gain on the plan's grid.
+void set_nominal(monte_carlo_plan &plan);
 
 // The figures of one run. f3db: the frequency 3 dB below the run's pass-band
 // gain, on the pass band's high side (low-pass), its low side (high-pass,
