@@ -18,6 +18,11 @@ const char *const sensitivity_path = "./sensitivity.csv";
 
 double log_of(double y) { return std::log(std::fabs(y)); }
 
+// The figures' rounding, about 1e-16 of themselves, over the step's 2e-5 in
+// ln x: nothing below 1e-9 is a sensitivity.
+constexpr double resolution = 1e-9;
+double resolved(double s) { return std::round(s / resolution) * resolution; }
+
 // d ln y / d ln x from the figures at x (1 + h) and x (1 - h).
 part_sensitivity central(const std::string &name, double tolerance, bool pair,
                          const std::function<stage_figures(double)> &at) {
@@ -25,9 +30,9 @@ part_sensitivity central(const std::string &name, double tolerance, bool pair,
     const double dx = std::log1p(relative_step) - std::log1p(-relative_step);
     part_sensitivity p{name, tolerance, 0, 0, 0};
     if (!up.found || !down.found) return {name, tolerance, NAN, NAN, NAN};
-    p.f0 = (log_of(up.f0) - log_of(down.f0)) / dx;
-    p.q = pair ? (log_of(up.q) - log_of(down.q)) / dx : 0;
-    p.gain = (log_of(up.gain) - log_of(down.gain)) / dx;
+    p.f0 = resolved((log_of(up.f0) - log_of(down.f0)) / dx);
+    p.q = pair ? resolved((log_of(up.q) - log_of(down.q)) / dx) : 0;
+    p.gain = resolved((log_of(up.gain) - log_of(down.gain)) / dx);
     return p;
 }
 

@@ -28,6 +28,7 @@
 #include "Step_exact_file.h"
 #include "Step_figures.h"
 #include "Trace_log.h"
+#include "Tolerance_section.h"
 
 namespace {
 
@@ -382,7 +383,14 @@ void show_as_built_tables() {
                                          filter.frequency, filter.built_gain_asked || filter.built_headroom_order,
                                          filter.built_level_asked);
     GtkBox *box = GTK_BOX(ui.as_built);
-    for (const stage_table &st : t.stages) pack_table(box, st);
+    const std::vector<stage_sensitivity> sensitivities =
+        filter.tol.any() ? record_sensitivities(filter) : std::vector<stage_sensitivity>{};
+    std::size_t number = 0;
+    for (const stage_table &st : t.stages) {
+        pack_table(box, st);
+        if (number < sensitivities.size()) gtk_box_pack_start(box, sensitivity_grid(sensitivities[number]), FALSE, FALSE, 4);
+        number++;
+    }
     gtk_box_pack_start(box, cell(t.passband, bold), FALSE, FALSE, 6);
     for (const std::string &w : t.warnings) gtk_box_pack_start(box, cell("Warning: " + w), FALSE, FALSE, 0);
     if (filter.built_noise.asked) pack_table(box, noise_table(filter.built_noise_figures, filter.built_range));
@@ -420,6 +428,7 @@ controls read_widgets() {
     c.capacitors = active_text(ui.Capacitors);
     c.first_order = active_text(ui.FirstOrder);
     for (int i = 0; i < 5; i++) c.specification.*specification_keys[i].field = entry_text(ui.spec_entries[i]);
+    c.tolerance = read_tolerance_widgets();
     return c;
 }
 
@@ -707,6 +716,7 @@ void fill_parameters() {
     caption("Gain (dB)", TRUE, 0);
     ui.Gain = entry(start.gain.c_str(), "The pass-band gain of the whole op-amp circuit as built, in dB, shared over "
                         "its stages; empty for each topology's own gain");
+    gtk_box_pack_start(GTK_BOX(ui.vbox1), tolerance_section(), FALSE, FALSE, 0);
 }
 
 // ---------------------------------------------------------------- design files
@@ -747,6 +757,7 @@ void fill_widgets(const controls &c) {
     gtk_entry_set_text(GTK_ENTRY(ui.Gain), c.gain.c_str());
     for (int i = 0; i < 5; i++)
         gtk_entry_set_text(GTK_ENTRY(ui.spec_entries[i]), (c.specification.*specification_keys[i].field).c_str());
+    fill_tolerance_widgets(c.tolerance);
 }
 
 std::string chosen_file(GtkDialog *chooser) {
