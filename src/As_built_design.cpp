@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Spice_monte_carlo.h"
 #include "As_built.h"
 #include "Noise_design.h"
 #include "Number_format.h"
@@ -162,7 +163,9 @@ void realise_as_built(TFilter &f) {
     realise_noise(f, stages);
     const netlist_noise noise = netlist_noise_of(f, stages);
     output_file(netlist_path,
-                spice_netlist(stages, opamp, sweep, netlist_title(f), f.built_noise.asked ? &noise : nullptr),
+                with_monte_carlo_block(
+                    spice_netlist(stages, opamp, sweep, netlist_title(f), f.built_noise.asked ? &noise : nullptr), f,
+                    stages, opamp),
                 nullptr, durability::on_disk);
 }
 

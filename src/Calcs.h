@@ -119,6 +119,7 @@ struct TFilter {
     double built_resp[grid_points];
     // The components' tolerances of the controls; none set by default.
     tolerances tol;
+    spice_monte_carlo spice_mc{1000, 1, false};  // the netlist's block of them
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.
     log_response log_view;

@@ -47,9 +47,10 @@ constexpr const char *not_a_plot = " is not a plot: bode, log, step, exact, pole
 constexpr const char *no_digital_filter =
     "the z-plane shows a digital filter: --circuit discrete --synth makes one";
 constexpr const char *out_needed = "--out FILE is needed";
-constexpr const char *monte_carlo_needs_synth = "--monte-carlo and --min-yield need --synth: they run the circuit as built";
+constexpr const char *monte_carlo_needs_synth =
+    "--monte-carlo, --min-yield and --spice-monte-carlo need --synth: they run the circuit as built";
 constexpr const char *monte_carlo_needs_tolerance =
-    "--monte-carlo and --min-yield need a tolerance: --tolerance-r, --tolerance-c or --gbw-spread";
+    "--monte-carlo, --min-yield and --spice-monte-carlo need a tolerance: --tolerance-r, --tolerance-c or --gbw-spread";
 constexpr const char *monte_carlo_needs_opamps = "the Monte Carlo runs need an op-amp circuit: sallen-key or mfb";
 const char *const monte_carlo_path = "./montecarlo.csv";
 constexpr const char *no_file_name = ": the name is empty";   // after the option
@@ -74,6 +75,7 @@ constexpr gint unset_threads = G_MININT;
 struct request {
     std::vector<std::pair<std::string, std::string>> settings;   // key, value, in order
     gboolean synth = FALSE;
+    gboolean spice_mc = FALSE;
     gchar *dir = nullptr, *json = nullptr, *load = nullptr, *save = nullptr;
     gchar *out = nullptr, *size = nullptr;
     gchar *pass = nullptr, *stop = nullptr, *ap = nullptr, *as = nullptr, *delay = nullptr;
@@ -167,6 +169,9 @@ std::vector<GOptionEntry> design_entries(request &r) {
         {"seed", 0, 0, G_OPTION_ARG_STRING, &r.seed, "The Monte Carlo runs' seed (1)", "N"},
         {"min-yield", 0, 0, G_OPTION_ARG_STRING, &r.min_yield,
          "Exit with status 3 when the Monte Carlo yield is below PCT", "PCT"},
+        {"spice-monte-carlo", 0, 0, G_OPTION_ARG_NONE, &r.spice_mc,
+         "Circuit.cir runs its Monte Carlo block (--monte-carlo runs, --seed) in place of leaving it commented out",
+         nullptr},
     };
     for (int i = 0; i < opamp_word_count; i++)
         entries.push_back(SETTING(opamp_words[i].key, opamp_words[i].help, opamp_words[i].arg));
@@ -408,7 +413,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     monte_carlo_options mc_options;
     double min_yield = 0;
     const char *command = plot != nullptr ? "tarnwick plot" : "tarnwick design";
-    if (mc_words.asked()) {
+    if (mc_words.asked() || r.spice_mc) {
         why = read_monte_carlo_words(mc_words, mc_options, min_yield);
         if (why.empty() && r.threads != unset_threads) {
             if (r.threads < 1 || r.threads > max_batch_threads) why = not_threads + std::to_string(max_batch_threads);
@@ -418,6 +423,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
         if (why.empty() && !used.tol.any()) why = monte_carlo_needs_tolerance;
         if (!why.empty()) return usage_error(command, why);
     }
+    filter.spice_mc = {mc_options.runs, mc_options.seed, r.spice_mc != FALSE};
     if (r.dir != nullptr) {
         // Checked first: making the parents would leave every level that
         // fits before the one that does not.

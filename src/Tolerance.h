@@ -1,6 +1,7 @@
 #ifndef TARNWICK_TOLERANCE_H
 #define TARNWICK_TOLERANCE_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,14 @@ struct tolerances {
     double r = 0, c = 0, gbw = 0;
     spread_shape shape = spread_shape::uniform;
     bool any() const { return r > 0 || c > 0 || gbw > 0; }
+};
+
+// The netlist's Monte Carlo block of the tolerances: its runs and seed, and
+// whether it runs or stays commented out.
+struct spice_monte_carlo {
+    long runs;
+    std::uint64_t seed;
+    bool active;
 };
 
 // The grades offered, in percent.
