@@ -49,6 +49,12 @@ DESIGN_COMMAND_OVER_STARTUP = 0.25
 ORDER_TABLES = ["Lowpass", "Bandpass", "LowpassDelay"]
 ORDER_TABLE_SECONDS = 1e-3      # every response's least order for a mask
 ORDER_TABLE_OVER_SCIPY = 10.0   # against scipy's four *ord calls for the same mask
+MONTE_CARLO_RUNS = 10000
+MONTE_CARLO_OVER_NGSPICE = 50.0  # at least this many times faster than ngspice's runs of the netlist
+# An order-10 Butterworth low-pass of E96 resistors and a 10 MHz op-amp, 1 % and 5 % parts.
+MONTE_CARLO_DESIGN = ["design", "--response", "butterworth", "--order", "10", "--freq", "1k", "--resistors", "e96",
+                      "--gbw", "10M", "--tolerance-r", "1%", "--tolerance-c", "5%", "--synth",
+                      "--spice-monte-carlo"]
 
 PROBE_TIMEOUT_SECONDS = 60
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -177,6 +183,25 @@ def batch_throughput(build_dir, workdir, brief, core):
                          cwd=workdir, check=True, stdout=subprocess.PIPE, text=True,
                          env=dict(os.environ, **SINGLE_THREAD)).stdout
     return count / one, count / every, json.loads(out)["per_second"], cores
+
+
+def monte_carlo_against_ngspice(build_dir, workdir, brief):
+    """Seconds, exec to exit, of the runs over the log view's grid on every core (median of 3),
+    and of ngspice's own Monte Carlo of the written netlist with as many runs (one)."""
+    runs = 100 if brief else MONTE_CARLO_RUNS
+    args = [os.path.join(build_dir, "tarnwick")] + MONTE_CARLO_DESIGN + ["--monte-carlo", str(runs)]
+    times = []
+    for _ in range(1 if brief else 3):
+        start = time.perf_counter()
+        subprocess.run(args, cwd=workdir, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append(time.perf_counter() - start)
+    start = time.perf_counter()
+    spice = subprocess.run(["ngspice", "-b", "Circuit.cir"], cwd=workdir, check=True, capture_output=True, text=True)
+    ngspice = time.perf_counter() - start
+    done = sum(1 for line in spice.stdout.splitlines() if line.startswith("mc "))
+    if done != runs:
+        raise RuntimeError("ngspice ran %d of %d Monte Carlo runs" % (done, runs))
+    return runs, statistics.median(times), ngspice
 
 
 def startup_and_memory(build_dir, workdir, brief):
@@ -310,6 +335,14 @@ def main():
     value = engine["Synthesis/GainHeadroomLevel10"]
     table.add("synthesis with gain, headroom order and level, order 10", value, "s", "budget",
               SYNTHESIS_SECONDS, None, "<= 1.00x", value <= SYNTHESIS_SECONDS if judge else None)
+
+    if gui:  # the command line is built with the window
+        runs, mine, ngspice = monte_carlo_against_ngspice(build_dir, workdir, args.brief)
+        results["monte_carlo"] = {"runs": runs, "tarnwick": mine, "ngspice": ngspice}
+        # The ratio is ngspice's time over ours.
+        table.add("Monte Carlo, %d runs, order 10, every core" % runs, mine, "s", "ngspice, same netlist", ngspice,
+                  ngspice / mine, ">= %.0fx" % MONTE_CARLO_OVER_NGSPICE,
+                  ngspice / mine >= MONTE_CARLO_OVER_NGSPICE if judge else None)
 
     scipy = scipy_reference(workdir, args.repetitions, core) if not args.brief else None
     results["scipy"] = scipy

@@ -76,6 +76,7 @@ struct request {
     std::vector<std::pair<std::string, std::string>> settings;   // key, value, in order
     gboolean synth = FALSE;
     gboolean spice_mc = FALSE;
+    gboolean grades = FALSE;
     gchar *dir = nullptr, *json = nullptr, *load = nullptr, *save = nullptr;
     gchar *out = nullptr, *size = nullptr;
     gchar *pass = nullptr, *stop = nullptr, *ap = nullptr, *as = nullptr, *delay = nullptr;
@@ -169,6 +170,8 @@ std::vector<GOptionEntry> design_entries(request &r) {
         {"seed", 0, 0, G_OPTION_ARG_STRING, &r.seed, "The Monte Carlo runs' seed (1)", "N"},
         {"min-yield", 0, 0, G_OPTION_ARG_STRING, &r.min_yield,
          "Exit with status 3 when the Monte Carlo yield is below PCT", "PCT"},
+        {"grades", 0, 0, G_OPTION_ARG_NONE, &r.grades,
+         "With --monte-carlo: the yield of every resistor grade with every capacitor grade", nullptr},
         {"spice-monte-carlo", 0, 0, G_OPTION_ARG_NONE, &r.spice_mc,
          "Circuit.cir runs its Monte Carlo block (--monte-carlo runs, --seed) in place of leaving it commented out",
          nullptr},
@@ -467,7 +470,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
                 for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
                 const monte_carlo_plan plan = plan_of(filter, hz);
                 mc = monte_carlo(plan, filter.tol, mc_options);
-                grades = grade_table(plan, filter.tol, mc_options);
+                if (r.grades) grades = grade_table(plan, filter.tol, mc_options);
                 std::cout << monte_carlo_summary(mc) << "\n" << std::flush;
                 output_file(monte_carlo_path, monte_carlo_csv(mc));
                 out.warning += take_warnings();
@@ -489,7 +492,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     if (report.judged) (json_stdout ? std::cerr : std::cout) << verdict_lines(report);
     if (r.json != nullptr) {
         std::string text = design_json(used, refused ? nullptr : &filter, !refused && synthesised, out.refusal,
-                                       notes, warnings, mc_ran ? &mc : nullptr, mc_ran ? &grades : nullptr, 2,
+                                       notes, warnings, mc_ran ? &mc : nullptr, mc_ran && r.grades ? &grades : nullptr, 2,
                                        report.judged ? &report : nullptr);
         if (json_stdout) std::cout << text << std::flush;
         else written = write_or_say(json_path, text) && written;

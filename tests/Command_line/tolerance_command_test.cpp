@@ -78,7 +78,7 @@ TEST_F(ToleranceCommand, MonteCarloIsTheSameOnOneAndEightThreads) {
         EXPECT_LE(p["p50"].get<double>(), p["p95"].get<double>()) << figure;
     }
     EXPECT_NEAR(m["percentiles"]["f3db"]["p50"].get<double>(), 1000, 20);
-    EXPECT_EQ(m["grades"].size(), 20u);
+    EXPECT_FALSE(m.contains("grades"));  // only when asked
     // The stages of the cascade, each with its parts and worst cases.
     ASSERT_EQ(j["sensitivity"].size(), 3u);
     EXPECT_EQ(j["sensitivity"][0]["parts"].back()["part"], "GBW");
@@ -88,7 +88,7 @@ TEST_F(ToleranceCommand, MonteCarloIsTheSameOnOneAndEightThreads) {
 
 TEST_F(ToleranceCommand, TighterGradesYieldMore) {
     const run_result r = run_tarnwick(with({"--tolerance-r", "1%", "--tolerance-c", "5%", "--monte-carlo", "400",
-                                            "--json", "-"}), dir);
+                                            "--grades", "--json", "-"}), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const json grades = json::parse(r.out)["monte_carlo"]["grades"];
     // Resistor grades outer, capacitor grades inner: 1 % capacitors beat 10 %.
