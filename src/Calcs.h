@@ -14,6 +14,7 @@
 #include "Opamp_model.h"
 #include "Dynamic_range.h"
 #include "Output_noise.h"
+#include "Monte_carlo_envelope.h"
 #include "Order_table.h"
 #include "Preferred_values.h"
 #include "Prototypes.h"
@@ -120,6 +121,9 @@ struct TFilter {
     // The components' tolerances of the controls; none set by default.
     tolerances tol;
     spice_monte_carlo spice_mc{1000, 1, false};  // the netlist's block of them
+    // The last Monte Carlo run's spread over the log view's grid, from the
+    // circuit as built; empty after any command.
+    monte_carlo_envelope mc_envelope;
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.
     log_response log_view;

@@ -457,10 +457,6 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
         // as built, or the digital filter, as the window does after both.
         if (plot != nullptr && r.synth) design(synth_string);
         if (out.refusal.empty()) design(dstring);
-        if (out.refusal.empty() && plot != nullptr) {
-            drawn = draw_plot(*plot, out_path, out.warning);
-            out.warning += take_warnings();   // the step response's file, rewritten for the redraw
-        }
         if (out.refusal.empty() && mc_words.asked()) {
             if (filter.built_count == 0) {
                 out.refusal = monte_carlo_needs_opamps;
@@ -469,7 +465,9 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
                 std::vector<double> hz(grid_points);
                 for (int i = 0; i < grid_points; i++) hz[i] = log_frequency(span, i);
                 const monte_carlo_plan plan = plan_of(filter, hz);
+                mc_options.envelope = plot != nullptr;
                 mc = monte_carlo(plan, filter.tol, mc_options);
+                filter.mc_envelope = std::move(mc.envelope);
                 if (r.grades) grades = grade_table(plan, filter.tol, mc_options);
                 std::cout << monte_carlo_summary(mc) << "\n" << std::flush;
                 output_file(monte_carlo_path, monte_carlo_csv(mc));
@@ -478,6 +476,10 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
                 mc.figures.shrink_to_fit();
                 mc_ran = true;
             }
+        }
+        if (out.refusal.empty() && plot != nullptr) {
+            drawn = draw_plot(*plot, out_path, out.warning);
+            out.warning += take_warnings();   // the step response's file, rewritten for the redraw
         }
     }
     const bool refused = !out.refusal.empty();

@@ -292,6 +292,7 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     if (refusal.empty()) refusal = f.Calculate();
     if (!refusal.empty()) return refusal;
     f.log_view = {};    // computed for the views when they come into view
+    f.mc_envelope = {};
     f.step_view = {};
     bode_calc(f);
     f.step_calc();

@@ -188,6 +188,29 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         if (nyquist <= span.high)
             paint_digital_curve(cr, {{x_of(nyquist), mag.y(0) - half}, {x_of(nyquist), mag.y(0) + half}}, line_width);
     }
+    if (!r.built_db.empty() && d.mc_envelope.low.size() == grid_points) {
+        // The Monte Carlo spread about the circuit as built: min-max faint, 5-95 % stronger.
+        const monte_carlo_envelope &e = d.mc_envelope;
+        auto band = [&](const std::vector<double> &lo, const std::vector<double> &hi, double alpha) {
+            cairo_save(cr);
+            cairo_rectangle(cr, f.left, mag.y_top, f.clip_x2 - f.left, mag.y_bottom - mag.y_top);
+            cairo_clip(cr);
+            cairo_set_source_rgba(cr, built_ink.r, built_ink.g, built_ink.b, alpha);
+            for (int k = 0; k < grid_points; k++) {
+                const double x = f.left + k * f.width / 1000;
+                const double y = mag.y(r.built_db[k] + hi[k]);
+                if (k == 0) cairo_move_to(cr, x, y);
+                else cairo_line_to(cr, x, y);
+            }
+            for (int k = grid_points - 1; k >= 0; k--)
+                cairo_line_to(cr, f.left + k * f.width / 1000, mag.y(r.built_db[k] + lo[k]));
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        };
+        band(e.low, e.high, 0.25);
+        band(e.p5, e.p95, 0.45);
+    }
     if (!r.built_db.empty() || noise) {
         cairo_save(cr);
         set_ink(cr, built_ink);

@@ -154,7 +154,9 @@ monte_carlo_plan plan_of(const TFilter &f, std::vector<double> hz) {
     return plan;
 }
 
-run_figures run_once(const monte_carlo_plan &plan, const tolerances &t, std::uint64_t seed, long run) {
+namespace {
+
+response run_response(const monte_carlo_plan &plan, const tolerances &t, std::uint64_t seed, long run) {
     std::vector<built_stage> stages = plan.stages;
     std::vector<double> gbws(stages.size(), plan.gbw);
     if (run >= 0) {
@@ -169,7 +171,28 @@ run_figures run_once(const monte_carlo_plan &plan, const tolerances &t, std::uin
             if (gbws[k] > 0) gbws[k] *= 1 + deviation(t, t.gbw, seed, r, base + gbw_key);
         }
     }
-    return figures_of(plan, response_of(stages, gbws, plan));
+    return response_of(stages, gbws, plan);
+}
+
+// One thread's least and largest deviations over its runs.
+struct extremes {
+    std::vector<double> low, high;
+    void take(const std::vector<double> &deviation) {
+        if (low.empty()) {
+            low = high = deviation;
+            return;
+        }
+        for (std::size_t i = 0; i < deviation.size(); i++) {
+            low[i] = std::min(low[i], deviation[i]);
+            high[i] = std::max(high[i], deviation[i]);
+        }
+    }
+};
+
+}  // namespace
+
+run_figures run_once(const monte_carlo_plan &plan, const tolerances &t, std::uint64_t seed, long run) {
+    return figures_of(plan, run_response(plan, t, seed, run));
 }
 
 monte_carlo_result monte_carlo(const monte_carlo_plan &plan, const tolerances &t, const monte_carlo_options &o) {
@@ -177,21 +200,34 @@ monte_carlo_result monte_carlo(const monte_carlo_plan &plan, const tolerances &t
     result.runs = std::clamp(o.runs, 1L, most_runs);
     result.seed = o.seed;
     std::vector<run_figures> figures(static_cast<std::size_t>(result.runs));
+    const std::size_t points = plan.hz.size();
+    const long kept = o.envelope ? std::min(result.runs, envelope_runs) : 0;
+    std::vector<float> kept_db(static_cast<std::size_t>(kept) * points);
+    int threads = o.threads > 0 ? o.threads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::max(1, std::min<int>(threads, static_cast<int>((result.runs + chunk_runs - 1) / chunk_runs)));
+    std::vector<extremes> extreme(static_cast<std::size_t>(threads));
     std::atomic<long> next{0}, done{0};
-    auto work = [&] {
+    auto work = [&](int thread) {
+        std::vector<double> deviation(points);
         for (;;) {
             if (o.cancel != nullptr && o.cancel->load()) return;
             const long from = next.fetch_add(chunk_runs);
             if (from >= result.runs) return;
             const long to = std::min(result.runs, from + chunk_runs);
-            for (long run = from; run < to; run++) figures[run] = run_once(plan, t, o.seed, run);
+            for (long run = from; run < to; run++) {
+                const response r = run_response(plan, t, o.seed, run);
+                figures[run] = figures_of(plan, r);
+                if (!o.envelope) continue;
+                for (std::size_t i = 0; i < points; i++) deviation[i] = r.db[i] - plan.nominal_db[i];
+                extreme[thread].take(deviation);
+                if (run < kept)
+                    std::copy(deviation.begin(), deviation.end(), kept_db.begin() + static_cast<std::ptrdiff_t>(run * points));
+            }
             done += to - from;
         }
     };
-    int threads = o.threads > 0 ? o.threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::max(1, std::min<int>(threads, static_cast<int>((result.runs + chunk_runs - 1) / chunk_runs)));
     std::vector<std::thread> pool;
-    for (int i = 1; i < threads; i++) pool.emplace_back(work);
+    for (int i = 1; i < threads; i++) pool.emplace_back(work, i);
     if (o.progress && threads > 1) {
         // The calling thread reports while the others run.
         while (done.load() < result.runs && !(o.cancel != nullptr && o.cancel->load())) {
@@ -200,7 +236,7 @@ monte_carlo_result monte_carlo(const monte_carlo_plan &plan, const tolerances &t
             if (next.load() >= result.runs) break;
         }
     }
-    work();
+    work(0);
     for (std::thread &th : pool) th.join();
     if (o.cancel != nullptr && o.cancel->load() && done.load() < result.runs) {
         result.cancelled = true;
@@ -214,5 +250,25 @@ monte_carlo_result monte_carlo(const monte_carlo_plan &plan, const tolerances &t
     result.f3db = percentiles_of(figures, &run_figures::f3db);
     result.margin = percentiles_of(figures, &run_figures::margin_db);
     if (o.keep_figures) result.figures = std::move(figures);
+    if (o.envelope) {
+        // Least and largest do not depend on which thread saw which run.
+        extremes all;
+        for (const extremes &e : extreme) {
+            if (e.low.empty()) continue;
+            all.take(e.low);
+            all.take(e.high);
+        }
+        monte_carlo_envelope &env = result.envelope;
+        env.low = all.low;
+        env.high = all.high;
+        env.p5.resize(points);
+        env.p95.resize(points);
+        std::vector<double> column(static_cast<std::size_t>(kept));
+        for (std::size_t i = 0; i < points; i++) {
+            for (long run = 0; run < kept; run++) column[run] = kept_db[run * points + i];
+            env.p5[i] = percentile(column, 0.05);
+            env.p95[i] = percentile(column, 0.95);
+        }
+    }
     return result;
 }

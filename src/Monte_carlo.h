@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Built_stage.h"
+#include "Monte_carlo_envelope.h"
 #include "Tolerance.h"
 
 struct TFilter;
@@ -52,6 +53,7 @@ struct monte_carlo_result {
     double yield = 0, yield_low = 0, yield_high = 0;  // Wilson's 95 % interval
     spread_percentiles gain{}, f3db{}, margin{};
     std::vector<run_figures> figures;  // every run's, in run order
+    monte_carlo_envelope envelope;     // with options.envelope
     bool cancelled = false;
 };
 
@@ -60,6 +62,7 @@ struct monte_carlo_options {
     std::uint64_t seed = 1;
     int threads = 0;  // 0: one per core
     bool keep_figures = true;
+    bool envelope = false;
     const std::atomic<bool> *cancel = nullptr;
     std::function<void(long done)> progress;  // called from the calling thread
 };

@@ -114,9 +114,20 @@ TEST(MonteCarlo, TheSameSeedGivesTheSameRunsOnAnyNumberOfThreads) {
     o.runs = 700;  // not a whole number of the threads' chunks
     o.seed = 42;
     o.threads = 1;
+    o.envelope = true;
     const monte_carlo_result one = monte_carlo(plan, t, o);
     o.threads = 8;
     const monte_carlo_result eight = monte_carlo(plan, t, o);
+    ASSERT_EQ(one.envelope.low.size(), plan.hz.size());
+    EXPECT_EQ(one.envelope.low, eight.envelope.low);
+    EXPECT_EQ(one.envelope.high, eight.envelope.high);
+    EXPECT_EQ(one.envelope.p5, eight.envelope.p5);
+    EXPECT_EQ(one.envelope.p95, eight.envelope.p95);
+    for (std::size_t i = 0; i < plan.hz.size(); i++) {
+        EXPECT_LE(one.envelope.low[i], one.envelope.p5[i]);
+        EXPECT_LE(one.envelope.p5[i], one.envelope.p95[i]);
+        EXPECT_LE(one.envelope.p95[i], one.envelope.high[i]);
+    }
     ASSERT_EQ(one.figures.size(), 700u);
     for (std::size_t i = 0; i < one.figures.size(); i++) {
         EXPECT_EQ(one.figures[i].passband_gain_db, eight.figures[i].passband_gain_db);

@@ -1,7 +1,10 @@
 // The tolerances and Monte Carlo runs through the real binary: options,
 // design files, the JSON and the files, and the exit status of a yield
 // that falls short.
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -145,6 +148,45 @@ TEST_F(ToleranceCommand, DesignFilesKeepTheToleranceGroup) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("bad.tarnwick:4: tolerance-c: \"3%\" is not a capacitor grade"), std::string::npos)
         << bad.err;
+}
+
+// The log view's pixels: the tolerances alone leave them as they were; a
+// Monte Carlo run shades its spread about the circuit as built, in the
+// magnitude panel only and in the as-built curve's green.
+TEST_F(ToleranceCommand, TheLogViewShadesTheSpread) {
+    const std::vector<std::string> plot = {"plot", "log", "--response", "chebyshev", "--ripple", "0.5", "--order",
+                                           "6", "--freq", "1k", "--resistors", "e24", "--synth", "--size", "600x600"};
+    auto picture = [&](const std::string &name, std::vector<std::string> more) {
+        std::vector<std::string> args = plot;
+        args.insert(args.end(), {"--out", name});
+        args.insert(args.end(), more.begin(), more.end());
+        const run_result r = run_tarnwick(args, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return cairo_image_surface_create_from_png((dir + "/" + name).c_str());
+    };
+    cairo_surface_t *plain = picture("plain.png", {});
+    cairo_surface_t *tolerant = picture("tolerant.png", {"--tolerance-r", "1%", "--tolerance-c", "5%"});
+    cairo_surface_t *spread = picture("spread.png", {"--tolerance-r", "1%", "--tolerance-c", "5%", "--monte-carlo", "500"});
+    ASSERT_EQ(cairo_surface_status(spread), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width(plain), h = cairo_image_surface_get_height(plain);
+    auto pixel = [&](cairo_surface_t *s, int x, int y) {
+        return reinterpret_cast<const std::uint32_t *>(cairo_image_surface_get_data(s) +
+                                                       y * cairo_image_surface_get_stride(s))[x];
+    };
+    int same_as_plain = 0, shaded = 0, outside = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            if (pixel(tolerant, x, y) == pixel(plain, x, y)) same_as_plain++;
+            const std::uint32_t a = pixel(plain, x, y), b = pixel(spread, x, y);
+            if (a == b) continue;
+            const int r = (b >> 16) & 0xff, g = (b >> 8) & 0xff, bl = b & 0xff;
+            if (y >= h * 0.6) outside++;
+            else if (g > r && g > bl) shaded++;  // over a grid line the shade is bluish
+        }
+    EXPECT_EQ(same_as_plain, w * h);
+    EXPECT_GT(shaded, 200);
+    EXPECT_EQ(outside, 0);
+    for (cairo_surface_t *s : {plain, tolerant, spread}) cairo_surface_destroy(s);
 }
 
 }  // namespace
