@@ -122,7 +122,7 @@ struct TFilter {
     tolerances tol;
     spice_monte_carlo spice_mc{1000, 1, false};  // the netlist's block of them
     // The last Monte Carlo run's spread over the log view's grid, from the
-    // circuit as built; empty after any command.
+    // circuit as built; dropped with the circuit or when the tolerances change.
     monte_carlo_envelope mc_envelope;
     // The log-frequency view's responses, computed when a command brings the
     // view into the window (or a plot of it to a file); empty after any other.

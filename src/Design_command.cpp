@@ -279,6 +279,7 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     double gain_db;
     if (!read_gain(c.gain, gain_asked, gain_db)) return say(refusal{messages::gain});
     if (!read_level(c.resistor_level, gain_asked, gain_db)) return say(refusal{messages::resistor_level});
+    const tolerances previous = f.tol;
     read_controls(f, c, out.notes);
     // Refused only where it is used: a hidden entry's text refuses nothing.
     double stopband;
@@ -292,7 +293,6 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     if (refusal.empty()) refusal = f.Calculate();
     if (!refusal.empty()) return refusal;
     f.log_view = {};    // computed for the views when they come into view
-    f.mc_envelope = {};
     f.step_view = {};
     bode_calc(f);
     f.step_calc();
@@ -300,8 +300,11 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     if (!is_synthesis(dstring)) {
         keep_or_drop_as_built(f);
         f.specification = report_for(f, point, c.specification);
+        // The spread stays while its circuit and tolerances do.
+        if (f.built_count == 0 || !same_tolerances(f.tol, previous)) f.mc_envelope = {};
         return "";
     }
+    f.mc_envelope = {};
     refusal = synthesise(f, out);
     if (refusal.empty()) {
         print_stage_list(f);

@@ -224,18 +224,11 @@ monte_carlo_result monte_carlo(const monte_carlo_plan &plan, const tolerances &t
                     std::copy(deviation.begin(), deviation.end(), kept_db.begin() + static_cast<std::ptrdiff_t>(run * points));
             }
             done += to - from;
+            if (thread == 0 && o.progress) o.progress(done.load());
         }
     };
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; i++) pool.emplace_back(work, i);
-    if (o.progress && threads > 1) {
-        // The calling thread reports while the others run.
-        while (done.load() < result.runs && !(o.cancel != nullptr && o.cancel->load())) {
-            o.progress(done.load());
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (next.load() >= result.runs) break;
-        }
-    }
     work(0);
     for (std::thread &th : pool) th.join();
     if (o.cancel != nullptr && o.cancel->load() && done.load() < result.runs) {

@@ -64,7 +64,7 @@ struct monte_carlo_options {
     bool keep_figures = true;
     bool envelope = false;
     const std::atomic<bool> *cancel = nullptr;
-    std::function<void(long done)> progress;  // called from the calling thread
+    std::function<void(long done)> progress;  // runs done so far; called from the calling thread
 };
 
 // The runs, each drawing every part of every stage (and each op-amp's GBW)

@@ -21,7 +21,7 @@ double log_of(double y) { return std::log(std::fabs(y)); }
 // The figures' rounding, about 1e-16 of themselves, over the step's 2e-5 in
 // ln x: nothing below 1e-9 is a sensitivity.
 constexpr double resolution = 1e-9;
-double resolved(double s) { return std::round(s / resolution) * resolution; }
+double resolved(double s) { return std::round(s / resolution) * resolution + 0.0; }  // + 0: no -0
 
 // d ln y / d ln x from the figures at x (1 + h) and x (1 - h).
 part_sensitivity central(const std::string &name, double tolerance, bool pair,

@@ -15,6 +15,9 @@ struct tolerances {
     spread_shape shape = spread_shape::uniform;
     bool any() const { return r > 0 || c > 0 || gbw > 0; }
 };
+inline bool same_tolerances(const tolerances &a, const tolerances &b) {
+    return a.r == b.r && a.c == b.c && a.gbw == b.gbw && a.shape == b.shape;
+}
 
 // The netlist's Monte Carlo block of the tolerances: its runs and seed, and
 // whether it runs or stays commented out.

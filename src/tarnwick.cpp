@@ -544,6 +544,7 @@ void show_notes(const std::vector<entry_note> &notes) {
 struct callback {
     static void clicked(GtkWidget *, gpointer data) {
         const command &c = *static_cast<const command *>(data);
+        cancel_monte_carlo();
         command_outcome out = design_command(filter, c.dstring, read_widgets());
         if (!out.refusal.empty()) {
             show_refusal(out.refusal);
@@ -568,6 +569,27 @@ struct callback {
         gtk_widget_queue_draw(ui.window2);
     }
 };
+
+// The Monte Carlo run's hooks: "Synth" pressed first, and the view redrawn
+// with the spread when it has come.
+bool synthesise_for_monte_carlo() {
+    gtk_button_clicked(GTK_BUTTON(ui.s_button));
+    return filter.built_count > 0;
+}
+
+// The run's figures and grade table below the realisation's tables, in
+// place of an earlier run's.
+void show_spread(GtkWidget *details) {
+    static GtkWidget *shown = nullptr;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(ui.as_built));
+    for (GList *l = children; l != nullptr; l = l->next)
+        if (l->data == shown) gtk_widget_destroy(shown);
+    g_list_free(children);
+    shown = details;
+    gtk_box_pack_start(GTK_BOX(ui.as_built), details, FALSE, FALSE, 8);
+    gtk_widget_show_all(details);
+    if (ui.window2 != nullptr) gtk_widget_queue_draw(ui.Area1);
+}
 
 gboolean combo_changed(GtkComboBox *, gpointer) {
     bool discrete = active_text(ui.Circuit).rfind("D", 0) == 0;
@@ -716,7 +738,7 @@ void fill_parameters() {
     caption("Gain (dB)", TRUE, 0);
     ui.Gain = entry(start.gain.c_str(), "The pass-band gain of the whole op-amp circuit as built, in dB, shared over "
                         "its stages; empty for each topology's own gain");
-    gtk_box_pack_start(GTK_BOX(ui.vbox1), tolerance_section(), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(ui.vbox1), tolerance_section({synthesise_for_monte_carlo, show_spread}), FALSE, FALSE, 0);
 }
 
 // ---------------------------------------------------------------- design files
