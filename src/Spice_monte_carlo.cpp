@@ -60,6 +60,8 @@ std::string spice_monte_carlo_block(const TFilter &f, const std::vector<built_st
     lines += "  let level = pb - 3\n";
     lines += "  meas ac f3 when vdb(" + out + ")=$&level cross=1\n";
     lines += "  echo \"mc $&run $&pb $&f3\"\n";
+    // Each sweep's plot kept would make every later run slower.
+    lines += "  destroy all\n";
     lines += "  let run = run + 1\n";
     lines += "end\n";
     lines += ".endc\n";
