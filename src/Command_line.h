@@ -22,7 +22,8 @@ struct window_entry {
 //   tarnwick orders --pass .. --stop .. --ap .. --as ..   the order table
 // Exit status 0 when done, 1 when the design was refused or a file could
 // not be written, 2 for a usage error or a design file that cannot be read,
-// 3 when a design misses its specification.
+// 3 when a design misses its specification or a Monte Carlo yield falls short
+// of --min-yield.
 int command_line(int argc, char **argv, window_entry window);
 
 constexpr int exit_refused = 1;
