@@ -23,6 +23,7 @@
 #include "Monte_carlo_request.h"
 #include "Control_words.h"
 #include "Design_file.h"
+#include "Command_output.h"
 #include "Design_batch.h"
 #include "Design_json.h"
 #include "Opamp_words.h"
@@ -469,7 +470,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
                 mc = monte_carlo(plan, filter.tol, mc_options);
                 filter.mc_envelope = std::move(mc.envelope);
                 if (r.grades) grades = grade_table(plan, filter.tol, mc_options);
-                std::cout << monte_carlo_summary(mc) << "\n" << std::flush;
+                command_out() << monte_carlo_summary(mc) << "\n" << std::flush;
                 output_file(monte_carlo_path, monte_carlo_csv(mc));
                 out.warning += take_warnings();
                 mc.figures.clear();

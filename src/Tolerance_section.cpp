@@ -67,7 +67,7 @@ std::string shown(double d) { return std::isfinite(d) ? general(d) : "\u2013"; }
 
 }  // namespace
 
-GtkWidget *tolerance_section(monte_carlo_hooks hooks) {
+GtkWidget *tolerance_section(GtkWidget *more) {
     GtkWidget *expander = gtk_expander_new("Tolerances");
     gtk_widget_set_tooltip_text(expander, "The parts' tolerances: the realisation window then gives each stage's "
                                           "sensitivities, and a Monte Carlo run the yield");
@@ -88,7 +88,7 @@ GtkWidget *tolerance_section(monte_carlo_hooks hooks) {
     add_row(box, "Capacitors' tolerance", widgets.c);
     add_row(box, "Distribution", widgets.distribution);
     add_row(box, "GBW spread (%)", widgets.gbw_spread);
-    gtk_box_pack_start(GTK_BOX(box), monte_carlo_controls(hooks), FALSE, FALSE, 4);
+    gtk_box_pack_start(GTK_BOX(box), more, FALSE, FALSE, 4);
     return expander;
 }
 

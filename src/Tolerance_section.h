@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "Monte_carlo_run.h"
 #include "Sensitivity.h"
 #include "Tolerance.h"
 
 // The control window's "Tolerances" section, collapsed at first with
 // nothing set: the resistors' and capacitors' grades, the distribution and
 // the op-amp GBW's spread.
-GtkWidget *tolerance_section(monte_carlo_hooks hooks);
+// `more` is packed below the controls.
+GtkWidget *tolerance_section(GtkWidget *more);
 tolerance_controls read_tolerance_widgets();
 void fill_tolerance_widgets(const tolerance_controls &t);
 

@@ -28,6 +28,7 @@
 #include "Step_exact_file.h"
 #include "Step_figures.h"
 #include "Trace_log.h"
+#include "Monte_carlo_run.h"
 #include "Tolerance_section.h"
 
 namespace {
@@ -738,7 +739,7 @@ void fill_parameters() {
     caption("Gain (dB)", TRUE, 0);
     ui.Gain = entry(start.gain.c_str(), "The pass-band gain of the whole op-amp circuit as built, in dB, shared over "
                         "its stages; empty for each topology's own gain");
-    gtk_box_pack_start(GTK_BOX(ui.vbox1), tolerance_section({synthesise_for_monte_carlo, show_spread}), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(ui.vbox1), tolerance_section(monte_carlo_controls({synthesise_for_monte_carlo, show_spread})), FALSE, FALSE, 0);
 }
 
 // ---------------------------------------------------------------- design files
