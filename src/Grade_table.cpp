@@ -7,6 +7,7 @@ std::vector<grade_yield> grade_table(const monte_carlo_plan &plan, const toleran
     monte_carlo_options cell = o;
     cell.runs = std::min(o.runs, most_grade_runs);
     cell.keep_figures = false;
+    cell.envelope = false;
     cell.progress = nullptr;
     std::vector<grade_yield> table;
     for (double r : resistor_grades)

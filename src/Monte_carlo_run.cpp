@@ -7,6 +7,7 @@
 
 #include "Calcs.h"
 #include "Grade_table.h"
+#include "Histogram.h"
 #include "Log_response.h"
 #include "Monte_carlo.h"
 #include "Number_format.h"
@@ -19,6 +20,24 @@ constexpr const char *needs_circuit = "The Monte Carlo runs need an op-amp circu
 constexpr const char *not_runs = "Runs: a whole number from 1 to 1000000.";
 constexpr guint poll_ms = 50;
 constexpr gint64 quiet_us = 100000;  // a shorter run shows no progress bar
+constexpr int histogram_bins = 40;
+constexpr int histogram_width = 420, histogram_height = 140;
+
+// The figures a histogram shows, as the JSON names them.
+struct figure_choice {
+    const char *caption;
+    double run_figures::*figure;
+};
+constexpr figure_choice figure_choices[] = {{"Pass-band gain (dB)", &run_figures::passband_gain_db},
+                                            {"-3 dB frequency (Hz)", &run_figures::f3db},
+                                            {"Margin (dB)", &run_figures::margin_db}};
+constexpr int figure_count = 3;
+
+// What a histogram view paints: the bins of each figure and the one chosen.
+struct histograms {
+    histogram of[figure_count];
+    int chosen = 1;
+};
 
 // What the workers share with the main loop: written by them, read by it.
 struct job {
@@ -29,6 +48,7 @@ struct job {
     std::atomic<long> done{0};
     monte_carlo_result result;
     std::vector<grade_yield> grades;
+    histograms spread;
     std::thread worker;
 };
 
@@ -62,9 +82,65 @@ GtkWidget *text_cell(const std::string &text, const char *format = nullptr) {
     return label;
 }
 
-// The figures' percentiles, then the yield of each resistor grade (rows)
-// with each capacitor grade (columns).
-GtkWidget *details_of(const monte_carlo_result &m, const std::vector<grade_yield> &grades) {
+// Bars of the chosen figure's bins over its range, the range's ends below.
+gboolean paint_histogram(GtkWidget *area, cairo_t *cr, gpointer data) {
+    const histograms &h = *static_cast<const histograms *>(data);
+    const histogram &bins = h.of[h.chosen];
+    const double width = gtk_widget_get_allocated_width(area), height = gtk_widget_get_allocated_height(area);
+    const double label = 14, plot = height - label;
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    long most = 0;
+    for (long c : bins.counts) most = std::max(most, c);
+    if (most == 0) return TRUE;
+    const double bar = width / static_cast<double>(bins.counts.size());
+    cairo_set_source_rgb(cr, 0.2, 0.55, 0.25);
+    for (std::size_t i = 0; i < bins.counts.size(); i++) {
+        const double tall = plot * static_cast<double>(bins.counts[i]) / static_cast<double>(most);
+        cairo_rectangle(cr, i * bar + 0.5, plot - tall, std::max(1.0, bar - 1), tall);
+    }
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_set_font_size(cr, 11);
+    cairo_move_to(cr, 2, height - 3);
+    cairo_show_text(cr, general(bins.low).c_str());
+    const std::string high = general(bins.high);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, high.c_str(), &e);
+    cairo_move_to(cr, width - e.x_advance - 2, height - 3);
+    cairo_show_text(cr, high.c_str());
+    return TRUE;
+}
+
+void figure_chosen(GtkComboBox *combo, gpointer area) {
+    auto *h = static_cast<histograms *>(g_object_get_data(G_OBJECT(area), "histograms"));
+    h->chosen = std::max(0, gtk_combo_box_get_active(combo));
+    gtk_widget_queue_draw(GTK_WIDGET(area));
+}
+
+void free_histograms(gpointer data) { delete static_cast<histograms *>(data); }
+
+// A figure's distribution: a selector of the figure over its histogram.
+GtkWidget *histogram_view(const histograms &spread) {
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    GtkWidget *combo = gtk_combo_box_text_new();
+    for (const figure_choice &f : figure_choices) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), f.caption);
+    auto *owned = new histograms(spread);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), owned->chosen);
+    GtkWidget *area = gtk_drawing_area_new();
+    gtk_widget_set_size_request(area, histogram_width, histogram_height);
+    g_object_set_data_full(G_OBJECT(area), "histograms", owned, free_histograms);
+    g_signal_connect(area, "draw", G_CALLBACK(paint_histogram), owned);
+    g_signal_connect(combo, "changed", G_CALLBACK(figure_chosen), area);
+    gtk_box_pack_start(GTK_BOX(box), combo, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), area, FALSE, FALSE, 0);
+    return box;
+}
+
+// The figures' percentiles, a histogram of a chosen one, then the yield of
+// each resistor grade (rows) with each capacitor grade (columns).
+GtkWidget *details_of(const monte_carlo_result &m, const std::vector<grade_yield> &grades,
+                      const histograms &spread) {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
     gtk_box_pack_start(GTK_BOX(box), text_cell("Monte Carlo: " + yield_line(m), "<b>%s</b>"), FALSE, FALSE, 0);
     GtkWidget *figures = gtk_grid_new();
@@ -80,6 +156,7 @@ GtkWidget *details_of(const monte_carlo_result &m, const std::vector<grade_yield
             gtk_grid_attach(GTK_GRID(figures), text_cell(t), column++, row, 1, 1);
     }
     gtk_box_pack_start(GTK_BOX(box), figures, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), histogram_view(spread), FALSE, FALSE, 4);
     if (grades.empty()) return box;
     gtk_box_pack_start(GTK_BOX(box), text_cell("Yield by grade: resistors down, capacitors across", "<i>%s</i>"),
                        FALSE, FALSE, 4);
@@ -110,7 +187,7 @@ void finish_job(bool keep) {
     if (keep && !w.running->result.cancelled) {
         filter.mc_envelope = std::move(w.running->result.envelope);
         say(yield_line(w.running->result));
-        w.hooks.finished(details_of(w.running->result, w.running->grades));
+        w.hooks.finished(details_of(w.running->result, w.running->grades, w.running->spread));
     } else {
         say("Cancelled.");
     }
@@ -153,13 +230,22 @@ void start(GtkWidget *, gpointer) {
     j->tol = filter.tol;
     j->options.runs = runs;
     j->options.envelope = true;
-    j->options.keep_figures = false;
+    j->options.keep_figures = true;  // for the histograms, then dropped
     j->options.cancel = &j->cancel;
     job *p = j.get();
     j->options.progress = [p](long done) { p->done.store(done); };
     j->worker = std::thread([p] {
         p->result = monte_carlo(p->plan, p->tol, p->options);
-        if (!p->result.cancelled) p->grades = grade_table(p->plan, p->tol, p->options);
+        if (!p->result.cancelled) {
+            for (int k = 0; k < figure_count; k++) {
+                std::vector<double> v;
+                v.reserve(p->result.figures.size());
+                for (const run_figures &f : p->result.figures) v.push_back(f.*(figure_choices[k].figure));
+                p->spread.of[k] = histogram_of(v, histogram_bins);
+            }
+            p->result.figures = {};
+            p->grades = grade_table(p->plan, p->tol, p->options);
+        }
         p->finished.store(true);
     });
     w.running = std::move(j);

@@ -217,3 +217,26 @@ TEST(Tolerance, GradesAndSpreadsAsTyped) {
 }
 
 }  // namespace
+
+#include "Histogram.h"
+
+namespace {
+
+TEST(MonteCarlo, HistogramsCountEveryFiniteValue) {
+    // 0..999 and a NaN: the 0.5th percentile 4.995, the 99.5th 994.005; ten
+    // bins of 98.901 each, the tails in the end bins.
+    std::vector<double> v;
+    for (int i = 0; i < 1000; i++) v.push_back(i);
+    v.push_back(std::nan(""));
+    const histogram h = histogram_of(v, 10);
+    EXPECT_NEAR(h.low, 4.995, 1e-9);
+    EXPECT_NEAR(h.high, 994.005, 1e-9);
+    ASSERT_EQ(h.counts.size(), 10u);
+    EXPECT_EQ(h.total(), 1000);
+    EXPECT_EQ(h.counts[0], 104);  // 0 .. 103.896: 5 below the range and 99 in the bin
+    const histogram flat = histogram_of({2, 2, 2}, 10);
+    EXPECT_EQ(flat.counts, std::vector<long>{3});
+    EXPECT_TRUE(histogram_of({}, 10).counts.empty());
+}
+
+}  // namespace

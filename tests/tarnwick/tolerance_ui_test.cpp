@@ -142,6 +142,20 @@ TEST(ToleranceSection, ARunShowsProgressCancelsAndKeepsTheWindowResponsive) {
                   texts.end())
             << part;
 
+    // The histogram of a chosen figure: the -3 dB frequency at first, the others by its selector.
+    GtkWidget *histogram = nullptr, *figure = nullptr;
+    for (GtkWidget *w : all_under(ui.as_built)) {
+        if (GTK_IS_DRAWING_AREA(w)) histogram = w;
+        if (GTK_IS_COMBO_BOX(w)) figure = w;
+    }
+    ASSERT_NE(histogram, nullptr);
+    ASSERT_NE(figure, nullptr);
+    gchar *chosen = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(figure));
+    EXPECT_STREQ(chosen, "-3 dB frequency (Hz)");
+    g_free(chosen);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(figure), 2);
+    pump();
+
     // Another command on the same circuit and tolerances keeps the spread; a new synthesis drops it.
     press(ui.f_button);
     EXPECT_FALSE(filter.mc_envelope.empty());
