@@ -240,3 +240,27 @@ TEST(MonteCarlo, HistogramsCountEveryFiniteValue) {
 }
 
 }  // namespace
+
+#include "Stage_parts.h"
+
+namespace {
+
+// Every resistor and capacitor a stage's circuit has is a part the runs
+// draw: a part without a member of the stage would keep its nominal value.
+TEST(StageParts, EveryResistorAndCapacitorOfEveryStage) {
+    const stage_kind kinds[] = {stage_kind::sallen_key, stage_kind::multiple_feedback, stage_kind::rc_lag};
+    for (stage_kind k : kinds)
+        for (filter_class fc : {Lowpass, Highpass, Bandpass}) {
+            if (k == stage_kind::rc_lag && fc == Bandpass) continue;
+            for (double q : {0.6, 3.0}) {
+                const built_stage s = synthesised(k, fc, 1000, q);
+                int passive = 0;
+                for (const element &e : stage_circuit(s, 1, input_node).elements)
+                    if (e.kind == part::resistor || e.kind == part::capacitor) passive++;
+                EXPECT_EQ(static_cast<int>(stage_parts(s).size()), passive)
+                    << kind_name(k) << " " << class_in_words(fc) << " q " << q;
+            }
+        }
+}
+
+}  // namespace
