@@ -1,5 +1,6 @@
 #include "Monte_carlo_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -229,6 +230,8 @@ void start(GtkWidget *, gpointer) {
     j->plan = plan_of(filter, hz);
     j->tol = filter.tol;
     j->options.runs = runs;
+    // One core left to the main loop: the window stays responsive.
+    j->options.threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
     j->options.envelope = true;
     j->options.keep_figures = true;  // for the histograms, then dropped
     j->options.cancel = &j->cancel;
