@@ -64,7 +64,8 @@ response response_of(const std::vector<built_stage> &stages, const std::vector<d
     for (std::size_t i = 0; i < omega.size(); i++) omega[i] = two_pi * plan.hz[i];
     double gain = 1;
     for (std::size_t k = 0; k < stages.size(); k++) {
-        const opamp_model m{gbws[k]};
+        opamp_model m = plan.opamp;
+        m.gbw = gbws[k];
         stage_response r(stages[k], static_cast<int>(k) + 1, m);
         r.multiply_squared(omega, squared);
         switch (plan.fclass) {
@@ -130,13 +131,13 @@ void wilson_interval(long k, long n, double &low, double &high) {
 }
 
 void set_nominal(monte_carlo_plan &plan) {
-    plan.nominal_db = response_of(plan.stages, std::vector<double>(plan.stages.size(), plan.gbw), plan).db;
+    plan.nominal_db = response_of(plan.stages, std::vector<double>(plan.stages.size(), plan.opamp.gbw), plan).db;
 }
 
 monte_carlo_plan plan_of(const TFilter &f, std::vector<double> hz) {
     monte_carlo_plan plan;
     plan.stages = built_stages(f);
-    plan.gbw = f.built_gbw;
+    plan.opamp = built_opamp(f);
     plan.fclass = f.fclass;
     plan.centre = f.frequency;
     plan.hz = std::move(hz);
@@ -158,7 +159,7 @@ namespace {
 
 response run_response(const monte_carlo_plan &plan, const tolerances &t, std::uint64_t seed, long run) {
     std::vector<built_stage> stages = plan.stages;
-    std::vector<double> gbws(stages.size(), plan.gbw);
+    std::vector<double> gbws(stages.size(), plan.opamp.gbw);
     if (run >= 0) {
         const std::uint64_t r = static_cast<std::uint64_t>(run);
         for (std::size_t k = 0; k < stages.size(); k++) {

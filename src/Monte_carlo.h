@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Built_stage.h"
+#include "Opamp_model.h"
 #include "Monte_carlo_envelope.h"
 #include "Tolerance.h"
 
@@ -18,7 +19,7 @@ constexpr long default_runs = 1000, most_runs = 1000000;
 // and pass band, and the circuit as built with its nominal values.
 struct monte_carlo_plan {
     std::vector<built_stage> stages;
-    double gbw = 0;               // Hz; 0 for an ideal op-amp
+    opamp_model opamp;            // every stage's, as built
     filter_class fclass = Lowpass;
     double centre = 0;            // Hz: where a band-pass's gain is taken
     std::vector<double> hz;       // the grid

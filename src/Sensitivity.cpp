@@ -52,7 +52,9 @@ stage_sensitivity sensitivity_of(const built_stage &s, const opamp_model &m, con
     }
     if (!m.ideal() && pair)
         out.parts.push_back(central("GBW", t.gbw, pair, [&](double factor) {
-            return realised(s, opamp_model{m.gbw * factor});
+            opamp_model changed = m;
+            changed.gbw *= factor;
+            return realised(s, changed);
         }));
     for (const part_sensitivity &p : out.parts) {
         out.f0_worst += std::fabs(p.f0) * p.tolerance;
@@ -84,7 +86,7 @@ std::string sensitivity_csv(const std::vector<stage_sensitivity> &stages) {
 }
 
 std::vector<stage_sensitivity> record_sensitivities(const TFilter &f) {
-    return cascade_sensitivities(built_stages(f), opamp_model{f.built_gbw}, f.tol);
+    return cascade_sensitivities(built_stages(f), built_opamp(f), f.tol);
 }
 
 void write_sensitivity_file(const TFilter &f) {

@@ -97,7 +97,7 @@ monte_carlo_plan butterworth_plan() {
     monte_carlo_plan plan;
     plan.stages = {synthesised(stage_kind::sallen_key, Lowpass, 1000, 0.5411961),
                    synthesised(stage_kind::sallen_key, Lowpass, 1000, 1.3065630)};
-    plan.gbw = 1e6;
+    plan.opamp.gbw = 1e6;
     plan.fclass = Lowpass;
     for (int i = 0; i < 400; i++) plan.hz.push_back(10 * std::pow(1e4, i / 399.0));
     for (int i = 0; i < 400; i++)
