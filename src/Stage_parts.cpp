@@ -8,7 +8,7 @@ struct field {
 };
 constexpr field fields[] = {{"R1", &built_stage::R1}, {"R2", &built_stage::R2}, {"R3", &built_stage::R3},
                             {"C1", &built_stage::C1}, {"C2", &built_stage::C2}, {"C3", &built_stage::C3},
-                            {"Ra", &built_stage::Ra}, {"Rb", &built_stage::Rb}};
+                            {"Ra", &built_stage::Ra}, {"Rb", &built_stage::Rb}, {"Rd", &built_stage::Rd}};
 
 }  // namespace
 
