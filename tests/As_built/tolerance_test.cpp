@@ -254,13 +254,13 @@ TEST(StageParts, EveryResistorAndCapacitorOfEveryStage) {
             if (k == stage_kind::rc_lag && fc == Bandpass) continue;
             for (double q : {0.6, 3.0})
                 for (bool divider : {false, true}) {
-                built_stage s = synthesised(k, fc, 1000, q);
-                if (divider) s.Rd = 10e3;  // an input divider, where the stage takes one
-                int passive = 0;
-                for (const element &e : stage_circuit(s, 1, input_node).elements)
-                    if (e.kind == part::resistor || e.kind == part::capacitor) passive++;
-                EXPECT_EQ(static_cast<int>(stage_parts(s).size()), passive)
-                    << kind_name(k) << " " << class_in_words(fc) << " q " << q << (divider ? " with Rd" : "");
+                    built_stage s = synthesised(k, fc, 1000, q);
+                    if (divider) s.Rd = 10e3;  // an input divider, where the stage takes one
+                    int passive = 0;
+                    for (const element &e : stage_circuit(s, 1, input_node).elements)
+                        if (e.kind == part::resistor || e.kind == part::capacitor) passive++;
+                    EXPECT_EQ(static_cast<int>(stage_parts(s).size()), passive)
+                        << kind_name(k) << " " << class_in_words(fc) << " q " << q << (divider ? " with Rd" : "");
                 }
         }
 }
