@@ -76,7 +76,8 @@ json monte_carlo_json(const monte_carlo_result &m, const std::vector<grade_yield
     j["yield"] = m.yield;
     j["yield_low"] = m.yield_low;
     j["yield_high"] = m.yield_high;
-    j["yield_of"] = "pass band within the allowed deviation of the nominal circuit's";
+    j["yield_of"] = m.masked ? "the specification's mask met"
+                             : "pass band within the allowed deviation of the nominal circuit's";
     j["percentiles"] = {{"passband_gain_db", spread(m.gain)}, {"f3db", spread(m.f3db)}, {"margin_db", spread(m.margin)}};
     if (grades != nullptr) {
         json table = json::array();

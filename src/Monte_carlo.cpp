@@ -87,6 +87,16 @@ run_figures figures_of(const monte_carlo_plan &plan, const response &r) {
     if (plan.fclass == Lowpass) f.f3db = upper_edge(plan.hz, r.db, 0, level);
     else if (plan.fclass == Highpass) f.f3db = lower_edge(plan.hz, r.db, n - 1, level);
     else f.f3db = lower_edge(plan.hz, r.db, static_cast<int>(std::max_element(r.db.begin(), r.db.end()) - r.db.begin()), level);
+    if (plan.masked) {
+        double peak = -HUGE_VAL, low = HUGE_VAL, high = -HUGE_VAL;
+        for (int i : plan.mask_pass) {
+            peak = std::max(peak, r.db[i]);
+            low = std::min(low, r.db[i]);
+        }
+        for (int i : plan.mask_stop) high = std::max(high, r.db[i]);
+        f.margin_db = std::min(plan.ap_db - (peak - low), plan.mask_stop.empty() ? HUGE_VAL : peak - high - plan.as_db);
+        return f;
+    }
     double worst = 0;
     for (int i : plan.passband) worst = std::max(worst, std::fabs(r.db[i] - plan.nominal_db[i]));
     f.margin_db = plan.allowed_db - worst;
@@ -151,6 +161,26 @@ monte_carlo_plan plan_of(const TFilter &f, std::vector<double> hz) {
         if (in) plan.passband.push_back(i);
     }
     plan.allowed_db = f.sclass == Chebyshev ? f.ripple : plain_allowed_db;
+    if (f.specification.judged) {
+        // The mask's bands as the verdict on the circuit as built takes them.
+        const filter_mask &m = f.specification.mask;
+        plan.masked = true;
+        plan.ap_db = m.ap_db;
+        plan.as_db = m.as_db;
+        for (int i = 0; i < static_cast<int>(plan.hz.size()); i++) {
+            const double h = plan.hz[i];
+            bool pass = false, stop = false;
+            switch (f.fclass) {
+            case Lowpass: pass = h <= m.pass[0], stop = h >= m.stop[0]; break;
+            case Highpass: pass = h >= m.pass[0], stop = h <= m.stop[0]; break;
+            case Bandpass: pass = h >= m.pass[0] && h <= m.pass[1], stop = h <= m.stop[0] || h >= m.stop[1]; break;
+            default: pass = h <= m.pass[0] || h >= m.pass[1], stop = h >= m.stop[0] && h <= m.stop[1]; break;
+            }
+            if (pass) plan.mask_pass.push_back(i);
+            if (stop) plan.mask_stop.push_back(i);
+        }
+        if (plan.mask_pass.empty()) plan.masked = false;
+    }
     set_nominal(plan);
     return plan;
 }
@@ -200,6 +230,7 @@ monte_carlo_result monte_carlo(const monte_carlo_plan &plan, const tolerances &t
     monte_carlo_result result;
     result.runs = std::clamp(o.runs, 1L, most_runs);
     result.seed = o.seed;
+    result.masked = plan.masked;
     std::vector<run_figures> figures(static_cast<std::size_t>(result.runs));
     const std::size_t points = plan.hz.size();
     const long kept = o.envelope ? std::min(result.runs, envelope_runs) : 0;

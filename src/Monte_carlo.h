@@ -26,6 +26,11 @@ struct monte_carlo_plan {
     std::vector<int> passband;    // indices of the grid in the pass band
     std::vector<double> nominal_db;  // the nominal circuit's gain on the grid
     double allowed_db = 0.5;      // how far the pass band may move from the nominal's
+    // With a specification: each run judged against its mask instead, on
+    // the grid's points in the mask's pass and stop bands.
+    bool masked = false;
+    std::vector<int> mask_pass, mask_stop;
+    double ap_db = 0, as_db = 0;
 };
 // The plan of a record after a synthesis on the grid `hz` (the log view's):
 // the pass band up to the design frequency (low-pass), from it (high-pass)
@@ -38,7 +43,9 @@ void set_nominal(monte_carlo_plan &plan);
 // The figures of one run. f3db: the frequency 3 dB below the run's pass-band
 // gain, on the pass band's high side (low-pass), its low side (high-pass,
 // band-pass); NaN when the grid holds none. margin_db: allowed_db less the
-// pass band's largest distance from the nominal's; the run passes at >= 0.
+// pass band's largest distance from the nominal's, or with a mask its worse
+// margin (attenuations below the pass band's peak, as the verdict on the
+// circuit as built takes them); the run passes at >= 0.
 struct run_figures {
     double passband_gain_db, f3db, margin_db;
 };
@@ -56,6 +63,7 @@ struct monte_carlo_result {
     std::vector<run_figures> figures;  // every run's, in run order
     monte_carlo_envelope envelope;     // with options.envelope
     bool cancelled = false;
+    bool masked = false;  // judged against a specification's mask
 };
 
 struct monte_carlo_options {

@@ -101,6 +101,26 @@ TEST_F(ToleranceCommand, TighterGradesYieldMore) {
     EXPECT_EQ(grades[3]["tolerance_c"], 0.1);
 }
 
+// With a specification each run is judged against its mask: the least
+// order's Chebyshev meets it with 0.1 % and 1 % parts and sits near its
+// edge with 1 % and 5 % ones.
+TEST_F(ToleranceCommand, WithASpecificationTheYieldIsTheMasks) {
+    auto yield = [&](const char *r, const char *c) {
+        const run_result out = run_tarnwick({"design", "--pass", "1k", "--stop", "2k", "--ap", "1", "--as", "30",
+                                             "--synth", "--resistors", "e96", "--tolerance-r", r, "--tolerance-c", c,
+                                             "--monte-carlo", "2000", "--json", "-"},
+                                            dir);
+        EXPECT_EQ(out.status, 0) << out.err;
+        const json m = json::parse(out.out)["monte_carlo"];
+        EXPECT_EQ(m["yield_of"], "the specification's mask met");
+        return m["yield"].get<double>();
+    };
+    EXPECT_EQ(yield("0.1%", "1%"), 1.0);
+    const double edge = yield("1%", "5%");
+    EXPECT_GT(edge, 0.2);
+    EXPECT_LT(edge, 0.8);
+}
+
 TEST_F(ToleranceCommand, MinimumYieldGatesTheExitStatus) {
     const std::vector<std::string> mc = {"--tolerance-r", "5%", "--tolerance-c", "10%", "--monte-carlo", "200"};
     std::vector<std::string> strict = with(mc), loose = with(mc);
