@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "As_built_design.h"
-#include "As_built_table.h"
-#include "Calcs.h"
-#include "Design_command.h"
-#include "Noise_design.h"
-#include "Order_table.h"
+#include "circuits/As_built_design.h"
+#include "circuits/As_built_table.h"
+#include "engine/Calcs.h"
+#include "cli/Design_command.h"
+#include "circuits/Noise_design.h"
+#include "engine/Order_table.h"
 #include "bench_support.h"
 #include "reference_kernel.h"
 

@@ -1,7 +1,7 @@
 #ifndef TARNWICK_BENCH_REFERENCE_KERNEL_H
 #define TARNWICK_BENCH_REFERENCE_KERNEL_H
 
-#include "Calcs.h"
+#include "engine/Calcs.h"
 
 // The arithmetic floor of the step response: for each stage the 1000-point
 // causal convolution of the signal from the stage before (the unit step for

@@ -4,10 +4,10 @@
 
 #include <cairo.h>
 
-#include "Calcs.h"
-#include "Design_command.h"
-#include "Plots.h"
-#include "Step_figures.h"
+#include "engine/Calcs.h"
+#include "cli/Design_command.h"
+#include "plots/Plots.h"
+#include "engine/Step_figures.h"
 #include "bench_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/Property/command_checks.h"
+#include "../tests/cli/command_checks.h"
 
 namespace {
 

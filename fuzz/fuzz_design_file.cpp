@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Control_words.h"
-#include "Design_file.h"
+#include "cli/Control_words.h"
+#include "cli/Design_file.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "Calcs.h"
-#include "Calcs/engine_support.h"
+#include "engine/Calcs.h"
+#include "engine/engine_support.h"
 #include "support/circuits.h"
 
 namespace realisation {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Calcs.h"
+#include "engine/Calcs.h"
 
 namespace test_support {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Calcs.h"
+#include "engine/Calcs.h"
 
 namespace test_support {
 

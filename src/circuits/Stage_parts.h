@@ -1,0 +1,21 @@
+#ifndef TARNWICK_STAGE_PARTS_H
+#define TARNWICK_STAGE_PARTS_H
+
+#include <string>
+#include <vector>
+
+#include "engine/Built_stage.h"
+#include "circuits/Stage_circuit.h"
+
+// The resistors and capacitors of a built stage, as its circuit has them:
+// the netlist's name without the stage's suffix ("R1"), and the member of
+// the stage that holds the value, so that a changed value is built by the
+// very code that builds the stage.
+struct stage_part {
+    std::string name;
+    part kind;  // resistor or capacitor
+    double built_stage::*value;
+};
+std::vector<stage_part> stage_parts(const built_stage &s);
+
+#endif

@@ -1,0 +1,378 @@
+#include "circuits/Value_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "circuits/Circuit_relations.h"
+
+namespace {
+
+using field = double built_stage::*;
+constexpr double open = std::numeric_limits<double>::infinity();
+
+// The stage's figures, or nothing when a value or a figure is unusable.
+std::optional<relation_figures> usable_figures(const built_stage &s) {
+    for (field f : {&built_stage::R1, &built_stage::R2, &built_stage::R3, &built_stage::C1,
+                    &built_stage::C2, &built_stage::C3, &built_stage::Ra, &built_stage::Rb,
+                    &built_stage::Rd})
+        if (std::isnan(s.*f) || s.*f < 0) return std::nullopt;
+    const relation_figures r = ideal_figures(s);
+    if (std::isfinite(r.f0) && r.f0 > 0 && (s.kind == stage_kind::rc_lag || (std::isfinite(r.q) && r.q > 0)))
+        return r;
+    return std::nullopt;
+}
+
+bool usable(const built_stage &s) { return usable_figures(s).has_value(); }
+
+// The gain error against the stage's aim; without one, the multiple-feedback
+// band-pass's against -1, and the others have no gain to aim at.
+double gain_error(const built_stage &s, const relation_figures &r) {
+    if (s.aim > 0) return std::fabs(std::fabs(r.gain) / s.aim - 1);
+    if (s.kind != stage_kind::multiple_feedback || s.fclass != Bandpass) return 0;
+    return std::fabs(-r.gain - 1);
+}
+
+// The error a search minimises: f0 and q as relation_error gives it, and
+// with an aim the gain as well.
+double stage_error(const built_stage &s, const relation_figures &r) {
+    const double f0_error = std::fabs(r.f0 / design_f0(s) - 1);
+    const double e = s.kind == stage_kind::rc_lag ? f0_error : std::max(f0_error, std::fabs(r.q / s.q - 1));
+    return s.aim > 0 ? std::max(e, gain_error(s, r)) : e;
+}
+
+struct best {
+    std::optional<built_stage> stage;
+    double error = open, gain_miss = open;
+
+    void offer(const built_stage &s) {
+        const std::optional<relation_figures> r = usable_figures(s);
+        if (!r) return;
+        const double e = stage_error(s, *r), g = gain_error(s, *r);
+        if (e < error || (e == error && g < gain_miss)) {
+            stage = s;
+            error = e;
+            gain_miss = g;
+        }
+    }
+};
+
+// The member of E6 the value stands for and its two neighbours.
+std::vector<double> capacitor_choices(double c, int capacitors) {
+    const series e6 = preferred_series(static_cast<ee>(capacitors));
+    const double m = nearest_member(c, e6);
+    return {neighbours_of(m * (1 - 1e-6), e6).lower, m, neighbours_of(m * (1 + 1e-6), e6).upper};
+}
+
+// Rp = T/(q (C1 + C2)), R2 = T^2/(Rp C1 C2); R1 = R2 C1/((C1 + C2) g) for
+// a centre gain of -g (the aim, or 1) and R3 = R1 Rp/(R1 - Rp), or no
+// divider when that R1 is not above Rp.
+void band_divider(built_stage &s) {
+    const double Rp = s.T / (s.q * (s.C1 + s.C2));
+    s.R2 = s.T * s.T / (Rp * s.C1 * s.C2);
+    const double R1 = s.R2 * s.C1 / ((s.C1 + s.C2) * (s.aim > 0 ? s.aim : 1));
+    if (R1 > Rp) {
+        s.R1 = R1;
+        s.R3 = R1 * Rp / (R1 - Rp);
+    } else {
+        s.R1 = Rp;
+        s.R3 = open;
+    }
+}
+
+// The exact resistor sets that meet T and q with the stage's capacitors.
+std::vector<built_stage> exact_resistors(built_stage s) {
+    const double T = s.T, q = s.q;
+    std::vector<built_stage> sets;
+    auto roots = [&](double a, double b, double c, auto assign) {
+        // a r^2 - b r + c = 0, both positive roots
+        const double disc = b * b - 4 * a * c;
+        if (!(disc >= 0)) return;
+        for (double r : {(b + std::sqrt(disc)) / (2 * a), (b - std::sqrt(disc)) / (2 * a)}) {
+            assign(r);
+            sets.push_back(s);
+        }
+    };
+    switch (s.kind) {
+    case stage_kind::rc_lag:
+        s.R1 = T / s.C1;
+        sets.push_back(s);
+        break;
+    case stage_kind::sallen_key:
+        if (s.fclass == Lowpass && s.gain != 1) {
+            // (C1 + (1 - K) C2) R1^2 - (T/q) R1 + T^2/C2 = 0, R2 = T^2/(R1 C1 C2)
+            const double P = T * T / (s.C1 * s.C2), a = s.C1 + (1 - s.gain) * s.C2;
+            const double b = T / q, c = s.C1 * P, disc = b * b - 4 * a * c;
+            if (!(disc >= 0)) break;
+            for (double r : {(b + std::sqrt(disc)) / (2 * a), (b - std::sqrt(disc)) / (2 * a)}) {
+                if (!(r > 0) || !std::isfinite(r)) continue;
+                s.R1 = r;
+                s.R2 = P / r;
+                sets.push_back(s);
+            }
+        } else if (s.fclass == Lowpass) {
+            // R1 + R2 = T/(q C1), R1 R2 = T^2/(C1 C2)
+            const double P = T * T / (s.C1 * s.C2);
+            roots(1, T / (q * s.C1), P, [&](double r) {
+                s.R1 = r;
+                s.R2 = P / r;
+            });
+        } else if (s.fclass == Highpass) {
+            // (C1 + C2) R2^2 - (T/q) R2 + (1 - K) C2 T^2/(C1 C2) = 0
+            const double P = T * T / (s.C1 * s.C2), a = s.C1 + s.C2, b = T / q;
+            const double c = (1 - s.gain) * P * s.C2;
+            s.R2 = s.gain == 1 ? T / (q * (s.C1 + s.C2))
+                               : (b + std::sqrt(b * b - 4 * a * c)) / (2 * a);
+            s.R1 = P / s.R2;
+            sets.push_back(s);
+        } else {
+            // R1 = R3 = R, R2 = 2R: w0 = 1/(R sqrt(C1 C2)); the gain sets q.
+            s.R1 = s.R3 = T / std::sqrt(s.C1 * s.C2);
+            s.R2 = 2 * s.R1;
+            sets.push_back(s);
+        }
+        break;
+    case stage_kind::multiple_feedback:
+        if (s.fclass == Lowpass) {
+            // R2 = x, R1 = x/g, R3 = y: (1 + g) y^2 - (T/(q C2)) y + T^2/(C1 C2) = 0,
+            // x y = T^2/(C1 C2); g = 1 without an aim
+            const double P = T * T / (s.C1 * s.C2), g = s.aim > 0 ? s.aim : 1;
+            roots(1 + g, T / (q * s.C2), P, [&](double y) {
+                s.R3 = y;
+                s.R2 = P / y;
+                s.R1 = s.R2 / g;
+            });
+        } else if (s.fclass == Highpass) {
+            s.R1 = T / (q * (s.C1 + s.C2 + s.C3));
+            s.R2 = T * T / (s.R1 * s.C2 * s.C3);
+            sets.push_back(s);
+        } else {
+            band_divider(s);
+            sets.push_back(s);
+        }
+        break;
+    }
+    // An asked gain below what the Sallen and Key stage gives splits its R1
+    // into a divider of the same resistance.
+    if (s.kind == stage_kind::sallen_key && s.aim > 0 && std::isfinite(s.Rd))
+        for (built_stage &set : sets) {
+            set.Rd = open;
+            const double a = s.aim / std::fabs(ideal_figures(set).gain);
+            if (a >= 1) continue;
+            const double R = set.R1;
+            set.R1 = R / a;
+            set.Rd = R / (1 - a);
+        }
+    return sets;
+}
+
+// The amplifier gain K that gives the design q with the chosen R1..R3 and
+// C1, C2: from w0/q = (C2 (G1 + (1 - K) G3) + G2 (C1 + C2)) / (C1 C2).
+double needed_gain(const built_stage &s) {
+    const double G1 = 1 / s.R1 + 1 / s.Rd, G2 = 1 / s.R2, G3 = 1 / s.R3;
+    const double w0 = std::sqrt(G2 * (G1 + G3) / (s.C1 * s.C2));
+    const double damping = s.C1 * s.C2 * w0 / s.q;
+    return 1 - (damping - G2 * (s.C1 + s.C2) - G1 * s.C2) / (G3 * s.C2);
+}
+
+// Every gain pair of the series, Ra over the decade from 10 kOhm and Rb up to
+// three times Ra, in ascending Rb/Ra.
+struct gain_pair {
+    double ratio, Ra, Rb;
+};
+
+std::vector<gain_pair> all_gain_pairs(const series &t) {
+    std::vector<gain_pair> pairs;
+    for (int i = 0; i < t.count; i++) {
+        const double Ra = neighbours_of(t.values[i] * gain_resistor, t).lower;
+        for (double decade : {0.1, 1.0, 10.0})
+            for (int j = 0; j < t.count; j++) {
+                const double Rb = neighbours_of(t.values[j] * decade * gain_resistor, t).lower;
+                if (Rb / Ra <= 3) pairs.push_back({Rb / Ra, Ra, Rb});
+            }
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const gain_pair &a, const gain_pair &b) { return a.ratio < b.ratio; });
+    return pairs;
+}
+
+// Each series' table built on its first use only (E96's is most of the work).
+template <resistor_series series>
+const std::vector<gain_pair> &gain_pairs_of() {
+    static const std::vector<gain_pair> table = all_gain_pairs(resistor_table(series));
+    return table;
+}
+
+const std::vector<gain_pair> &gain_pairs(resistor_series choice) {
+    static const std::vector<gain_pair> none;
+    switch (choice) {
+    case resistor_series::e96: return gain_pairs_of<resistor_series::e96>();
+    case resistor_series::e48: return gain_pairs_of<resistor_series::e48>();
+    case resistor_series::e24: return gain_pairs_of<resistor_series::e24>();
+    case resistor_series::e12: return gain_pairs_of<resistor_series::e12>();
+    default: return none;
+    }
+}
+
+// The Sallen and Key band-pass gain: the pairs whose Rb/Ra brackets the
+// K - 1 that meets q with the chosen R1..R3, C1, C2 (q moves one way with K,
+// f0 not at all), or a follower.
+void offer_gain_pairs(best &b, built_stage s, const std::vector<gain_pair> &pairs) {
+    const double K = needed_gain(s);
+    if (!(K >= 1)) return;
+    auto above = std::lower_bound(pairs.begin(), pairs.end(), K - 1,
+                                  [](const gain_pair &p, double r) { return p.ratio < r; });
+    for (auto p : {above - 1, above}) {
+        if (p < pairs.begin() || p == pairs.end()) continue;
+        s.Ra = p->Ra;
+        s.Rb = p->Rb;
+        s.gain = 1 + p->Rb / p->Ra;
+        b.offer(s);
+    }
+    s.Ra = open;
+    s.Rb = 0;
+    s.gain = 1;
+    b.offer(s);
+}
+
+// A Sallen and Key low-pass or high-pass amplifying to its aim: the pairs
+// nearest Rb/Ra = K - 1 on either side (K sets q as well as the gain).
+void offer_aimed_pairs(best &b, built_stage s, const std::vector<gain_pair> &pairs) {
+    auto above = std::lower_bound(pairs.begin(), pairs.end(), s.aim - 1,
+                                  [](const gain_pair &p, double r) { return p.ratio < r; });
+    for (auto p = above - 2; p <= above + 1; ++p) {
+        if (p < pairs.begin() || p >= pairs.end()) continue;
+        s.Ra = p->Ra;
+        s.Rb = p->Rb;
+        s.gain = 1 + p->Rb / p->Ra;
+        b.offer(s);
+    }
+}
+
+// `k` members of the series at or below v and `k` at or above it.
+std::vector<double> members_around(double v, const series &t, int k) {
+    std::vector<double> out;
+    const neighbours n = neighbours_of(v, t);
+    double lower = n.lower, upper = n.upper;
+    for (int i = 0; i < k; i++) {
+        out.push_back(lower);
+        if (upper != lower) out.push_back(upper);
+        lower = neighbours_of(lower * (1 - 1e-6), t).lower;
+        upper = neighbours_of(upper * (1 + 1e-6), t).upper;
+    }
+    return out;
+}
+
+// Every combination of the neighbours of the free resistors. The equal-
+// component band-pass's q = 1/(3 - K) hangs on a small difference of R1,
+// R3 and K: two neighbours on each side give the gain pair more to work with.
+void offer_neighbours(best &b, const built_stage &exact, resistor_series choice) {
+    const series t = resistor_table(choice);
+    const bool sk_band = exact.kind == stage_kind::sallen_key && exact.fclass == Bandpass;
+    const bool sk_amplified = ((exact.kind == stage_kind::sallen_key && !sk_band) || exact.buffered) && exact.Rb > 0;
+    std::vector<field> free;
+    switch (exact.kind) {
+    case stage_kind::rc_lag: free = {&built_stage::R1}; break;
+    case stage_kind::sallen_key:
+        free = {&built_stage::R1, &built_stage::R2};
+        if (sk_band) free.push_back(&built_stage::R3);
+        if (std::isfinite(exact.Rd)) free.push_back(&built_stage::Rd);
+        break;
+    case stage_kind::multiple_feedback:
+        // Without an aim the low-pass keeps R1 = R2, its gain of -1.
+        free = {&built_stage::R1, &built_stage::R2};
+        if (exact.fclass == Lowpass)
+            free = exact.aim > 0 ? std::vector<field>{&built_stage::R1, &built_stage::R2, &built_stage::R3}
+                                 : std::vector<field>{&built_stage::R1, &built_stage::R3};
+        if (exact.fclass == Bandpass && std::isfinite(exact.R3)) free.push_back(&built_stage::R3);
+        break;
+    }
+    std::vector<std::vector<double>> choices;
+    for (field f : free)
+        choices.push_back(members_around(
+            exact.*f, t, sk_band && f != &built_stage::R2 && f != &built_stage::Rd ? 2 : 1));
+    std::vector<std::size_t> pick(free.size(), 0);
+    for (;;) {
+        built_stage s = exact;
+        for (std::size_t k = 0; k < free.size(); k++) s.*free[k] = choices[k][pick[k]];
+        if (exact.kind == stage_kind::multiple_feedback && exact.fclass == Lowpass && !(exact.aim > 0))
+            s.R2 = s.R1;
+        if (sk_band)
+            offer_gain_pairs(b, s, gain_pairs(choice));
+        else if (sk_amplified)
+            offer_aimed_pairs(b, s, gain_pairs(choice));
+        else
+            b.offer(s);
+        std::size_t k = 0;
+        while (k < free.size() && ++pick[k] == choices[k].size()) pick[k++] = 0;
+        if (k == free.size()) break;
+    }
+}
+
+}  // namespace
+
+built_stage with_gain_pair(built_stage s) {
+    if (s.kind != stage_kind::sallen_key || s.fclass != Bandpass) return s;
+    if (s.gain == 1) {
+        s.Ra = open;
+        s.Rb = 0;
+    } else {
+        s.Ra = gain_resistor;
+        s.Rb = (s.gain - 1) * gain_resistor;  // negative below 1: a gain block
+    }
+    return s;
+}
+
+std::optional<built_stage> rounded_each(const built_stage &synthesised, resistor_series choice) {
+    const series t = resistor_table(choice);
+    built_stage s = synthesised;
+    if (s.kind == stage_kind::multiple_feedback && s.fclass == Bandpass) band_divider(s);
+    for (field f : {&built_stage::R1, &built_stage::R2, &built_stage::R3, &built_stage::Rd})
+        if (std::isfinite(s.*f) && s.*f > 0) s.*f = nearest_member(s.*f, t);
+    if (((s.kind == stage_kind::sallen_key && s.fclass != Bandpass) || s.buffered) && s.Rb > 0) {
+        s.Rb = nearest_member(s.Rb, t);
+        s.gain = 1 + s.Rb / s.Ra;
+    }
+    if (s.kind == stage_kind::sallen_key && s.fclass == Bandpass) {
+        if (!(s.gain >= 1)) return std::nullopt;
+        s = with_gain_pair(s);
+        if (s.Rb > 0) {
+            s.Rb = nearest_member(s.Rb, t);
+            s.gain = 1 + s.Rb / s.Ra;
+        }
+    }
+    if (!usable(s)) return std::nullopt;
+    return s;
+}
+
+std::optional<built_stage> searched(const built_stage &synthesised, resistor_series choice) {
+    const series t = resistor_table(choice);
+    if (t.count == 0) return synthesised;
+    best b;
+    if (auto r = rounded_each(synthesised, choice)) b.offer(*r);
+    if (synthesised.kind == stage_kind::sallen_key && synthesised.fclass == Bandpass &&
+        !(synthesised.gain >= 1))
+        return std::nullopt;
+    // The multiple-feedback high-pass keeps C1 = C2, its gain of -1.
+    const bool mf_high =
+        synthesised.kind == stage_kind::multiple_feedback && synthesised.fclass == Highpass;
+    const std::vector<double> first =
+        capacitor_choices(mf_high ? synthesised.C2 : synthesised.C1, synthesised.capacitors);
+    const std::vector<double> second =
+        synthesised.kind == stage_kind::rc_lag
+            ? std::vector<double>{0}
+            : capacitor_choices(mf_high ? synthesised.C3 : synthesised.C2, synthesised.capacitors);
+    for (double c1 : first)
+        for (double c2 : second) {
+            built_stage s = synthesised;
+            s.C1 = c1;
+            // With an aim its C1 is C2 times the gain.
+            if (mf_high)
+                s.C2 = c1, s.C3 = c2, s.C1 = s.aim > 0 ? s.aim * c1 : c1;
+            else if (s.kind != stage_kind::rc_lag)
+                s.C2 = c2;
+            for (const built_stage &exact : exact_resistors(s)) offer_neighbours(b, exact, choice);
+        }
+    return b.stage;
+}

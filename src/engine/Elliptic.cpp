@@ -1,0 +1,84 @@
+#include <cmath>
+
+#include "engine/Calcs.h"
+#include "engine/Elliptic_functions.h"
+#include "engine/Zero_prototypes.h"
+
+namespace {
+
+// Halvings of the bracket [1, 1/k] of the -3 dB point: it stops shrinking
+// after about 60.
+constexpr int max_halvings = 200;
+
+// |H(j w)|^2 = g^2 prod |j w - z|^2 / prod |j w - p|^2.
+double power_at(const std::complex<double> *p, unsigned n, const std::complex<double> *z, unsigned zeros, double g,
+                double w) {
+    const std::complex<double> s(0.0, w);
+    double r = g * g;
+    for (unsigned i = 0; i < n; i++) r /= std::norm(s - p[i]);
+    for (unsigned i = 0; i < zeros; i++) r *= std::norm(s - z[i]);
+    return r;
+}
+
+}  // namespace
+
+// The pass band to 1 rad/s with ripple Ap, the stop band from 1/k on with As,
+// eps_p = sqrt(10^(Ap/10) - 1), eps_s = sqrt(10^(As/10) - 1), k1 = eps_p/eps_s:
+// the degree equation K'(k)/K(k) = K'(k1)/(n K(k1)) gives k from the nome
+// q = q1^(1/n). With u_i = i K(k)/n for i = n - 1, n - 3, .. > -1
+// (s, c, d = sn, cn, dn(u_i, k)), zeros +-j / (k s) for s > 0; v0 = K(k) F(atan(1/eps_p), k1') / (n K(k1))
+// (sv, cv, dv = sn, cn, dn(v0, k')), poles -(c d sv cv +- j s dv) / (1 - (d sv)^2).
+// Then every pole and zero divided by the -3 dB point, found by halving
+// [1, 1/k], where the gain falls from -Ap to -As dB.
+elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, std::complex<double> *poles,
+                                  std::complex<double> *zeros, unsigned &zero_count) {
+    const double eps_p = std::sqrt(std::expm1(std::log(10.0) * ripple / 10));
+    const double eps_s = std::sqrt(std::pow(10.0, stopband / 10) - 1);
+    const modulus m1 = from_k(eps_p / eps_s);
+    const modulus m = modulus_of_nome(log_nome(m1) / n);
+    const double K = complete_integral(m), K1 = complete_integral(m1);
+    const double v0 = K * incomplete_integral(std::atan(1 / eps_p), {m1.kc, m1.k}) / (n * K1);
+    const jacobi v = jacobi_functions(v0, {m.kc, m.k});
+    unsigned p = 0;
+    zero_count = 0;
+    for (int i = static_cast<int>(n) - 1; i >= 0; i -= 2) {
+        const jacobi u = jacobi_functions(i * K / n, m);
+        const double d = 1 - (u.dn * v.sn) * (u.dn * v.sn);
+        const double re = -(u.cn * u.dn * v.sn * v.cn) / d, im = u.sn * v.dn / d;
+        if (i == 0) {
+            poles[p++] = {re, 0.0};
+            continue;
+        }
+        poles[p++] = {re, im};
+        poles[p++] = {re, -im};
+        zeros[zero_count++] = {0.0, 1 / (m.k * u.sn)};
+        zeros[zero_count++] = {0.0, -1 / (m.k * u.sn)};
+    }
+    // The gain at 0 rad/s is 1 for an odd order, a trough of the ripple for an even one.
+    double g = n % 2 ? 1.0 : 1 / std::sqrt(1 + eps_p * eps_p);
+    for (unsigned i = 0; i < n; i++) g *= std::abs(poles[i]);
+    for (unsigned i = 0; i < zero_count; i++) g /= std::abs(zeros[i]);
+    const double target = minus_3_db_power();
+    double lo = 1, hi = 1 / m.k;
+    for (int i = 0; i < max_halvings; i++) {
+        const double mid = (lo + hi) / 2;
+        if (mid <= lo || mid >= hi) break;
+        (power_at(poles, n, zeros, zero_count, g, mid) > target ? lo : hi) = mid;
+    }
+    const double w3 = (lo + hi) / 2;
+    for (unsigned i = 0; i < n; i++) poles[i] /= w3;
+    for (unsigned i = 0; i < zero_count; i++) zeros[i] /= w3;
+    return {m.k, K, w3};
+}
+
+void TFilter::elliptic() {
+    log("<Elliptic>");
+    std::complex<double> p[max_poles], z[max_poles];
+    unsigned zero_count = 0;
+    elliptic_prototype(poles, ripple, stopband, p, z, zero_count);
+    zeroes = zero_count;
+    for (unsigned i = 0; i < poles; i++) st[i].pole = p[i];
+    for (unsigned i = 0; i < zeroes; i++) st[i].zero = z[i];
+    type = 'P';
+    log("</Elliptic>");
+}

@@ -1,0 +1,88 @@
+#include "engine/Elliptic_functions.h"
+
+#include <cmath>
+
+#include "io/Constants.h"
+
+namespace {
+
+// The mean converges quadratically: once |a - b| < 1e-15 a the remaining
+// correction, about (a - b)^2 / 8a, is below double precision (a tolerance
+// under 2^-52 is never met and runs every step). From k' = 1e-300 it takes 6.
+constexpr int max_landen_steps = 40;
+constexpr double landen_tolerance = 1e-15;
+
+// k = 4 sqrt(q) (sum q^(m(m+1)))^2 / (1 + 2 sum q^(m^2))^2, for q at most
+// e^-pi, where 30 terms are beyond double precision.
+double theta_ratio(double log_q) {
+    const double q = std::exp(log_q);
+    double even = 0, odd = 0;
+    for (int m = 0; m < 30; m++) {
+        odd += std::exp(log_q * m * (m + 1));
+        if (m > 0) even += std::exp(log_q * m * m);
+    }
+    const double r = odd / (1 + 2 * even);
+    return 4 * std::sqrt(q) * r * r;
+}
+
+}  // namespace
+
+modulus from_k(double k) { return {k, std::sqrt((1 - k) * (1 + k))}; }
+modulus from_kc(double kc) { return {std::sqrt((1 - kc) * (1 + kc)), kc}; }
+
+double complete_integral(const modulus &m) {
+    double a = 1, b = m.kc;
+    for (int i = 0; i < max_landen_steps && std::fabs(a - b) > landen_tolerance * a; i++) {
+        const double next = (a + b) / 2;
+        b = std::sqrt(a * b);
+        a = next;
+    }
+    return pi / (a + b);
+}
+
+// tan(phi_(n+1) - phi_n) = (b_n / a_n) tan phi_n, phi_(n+1) near 2 phi_n;
+// F = phi_N / (2^N a_N).
+double incomplete_integral(double phi, const modulus &m) {
+    double a = 1, b = m.kc, scale = 1;
+    for (int i = 0; i < max_landen_steps && std::fabs(a - b) > landen_tolerance * a; i++) {
+        phi = phi + std::atan(b / a * std::tan(phi)) + pi * std::floor(phi / pi + 0.5);
+        const double next = (a + b) / 2;
+        b = std::sqrt(a * b);
+        a = next;
+        scale *= 2;
+    }
+    return phi / (scale * a);
+}
+
+// phi_N = 2^N a_N u, phi_(n-1) = (phi_n + asin(c_n / a_n sin phi_n)) / 2;
+// sn = sin phi_0, cn = cos phi_0, dn = cos phi_0 / cos(phi_1 - phi_0).
+jacobi jacobi_functions(double u, const modulus &m) {
+    double a[max_landen_steps + 1], c[max_landen_steps + 1];
+    a[0] = 1;
+    c[0] = m.k;
+    double b = m.kc;
+    int n = 0;
+    while (n < max_landen_steps && std::fabs(c[n]) > landen_tolerance * a[n]) {
+        a[n + 1] = (a[n] + b) / 2;
+        c[n + 1] = (a[n] - b) / 2;
+        b = std::sqrt(a[n] * b);
+        n++;
+    }
+    double phi = std::ldexp(a[n] * u, n), before = phi;
+    for (int i = n; i > 0; i--) {
+        before = phi;
+        phi = (phi + std::asin(c[i] / a[i] * std::sin(phi))) / 2;
+    }
+    const double sn = std::sin(phi), cn = std::cos(phi);
+    return {sn, cn, n == 0 ? 1.0 : cn / std::cos(before - phi)};
+}
+
+modulus modulus_of_nome(double log_q) {
+    const double log_qc = pi * pi / log_q;   // the complementary nome's log
+    if (log_q <= log_qc) return from_k(theta_ratio(log_q));
+    return from_kc(theta_ratio(log_qc));
+}
+
+double log_nome(const modulus &m) {
+    return -pi * complete_integral({m.kc, m.k}) / complete_integral(m);
+}

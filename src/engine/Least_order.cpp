@@ -1,0 +1,173 @@
+#include "engine/Least_order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Elliptic_functions.h"
+
+namespace {
+
+// 10^(a/10) - 1 without cancellation for small a.
+double power_excess(double db) { return std::expm1(db * std::log(10.0) / 10); }
+
+// The band-pass transformation's prototype frequency of w: |w^2 - w0^2| / (w B).
+double bandpass_omega(double w, double w0_squared, double width) {
+    return std::fabs(w * w - w0_squared) / (w * width);
+}
+
+}  // namespace
+
+prototype_requirement prototype_requirement_of(filter_class c, const filter_mask &m) {
+    prototype_requirement r{0, {m.pass[0], m.pass[1]}};
+    switch (c) {
+    case Lowpass:
+        r.omega_s = m.stop[0] / m.pass[0];
+        break;
+    case Highpass:
+        r.omega_s = m.pass[0] / m.stop[0];
+        break;
+    case Bandpass: {
+        const double w0_squared = m.pass[0] * m.pass[1];
+        const double width = m.pass[1] - m.pass[0];
+        r.omega_s = std::min(bandpass_omega(m.stop[0], w0_squared, width),
+                             bandpass_omega(m.stop[1], w0_squared, width));
+        break;
+    }
+    case Bandstop: {
+        // The band-stop transformation maps w to w B / |w0^2 - w^2|; with
+        // w0^2 = ws1 ws2 both stop edges map to B / (ws2 - ws1). Narrowing
+        // the pass edge on the side that limits reaches that symmetry, and
+        // narrowing further only lowers B.
+        const double symmetric = m.stop[0] * m.stop[1];
+        if (m.pass[0] * m.pass[1] > symmetric)
+            r.pass[1] = symmetric / m.pass[0];
+        else
+            r.pass[0] = symmetric / m.pass[1];
+        r.omega_s = (r.pass[1] - r.pass[0]) / (m.stop[1] - m.stop[0]);
+        break;
+    }
+    default:
+        r.omega_s = std::numeric_limits<double>::quiet_NaN();
+    }
+    return r;
+}
+
+// Degree equations (e.g. Daniels, Approximation Methods for Electronic Filter
+// Design, ch. 3-5), with G = (10^(As/10) - 1) / (10^(Ap/10) - 1):
+//   Butterworth                  n = log G / (2 log ws)
+//   Chebyshev, inverse Chebyshev n = acosh(sqrt G) / acosh(ws)
+//   elliptic                     n = K(k) K'(k1) / (K'(k) K(k1)), k = 1/ws, k1 = 1/sqrt G
+double exact_order(shape_class s, double ap_db, double as_db, double omega_s) {
+    const double g = power_excess(as_db) / power_excess(ap_db);
+    switch (s) {
+    case Butterworth:
+        return std::log(g) / (2 * std::log(omega_s));
+    case Chebyshev:
+    case InverseChebyshev:
+        return std::acosh(std::sqrt(g)) / std::acosh(omega_s);
+    case Elliptic: {
+        // k' = sqrt(ws^2 - 1) / ws and k1' = sqrt(1 - 1/G), both without cancellation.
+        const modulus k{1 / omega_s, std::sqrt((omega_s - 1) * (omega_s + 1)) / omega_s};
+        const modulus k1 = from_k(1 / std::sqrt(g));
+        const modulus k_complement{k.kc, k.k};
+        const modulus k1_complement{k1.kc, k1.k};
+        return complete_integral(k) * complete_integral(k1_complement) /
+               (complete_integral(k_complement) * complete_integral(k1));
+    }
+    default:
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+int least_order(shape_class s, double ap_db, double as_db, double omega_s) {
+    const double n = std::ceil(exact_order(s, ap_db, as_db, omega_s));
+    if (!(n <= max_mask_order)) return 0;
+    return std::max(1, static_cast<int>(n));
+}
+
+namespace {
+
+// log cosh x without overflow.
+double log_cosh(double x) { return x + std::log1p(std::exp(-2 * x)) - std::log(2.0); }
+
+// log q below which exp(log q / 2) would underflow; k = 4 sqrt(q) is then exact.
+constexpr double tiny_log_nome = -700;
+
+// The attenuation of a design at its design frequency.
+constexpr double design_point_db = 3;
+
+}  // namespace
+
+double log_excess_ratio(shape_class s, int n, double omega_s) {
+    switch (s) {
+    case Butterworth:
+        return 2 * n * std::log(omega_s);
+    case Chebyshev:
+    case InverseChebyshev:
+        return 2 * log_cosh(n * std::acosh(omega_s));
+    case Elliptic: {
+        // The degree equation for k1 = 1/sqrt(G): q(k1) = q(k)^n, k = 1/ws.
+        const modulus k{1 / omega_s, std::sqrt((omega_s - 1) * (omega_s + 1)) / omega_s};
+        const double log_q1 = n * log_nome(k);
+        const double log_k1 = log_q1 < tiny_log_nome ? std::log(4.0) + log_q1 / 2 : std::log(modulus_of_nome(log_q1).k);
+        return -2 * log_k1;
+    }
+    default:
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s) {
+    const double log_gp = std::log(power_excess(ap_db)), log_gs = std::log(power_excess(as_db));
+    const double log_gn = log_excess_ratio(s, n, omega_s);
+    const double gp = std::exp((log_gp + log_gs - log_gn) / 2);
+    const double log_gs_placed = (log_gp + log_gs + log_gn) / 2;
+    mask_placement p{};
+    p.ap_db = 10 * std::log1p(gp) / std::log(10.0);
+    // 10 log10(1 + G) = 10 log10 G + 10 log10(1 + 1/G)
+    p.as_db = 10 * (log_gs_placed + std::log1p(std::exp(-log_gs_placed))) / std::log(10.0);
+    // The designs' -3 dB point is where the characteristic function F has
+    // eps F = c3, 10 log10(1 + c3^2) = 3 dB.
+    const double c3 = std::sqrt(power_excess(design_point_db));
+    const double eps_p = std::sqrt(gp);
+    switch (s) {
+    case Butterworth:
+        // |H|^2 = 1 / (1 + c3^2 w^(2n)); gp = c3^2 (1/w3)^(2n) at the pass edge
+        p.w3 = std::pow(c3 * c3 / gp, 1.0 / (2 * n));
+        break;
+    case Chebyshev:
+        // The ripple ends at the pass edge; eps_p T_n(w3) = c3.
+        p.ripple_db = p.ap_db;
+        p.w3 = std::cosh(std::acosh(c3 / eps_p) / n);
+        break;
+    case InverseChebyshev: {
+        // The equiripple stop band starts at the stop edge; attenuation
+        // 10 log10(1 + Gs / T_n(ws / w)^2), so T_n(ws / w3) = sqrt(Gs) / c3.
+        p.stopband_db = p.as_db;
+        const double log_x = log_gs_placed / 2 - std::log(c3);
+        const double acosh_x = log_x + std::log1p(std::sqrt(-std::expm1(-2 * log_x)));
+        p.w3 = omega_s / std::cosh(acosh_x / n);
+        break;
+    }
+    case Elliptic: {
+        // Pass band to 1, stop band from 1/k = ws. In the transition band
+        // w = 1/dn(t K(k'), k') and R_n = 1/dn(t K(k1'), k1'), so eps_p R_n = c3
+        // where sn(t K(k1'), k1') = sqrt(1 - (eps_p / c3)^2) / k1'.
+        p.ripple_db = p.ap_db;
+        p.stopband_db = p.as_db;
+        // k1 = eps_p / eps_s of the placed ripple and attenuation
+        const double log_k1 = (std::log(gp) - log_gs_placed) / 2;
+        const modulus k1c = from_kc(std::exp(log_k1));   // k1' with its complement k1
+        const modulus kc = from_kc(1 / omega_s);          // k' with its complement k
+        const double r = eps_p / c3;
+        const double sn = std::min(1.0, std::sqrt((1 - r) * (1 + r)) / k1c.k);
+        const double t = incomplete_integral(std::asin(sn), k1c) / complete_integral(k1c);
+        p.w3 = 1 / jacobi_functions(t * complete_integral(kc), kc).dn;
+        break;
+    }
+    default:
+        p.w3 = std::numeric_limits<double>::quiet_NaN();
+    }
+    return p;
+}

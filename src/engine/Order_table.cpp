@@ -1,0 +1,544 @@
+#include "engine/Order_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+#include "engine/Calcs.h"
+#include "io/Constants.h"
+#include "engine/Elliptic_functions.h"
+#include "engine/Least_order.h"
+#include "engine/Prototypes.h"
+#include "engine/Zero_prototypes.h"
+
+const shape_class table_order[table_responses] = {Butterworth, Chebyshev, InverseChebyshev, Elliptic, Bessel};
+
+namespace {
+
+using cplx = std::complex<double>;
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// The limits the design checks put on a prototype's parameters.
+constexpr double least_ripple_db = 1e-5, largest_ripple_db = 100;
+constexpr double least_stopband_db = 3, largest_stopband_db = 300;
+constexpr double design_point_db = 3;
+// How far below a closed form's 3 dB point the normalisation's search starts.
+constexpr double hint_share = 0.98;
+
+// The far end of a band that reaches infinity, as a fraction of its edge's
+// reciprocal.
+constexpr double far_fraction = 1e-7;
+// Halvings of a bracket on a logarithmic scale.
+constexpr int halvings = 60;
+// The Bessel search's bracket of prototype frequencies, rad/s.
+constexpr double lowest_omega = 1e-6, highest_omega = 1e6;
+// How near equal a rebalanced design's two margins are, dB.
+constexpr double rebalance_tolerance_db = 1e-4;
+
+// A prototype as the program makes it: 3 dB below its peak at 1 rad/s,
+// with where its ripples lie (rad/s) and how deep (power ratios below the peak).
+struct prototype {
+    int poles = 0, zeros = 0;
+    cplx p[max_mask_order];
+    cplx z[max_mask_order];
+    double peak_over_dc = 1;            // the peak's power over the power at 0 rad/s
+    double trough = 1;                  // the pass band's troughs below the peak
+    double first_trough = inf;          // the lowest; 0 when at 0 rad/s, infinite for none
+    double stop_level = 0;              // the stop band's peaks below the peak; 0 for none
+    double last_stop_peak = 0;          // the highest, infinite when at infinity
+    double ripple_edge = 1;             // a Chebyshev's: where its ripple band ends
+};
+
+// The power gain |H(j w)|^2 up to a constant.
+double power(const prototype &h, double w) {
+    const cplx s(0.0, w);
+    double num = 1, den = 1;
+    for (int i = 0; i < h.zeros; i++) num *= std::norm(s - h.z[i]);
+    for (int i = 0; i < h.poles; i++) den *= std::norm(s - h.p[i]);
+    return num / den;
+}
+
+double db(double power_ratio) { return 10 * std::log10(power_ratio); }
+
+// The all-pole prototypes are normalised by the program's own search for
+// the 3 dB point.
+// w3_hint (rad/s, 0 for none): a point at most the 3 dB point that the gain
+// stays above up to.
+// Returns the rad/s every pole was divided by, 0 where the program refuses.
+double normalise(prototype &h, double w3_hint = 0) {
+    const double omega = normalising_omega(h.p, static_cast<unsigned>(h.poles), design_point_gain,
+                                           w3_hint * hint_share / two_pi);
+    if (!(omega > 0)) return 0;
+    for (int i = 0; i < h.poles; i++) h.p[i] /= omega;
+    h.first_trough /= omega;
+    h.ripple_edge /= omega;
+    return omega;
+}
+
+void sort_descending(cplx *v, int n) {
+    std::stable_sort(v, v + n, [](cplx a, cplx b) { return a.imag() > b.imag(); });
+}
+
+
+// The generator's prototype, with its stop-band peaks where T_n(ws / w) =
+// +-1, w = ws / cos(k pi / n) (ws its stop edge, cosh(acosh(sqrt(10^(As/10) - 1)
+// / sqrt(10^0.3 - 1)) / n)); the highest at infinity for an even order.
+void inverse_chebyshev(prototype &h, int n, double stopband_db) {
+    h.poles = n;
+    h.zeros = static_cast<int>(inverse_chebyshev_prototype(static_cast<unsigned>(n), stopband_db, h.p, h.z));
+    const double inverse_eps = std::sqrt(std::pow(10.0, stopband_db / 10) - 1);
+    const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
+    h.stop_level = 1 / (1 + inverse_eps * inverse_eps);
+    h.last_stop_peak = n % 2 ? ws / std::sin(pi / (2.0 * n)) : inf;
+}
+
+// The generator's prototype, with its pass-band troughs at sn((2i + 1) K / n)
+// and stop-band peaks at 1/k over them, both over w3; an even order's
+// lowest trough at 0, its highest peak at infinity.
+void elliptic(prototype &h, int n, double ripple_db, double stopband_db) {
+    unsigned zeros = 0;
+    const elliptic_scale e =
+        elliptic_prototype(static_cast<unsigned>(n), ripple_db, stopband_db, h.p, h.z, zeros);
+    h.poles = n;
+    h.zeros = static_cast<int>(zeros);
+    const double eps2_p = std::expm1(std::log(10.0) * ripple_db / 10);
+    h.trough = 1 / (1 + eps2_p);
+    h.stop_level = 1 / std::pow(10.0, stopband_db / 10);
+    if (n % 2) {
+        const double sn = jacobi_functions(e.K / n, from_k(e.k)).sn;
+        h.first_trough = sn / e.w3;
+        h.last_stop_peak = 1 / (e.k * sn * e.w3);
+    } else {
+        h.peak_over_dc = 1 + eps2_p;
+        h.first_trough = 0;
+        h.last_stop_peak = inf;
+    }
+}
+
+// The program's Chebyshev poles are those of the ripple eps' with
+// asinh(1/eps') = isinh(1/eps), its ripple band to 1 rad/s; troughs where
+// T_n = +-1, at cos(k pi / n), the lowest at 0 for an even order and at
+// sin(pi / 2n) for an odd one.
+// Returns the 3 dB point below the gain at 0 rad/s, or 0 when a trough
+// deeper than 3 dB comes first: eps'^2 T_n(w)^2 = (1 + eps'^2) 10^0.3 - 1
+// (even), 10^0.3 - 1 (odd).
+double chebyshev_ripple(prototype &h, int n, double ripple_db) {
+    const double inverse_eps = std::sinh(isinh(1 / std::sqrt(std::pow(10.0, ripple_db / 10) - 1)));
+    const double eps2 = 1 / (inverse_eps * inverse_eps);
+    h.trough = 1 / (1 + eps2);
+    if (n % 2) {
+        h.first_trough = std::sin(pi / (2.0 * n));
+    } else {
+        h.first_trough = 0;
+        h.peak_over_dc = 1 + eps2;
+    }
+    if (ripple_db > design_point_db) return 0;
+    const double t2 = (n % 2 ? 1 / minus_3_db_power() - 1 : h.peak_over_dc / minus_3_db_power() - 1) / eps2;
+    return std::cosh(std::acosh(std::sqrt(t2)) / n);
+}
+
+// The Bessel poles as TFilter::bessel lays them out (each pair, then the
+// real root or the last pair) and sorts them, not yet normalised.
+bool bessel_unnormalised(int n, prototype &h) {
+    cplx roots[(max_mask_order + 1) / 2];
+    if (!bessel_upper_roots(n, roots)) return false;
+    const int factors = (n - 1) / 2;
+    for (int k = 0; k < factors; k++) {
+        h.p[2 * k] = roots[k];
+        h.p[2 * k + 1] = std::conj(roots[k]);
+    }
+    h.p[2 * factors] = n % 2 ? cplx(roots[factors].real(), 0.0) : roots[factors];
+    if (n % 2 == 0) h.p[2 * factors + 1] = std::conj(roots[factors]);
+    h.poles = n;
+    sort_descending(h.p, n);
+    return true;
+}
+
+// Where an all-pole prototype with a monotonic fall is db below its gain at
+// 0: Newton's method on ln w for the attenuation in nepers of power,
+// d ln|H|^2 / d ln w = sum -2 w (w - omega) / (sigma^2 + (w - omega)^2),
+// kept within a shrinking bracket.
+constexpr int newton_steps = 60;
+constexpr double newton_tolerance = 1e-10;
+double attenuation_point(const prototype &h, double at_db) {
+    const double target = at_db * std::log(10.0) / 10;
+    // From the far asymptote |H|^2 = prod |p|^2 / w^2n.
+    double dc = 1;
+    for (int k = 0; k < h.poles; k++) dc *= std::norm(h.p[k]);
+    double lo = std::log(lowest_omega), hi = std::log(highest_omega);
+    double t = std::min(hi, std::max(lo, (std::log(dc) + std::log(std::expm1(target))) / (2 * h.poles)));
+    for (int i = 0; i < newton_steps; i++) {
+        const double w = std::exp(t);
+        double ratio = 1, slope = 0;
+        for (int k = 0; k < h.poles; k++) {
+            const double sigma2 = h.p[k].real() * h.p[k].real(), dw = w - h.p[k].imag();
+            const double d = sigma2 + dw * dw;
+            ratio *= d / (sigma2 + h.p[k].imag() * h.p[k].imag());
+            slope += 2 * w * dw / d;
+        }
+        const double f = std::log(ratio) - target;
+        (f < 0 ? lo : hi) = t;
+        double next = t - f / slope;
+        if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+        if (std::fabs(next - t) < newton_tolerance) return std::exp(next);
+        t = next;
+    }
+    return std::exp(t);
+}
+
+// The highest prototype order the program designs for the class.
+int highest_order(filter_class c) {
+    const int slots = c == Bandpass || c == Bandstop ? max_poles / 2 : max_poles;
+    return std::min(slots, max_mask_order);
+}
+
+// The program's prototype of a design, or false where it refuses the
+// design's parameters.
+bool program_prototype(filter_class c, const design_point &d, prototype &h) {
+    const int n = d.order;
+    if (n < 1 || n > highest_order(c)) return false;
+    switch (d.shape) {
+    case Butterworth:
+        h.poles = n;
+        butterworth_poles(static_cast<unsigned>(n), h.p);
+        // |H|^2 = 1 / (1 + w^2n)
+        return normalise(h, std::pow(1 / minus_3_db_power() - 1, 1.0 / (2 * n))) > 0;
+    case Chebyshev:
+        if (!(d.ripple_db >= least_ripple_db && d.ripple_db <= largest_ripple_db)) return false;
+        h.poles = n;
+        chebyshev_poles(static_cast<unsigned>(n), d.ripple_db, h.p);
+        return normalise(h, chebyshev_ripple(h, n, d.ripple_db)) > 0;
+    case Bessel:
+        return bessel_unnormalised(n, h) && normalise(h, attenuation_point(h, design_point_db)) > 0;
+    case InverseChebyshev:
+        if (!(d.stopband_db > least_stopband_db && d.stopband_db <= largest_stopband_db)) return false;
+        inverse_chebyshev(h, n, d.stopband_db);
+        return true;
+    case Elliptic:
+        if (!(d.stopband_db > least_stopband_db && d.stopband_db <= largest_stopband_db)) return false;
+        if (!(d.ripple_db >= least_ripple_db && d.ripple_db < design_point_db && d.stopband_db > d.ripple_db))
+            return false;
+        elliptic(h, n, d.ripple_db, d.stopband_db);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The class's map from a frequency in Hz to the prototype's rad/s, and back
+// on the side (below or above a band's centre) of a given frequency.
+struct frequency_map {
+    filter_class c;
+    double f0, bw;
+    double to_prototype(double f) const {
+        switch (c) {
+        case Lowpass: return f / f0;
+        case Highpass: return f0 / f;
+        case Bandpass: return std::fabs(f * f - f0 * f0) / (f * bw);
+        default: return f * bw / std::fabs(f0 * f0 - f * f);
+        }
+    }
+    double to_hz(double w, double side) const {
+        const bool upper = side > f0;
+        switch (c) {
+        case Lowpass: return w * f0;
+        case Highpass: return f0 / w;
+        case Bandpass: {
+            const double h = w * bw / 2;
+            return (upper ? h : -h) + std::sqrt(h * h + f0 * f0);
+        }
+        default: {
+            if (!(w > 0)) return upper ? std::numeric_limits<double>::infinity() : 0.0;
+            const double h = bw / (2 * w);
+            return (upper ? h : -h) + std::sqrt(h * h + f0 * f0);
+        }
+        }
+    }
+};
+
+// The design's poles, normalised to its f0 = 1: the class's transformation
+// of the prototype's.
+int design_poles(filter_class c, const prototype &h, double relative_bw, cplx *out) {
+    int count = 0;
+    for (int i = 0; i < h.poles; i++) {
+        cplx p = h.p[i];
+        if (c == Highpass || c == Bandstop) p = 1.0 / p;
+        if (c == Lowpass || c == Highpass) {
+            out[count++] = p;
+            continue;
+        }
+        // s^2 - p b s + 1 = 0
+        const cplx pb = p * relative_bw, root = std::sqrt(pb * pb - 4.0);
+        out[count++] = (pb + root) / 2.0;
+        out[count++] = (pb - root) / 2.0;
+    }
+    return count;
+}
+
+// The group delay of poles at w: sum of -sigma / (sigma^2 + (w - omega)^2);
+// zeros on the j w axis add none.
+double group_delay(const cplx *p, int n, double w) {
+    double t = 0;
+    for (int i = 0; i < n; i++) {
+        const double dw = w - p[i].imag();
+        t += -p[i].real() / (p[i].real() * p[i].real() + dw * dw);
+    }
+    return t;
+}
+
+constexpr int delay_samples = 16;
+
+double delay_spread_pct(filter_class c, const prototype &h, const frequency_map &map, const filter_mask &m) {
+    cplx p[2 * max_mask_order];
+    const int n = design_poles(c, h, map.bw / map.f0, p);
+    double lo = std::numeric_limits<double>::infinity(), hi = 0;
+    const auto sample = [&](double w) {
+        const double t = group_delay(p, n, w);
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    };
+    // Over [a, b] in the design's frequency relative to f0; b infinite as 1/t.
+    const auto band = [&](double a, double b) {
+        for (int i = 0; i <= delay_samples; i++) {
+            const double u = static_cast<double>(i) / delay_samples;
+            sample(std::isfinite(b) ? a + (b - a) * u : a / std::max(u, far_fraction));
+        }
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    double reference = 0;
+    switch (c) {
+    case Lowpass:
+        band(0, m.pass[0] / map.f0);
+        reference = group_delay(p, n, 0);
+        break;
+    case Highpass:
+        band(m.pass[0] / map.f0, inf);
+        reference = hi;
+        break;
+    case Bandpass:
+        band(m.pass[0] / map.f0, m.pass[1] / map.f0);
+        reference = group_delay(p, n, 1);
+        break;
+    default:
+        band(0, m.pass[0] / map.f0);
+        band(m.pass[1] / map.f0, inf);
+        reference = group_delay(p, n, 0);
+    }
+    return 100 * (hi - lo) / reference;
+}
+
+struct band_edges {
+    double pass_w, pass_side;   // the prototype's pass edge and the Hz it comes from
+    double stop_w, stop_side;
+};
+
+band_edges edges_of(filter_class c, const frequency_map &map, const filter_mask &m) {
+    const int n = mask_edges(c);
+    band_edges e{0, m.pass[0], std::numeric_limits<double>::infinity(), m.stop[0]};
+    for (int i = 0; i < n; i++) {
+        const double wp = map.to_prototype(m.pass[i]), ws = map.to_prototype(m.stop[i]);
+        if (wp > e.pass_w) e.pass_w = wp, e.pass_side = m.pass[i];
+        if (ws < e.stop_w) e.stop_w = ws, e.stop_side = m.stop[i];
+    }
+    return e;
+}
+
+mask_verdict judge_prototype(filter_class c, const prototype &h, const frequency_map &map, const filter_mask &m) {
+    mask_verdict v{};
+    v.designable = true;
+    const band_edges e = edges_of(c, map, m);
+    const double peak = power(h, 0) * h.peak_over_dc;
+    // The pass band's worst point is its edge or a trough within it, the
+    // stop band's its edge or a peak beyond it.
+    double pass_db = db(peak / power(h, e.pass_w)), pass_w = e.pass_w;
+    if (e.pass_w >= h.first_trough && -db(h.trough) > pass_db) pass_db = -db(h.trough), pass_w = h.first_trough;
+    double stop_db = db(peak / power(h, e.stop_w)), stop_w = e.stop_w;
+    if (h.stop_level > 0 && e.stop_w <= h.last_stop_peak && -db(h.stop_level) < stop_db) {
+        stop_db = -db(h.stop_level);
+        if (std::isfinite(h.last_stop_peak)) stop_w = h.last_stop_peak;
+    }
+    v.margin_pass_db = m.ap_db - pass_db;
+    v.margin_stop_db = stop_db - m.as_db;
+    v.worst_pass_hz = map.to_hz(pass_w, e.pass_side);
+    v.worst_stop_hz = map.to_hz(stop_w, e.stop_side);
+    v.delay_pct = delay_spread_pct(c, h, map, m);
+    return v;
+}
+
+// An odd band class's real pole sigma must give one section (see the design
+// checks): bw <= 2 f / |sigma| for a band-pass, 2 f |sigma| for a band-stop.
+constexpr double bandwidth_margin = 1e-6;
+bool band_fits(filter_class c, const prototype &h, const design_point &d) {
+    if ((c != Bandpass && c != Bandstop) || h.poles % 2 == 0) return true;
+    double sigma = 0;
+    for (int i = 0; i < h.poles; i++)
+        if (h.p[i].imag() == 0) sigma = std::fabs(h.p[i].real());
+    const double widest = c == Bandpass ? 2 * d.freq / sigma : 2 * d.freq * sigma;
+    return d.bandwidth <= widest * (1 - bandwidth_margin);
+}
+
+frequency_map map_of(filter_class c, const design_point &d) { return {c, d.freq, d.bandwidth}; }
+
+// The design frequency and bandwidth that put the prototype's -3 dB point
+// w3 times the pass edge (a band-stop's edges narrowed as the requirement
+// has them).
+void place(filter_class c, const prototype_requirement &r, double w3, design_point &d) {
+    switch (c) {
+    case Lowpass: d.freq = r.pass[0] * w3; break;
+    case Highpass: d.freq = r.pass[0] / w3; break;
+    case Bandpass:
+        d.freq = std::sqrt(r.pass[0] * r.pass[1]);
+        d.bandwidth = (r.pass[1] - r.pass[0]) * w3;
+        break;
+    default:
+        d.freq = std::sqrt(r.pass[0] * r.pass[1]);
+        d.bandwidth = (r.pass[1] - r.pass[0]) / w3;
+    }
+}
+
+// The op-amp and discrete circuits build no stage with a notch: the
+// responses with zeros, and every band-stop, are designed but not realised.
+bool builds(circuit_class, filter_class c, shape_class s) {
+    return c != Bandstop && s != InverseChebyshev && s != Elliptic;
+}
+
+int opamps_of(circuit_class k, filter_class c, int order) {
+    if (k == ZDomain) return 0;
+    const int poles = c == Bandpass || c == Bandstop ? 2 * order : order;
+    return poles / 2;   // one per second-order stage; the odd order's lag is passive
+}
+
+// The program's own prototype can miss the closed forms' placement by a
+// little (its asinh to 1e-3, its 3 dB point by interpolation): with slack
+// left in one band, the 3 dB point moves until both margins are equal.
+constexpr double rebalance_span = 1.1;
+void rebalance(filter_class c, const prototype_requirement &r, const prototype &h, double w3, const filter_mask &m,
+               design_point &d, mask_verdict &v) {
+    double lo = w3 / rebalance_span, hi = w3 * rebalance_span;   // the pass margin grows with w3
+    design_point t = d;
+    for (int i = 0; i < halvings; i++) {
+        const double mid = std::sqrt(lo * hi);
+        place(c, r, mid, t);
+        if (!band_fits(c, h, t)) break;
+        const mask_verdict u = judge_prototype(c, h, map_of(c, t), m);
+        (u.margin_pass_db < u.margin_stop_db ? lo : hi) = mid;
+        if (u.meets() && std::fabs(u.margin_pass_db - u.margin_stop_db) < rebalance_tolerance_db) break;
+    }
+    place(c, r, std::sqrt(lo * hi), t);
+    if (!band_fits(c, h, t)) return;
+    const mask_verdict u = judge_prototype(c, h, map_of(c, t), m);
+    if (!u.meets()) return;
+    d = t;
+    v = u;
+}
+
+order_row row_by_degree(filter_class c, shape_class s, const filter_mask &m, const prototype_requirement &r) {
+    order_row row{};
+    row.design.shape = s;
+    const int least = least_order(s, m.ap_db, m.as_db, r.omega_s);
+    if (least == 0) return row;
+    for (int n = least; n <= std::min(least + 1, highest_order(c)); n++) {
+        const mask_placement p = place_in_mask(s, n, m.ap_db, m.as_db, r.omega_s);
+        design_point d{s, n, 0, 0, p.ripple_db, p.stopband_db};
+        prototype h;
+        if (!program_prototype(c, d, h)) continue;
+        // A Chebyshev's ripple band ends at the pass edge: where the program's
+        // own poles put it, not the closed form's.
+        const double w3 = s == Chebyshev ? 1 / h.ripple_edge : p.w3;
+        place(c, r, w3, d);
+        if (!band_fits(c, h, d)) continue;
+        mask_verdict v = judge_prototype(c, h, map_of(c, d), m);
+        if (!v.meets() && v.margin_pass_db + v.margin_stop_db >= 0) rebalance(c, r, h, w3, m, d, v);
+        if (!v.meets()) continue;
+        row.design = d;
+        row.raised = n > least;
+        row.verdict = v;
+        return row;
+    }
+    row.design.order = 0;
+    return row;
+}
+
+// The largest x in [lo, hi] with ok(x), ok falling from true to false,
+// halving on a logarithmic scale; lo when none.
+template <class Ok> double last_true(Ok ok, double lo, double hi) {
+    for (int i = 0; i < halvings; i++) {
+        const double mid = std::sqrt(lo * hi);
+        (ok(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// Bessel: for each order, the prototype pass edge x (the pass edge at x
+// rad/s, the stop edge at x omega_s) must have A(x) <= Ap, A(x ws) >= As
+// and the delay spread within its limit; the attenuation rises and the
+// delay flattens monotonically, so each bound is one root, found on the
+// prototype before its normalisation (which only scales x). The design
+// takes the geometric mean of the bounds.
+order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requirement &r) {
+    order_row row{};
+    row.design.shape = Bessel;
+    for (int n = 1; n <= highest_order(c); n++) {
+        prototype h;
+        if (!bessel_unnormalised(n, h)) continue;
+        const double xp = attenuation_point(h, m.ap_db);
+        // The stop edge at xp ws must already be As down for any x to serve.
+        if (!(db(power(h, 0) / power(h, xp * r.omega_s)) >= m.as_db)) continue;
+        const double xs = std::min(xp, attenuation_point(h, m.as_db) / r.omega_s);
+        const double omega = normalise(h, attenuation_point(h, design_point_db));
+        if (!(omega > 0)) continue;
+        double lo = xs / omega, hi = xp / omega;
+        design_point d{Bessel, n, 0, 0, 0, 0};
+        if (m.delay_pct > 0) {
+            // A low-pass Bessel's delay falls monotonically from 0 rad/s.
+            const double dc_delay = group_delay(h.p, h.poles, 0);
+            const auto flat = [&](double x) {
+                if (c == Lowpass) return 100 * (1 - group_delay(h.p, h.poles, x) / dc_delay) <= m.delay_pct;
+                design_point t = d;
+                place(c, r, 1 / x, t);
+                return delay_spread_pct(c, h, map_of(c, t), m) <= m.delay_pct;
+            };
+            if (!flat(lo)) continue;
+            if (!flat(hi)) hi = last_true(flat, lo, hi);
+        }
+        place(c, r, 1 / std::sqrt(lo * hi), d);
+        if (!band_fits(c, h, d)) continue;
+        const mask_verdict v = judge_prototype(c, h, map_of(c, d), m);
+        if (!v.meets() || (m.delay_pct > 0 && !(v.delay_pct <= m.delay_pct))) continue;
+        row.design = d;
+        row.verdict = v;
+        return row;
+    }
+    return row;
+}
+
+}  // namespace
+
+mask_verdict judge_design(filter_class c, const design_point &d, const filter_mask &m) {
+    prototype h;
+    if (!program_prototype(c, d, h) || !band_fits(c, h, d)) return mask_verdict{};
+    return judge_prototype(c, h, map_of(c, d), m);
+}
+
+order_table make_order_table(filter_class c, circuit_class k, const filter_mask &m) {
+    order_table t{};
+    t.chosen = -1;
+    const prototype_requirement r = prototype_requirement_of(c, m);
+    // The least order, ties by the flattest delay; a row the circuit builds
+    // before one it does not.
+    const auto better = [&](const order_row &a, const order_row &b) {
+        if ((a.opamps >= 0) != (b.opamps >= 0)) return a.opamps >= 0;
+        if (a.design.order != b.design.order) return a.design.order < b.design.order;
+        return a.verdict.delay_pct < b.verdict.delay_pct;
+    };
+    for (int i = 0; i < table_responses; i++) {
+        const shape_class s = table_order[i];
+        order_row &row = t.rows[i];
+        row = s == Bessel ? bessel_row(c, m, r) : row_by_degree(c, s, m, r);
+        if (row.design.order == 0) continue;
+        row.opamps = builds(k, c, s) ? opamps_of(k, c, row.design.order) : -1;
+        if (t.chosen < 0 || better(row, t.rows[t.chosen])) t.chosen = i;
+    }
+    return t;
+}

@@ -1,0 +1,13 @@
+#ifndef TARNWICK_STEP_EXACT_FILE_H
+#define TARNWICK_STEP_EXACT_FILE_H
+
+#include <string>
+
+#include "engine/Calcs.h"
+
+// The true step response in closed form on the simulated one's time grid,
+// written to "step_exact.csv" in the layout of "step.csv". Returns the file's warning
+// line when it could not be written, else "".
+std::string write_exact_step(const TFilter &f);
+
+#endif

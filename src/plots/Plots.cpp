@@ -1,0 +1,504 @@
+#include "plots/Plots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "plots/Digital_plots.h"
+#include "engine/Log_response.h"
+#include "io/Engineering_format.h"
+#include "plots/Mask_shading.h"
+#include "plots/Plot_frame.h"
+#include "engine/Step_figures.h"
+
+using namespace plot;
+
+namespace {
+
+constexpr rgb dark_grid{0.2, 0.2, 0.3}, dark_labels{0.7, 0.7, 0.85};
+constexpr rgb pole_grid{0.44, 0.44, 0.72}, pole_labels{0.1, 0.1, 0.25};
+
+constexpr style pole_style{{0.5, 0.5, 0.8}, black, false, false, 0.25, pole_grid, pole_labels};
+constexpr style step_style{black, curve_ink, true, false, 0.2, dark_grid, dark_labels};
+constexpr style bode_style{black, curve_ink, false, true, 0.2, dark_grid, dark_labels};
+
+constexpr double pole_label_font_size = 0.2;
+constexpr int linear_tick_count = 5;
+
+// y of a gain on the Bode plot: half a decade per 0.3 of the height; a gain
+// of 0 has no logarithm and sits on the bottom edge.
+double bode_y(const frame &f, double g) { return g > 0 ? f.yy + 0.5 * std::log10(g) * 0.6 * f.height : f.clip_y2; }
+
+// The slider's cursor; vertical bar from yc - half to yc + half.
+void cursor_cross(cairo_t *cr, const frame &f, double xc, double yc, double half) {
+    line(cr, xc - 0.04 * f.width, yc, xc + 0.04 * f.width, yc);
+    line(cr, xc, yc - half, xc, yc + half);
+}
+
+int cursor_index(cursor_position at) { return static_cast<int>(at); }
+
+double cursor_x(const frame &f, cursor_position at) { return f.left + at * f.width / 1000; }
+
+// ---------------------------------------------------------------- scales
+
+// Grid, ticks and labels along the bottom edge for values at user x.
+void bottom_scale(cairo_t *cr, layout &l, const style &s, const std::vector<double> &values,
+                  const std::vector<double> &xs, const char *unit) {
+    vertical_grid(cr, s, l.area(), xs);
+    for (size_t i = 0; i < xs.size(); i++)
+        place_centred(l, plot_mark::tick_label, tick_label(values[i], unit), xs[i], l.area().clip_y2 - bottom_label_lift);
+}
+
+void left_scale(cairo_t *cr, layout &l, const style &s, const std::vector<std::string> &labels,
+                const std::vector<double> &ys, double axis_x) {
+    horizontal_grid(cr, s, l.area(), ys, axis_x);
+    for (size_t i = 0; i < ys.size(); i++)
+        place_line_label(l, labels[i], axis_x + side_label_gap, ys[i]);
+}
+
+void draw_scale_labels(cairo_t *cr, const layout &l, const style &s) {
+    cairo_save(cr);
+    set_ink(cr, s.labels);
+    cairo_set_font_size(cr, label_font_size);
+    draw_labels(cr, l, plot_mark::tick_label);
+    draw_labels(cr, l, plot_mark::caption);
+    cairo_restore(cr);
+}
+
+// The read-out lines go into the layout before the scales, which keep clear
+// of them; the first is drawn where and when the plot always drew it, the
+// further ones with the scales, under what the plot always drew.
+void add_readouts(cairo_t *cr, layout &l, const frame &f, const std::string &first, const std::vector<std::string> &further) {
+    cairo_save(cr);
+    cairo_set_font_size(cr, readout_font_size);
+    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
+    for (size_t i = 0; i < further.size(); i++)
+        l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + (i + 1) * second_line_gap, further[i]), further[i]);
+    cairo_restore(cr);
+}
+
+void draw_further_readouts(cairo_t *cr, const frame &f, rgb ink, const std::vector<std::string> &further) {
+    cairo_save(cr);
+    cairo_set_font_size(cr, readout_font_size);
+    set_ink(cr, ink);
+    for (size_t i = 0; i < further.size(); i++)
+        show_text_at(cr, f.left, readout_y(f) + (i + 1) * second_line_gap, further[i].c_str());
+    cairo_restore(cr);
+}
+
+std::string decibels(double gain) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f dB", 20 * std::log10(gain));
+    return text;
+}
+
+// ---------------------------------------------------------------- pole plot
+
+std::string pole_text(std::complex<double> p) {
+    std::string im = engineering(std::fabs(p.imag()), "");
+    return engineering(p.real(), "") + (p.imag() < 0 ? " - i*" : " + i*") + im;
+}
+
+// One scale on both axes, so that a circle of poles stays a circle: the
+// smaller of the two that put -xyscale at half the width left of the
+// imaginary axis and +-xyscale at the top and bottom edges.
+struct pole_geometry {
+    double ox, oy;        // the origin
+    double per_unit;      // user units per rad/s
+};
+
+pole_geometry pole_geometry_of(const frame &f, double xyscale) {
+    return {f.left + 0.9 * f.width, f.clip_y1 + 0.5 * f.height, 0.5 * std::min(f.width, f.height) / xyscale};
+}
+
+// The imaginary part grows upward.
+std::complex<double> pole_position(const pole_geometry &g, std::complex<double> p) {
+    return {g.ox + g.per_unit * p.real(), g.oy - g.per_unit * p.imag()};
+}
+
+// Beside the cross: right, left, then above and below either side, then
+// further up or down on the left, where a cluster of poles has room.
+// Places that leave both axes, through (axis_x, axis_y), out of the text come first.
+void place_pole_label(layout &l, const frame &f, double xx, double yy, double axis_x, double axis_y,
+                      const std::string &text) {
+    double w = l.text_width(text), cx = 0.025 * f.width + 0.06, cy = 0.025 * f.height;
+    double mid = yy + 0.07, below = yy + cy + 0.2, above = yy - cy - 0.06;
+    // On the real axis: beside the cross, just above or just below the axis.
+    std::vector<std::pair<double, double>> starts = {{xx + cx, mid}, {xx + cx, yy - 0.05}, {xx + cx, yy + 0.2},
+                                                     {xx - cx - w, mid}, {xx + cx, below},
+                                                     {xx + cx, above}, {xx - cx - w, below}, {xx - cx - w, above},
+                                                     {xx - w / 2, below}, {xx - w / 2, above}};
+    for (int rows = 1; rows <= 4; rows++)
+        for (int side : {1, -1}) starts.push_back({xx - cx - w, mid + side * rows * 0.25});
+    const plot_box origin = l.user_box(axis_x, axis_y, axis_x, axis_y);
+    std::stable_partition(starts.begin(), starts.end(), [&](const std::pair<double, double> &s) {
+        const plot_box b = l.text_box(s.first, s.second, text);
+        return !(b.x0 < origin.x0 && origin.x0 < b.x1) && !(b.y0 < origin.y0 && origin.y0 < b.y1);
+    });
+    l.place(plot_mark::pole_label, text, starts);
+}
+
+void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g) {
+    if (!(g.per_unit > 0) || !std::isfinite(g.per_unit)) return;
+    std::vector<double> re = linear_ticks((f.clip_x1 - g.ox) / g.per_unit, (f.clip_x2 - g.ox) / g.per_unit, linear_tick_count), xs;
+    for (double v : re) xs.push_back(g.ox + v * g.per_unit);
+    bottom_scale(cr, l, pole_style, re, xs, "rad/s");
+
+    std::vector<double> im = linear_ticks((g.oy - f.clip_y2) / g.per_unit, (g.oy - f.clip_y1) / g.per_unit, linear_tick_count), ys;
+    for (double v : im) ys.push_back(g.oy - v * g.per_unit);
+    horizontal_grid(cr, pole_style, f, ys, g.ox);
+    double right = f.clip_x2 - 0.04;
+    l.place(plot_mark::caption, "rad/s", {{right - l.text_width("rad/s"), f.clip_y1 + 0.2}});
+    for (size_t i = 0; i < im.size(); i++)
+        if (im[i] != 0) {
+            const std::string text = tick_label(im[i], "");
+            place_line_label(l, text, right - l.text_width(text), ys[i]);
+        }
+}
+
+// ---------------------------------------------------------------- step plot
+
+struct step_layout {
+    double yy, g;    // zero line, fraction of the height per unit of response
+};
+
+step_layout step_layout_for(const frame &f, filter_class fclass) {
+    switch (fclass) {
+    case Highpass: return {0.4 * f.clip_y1 + 0.6 * f.clip_y2, 0.5};
+    case Bandpass: return {0.5 * f.clip_y1 + 0.5 * f.clip_y2, 0.4};
+    default: return {0.2 * f.clip_y1 + 0.8 * f.clip_y2, 0.6};
+    }
+}
+
+// The digital filter's magnitude over the analog curve, from 0 to fs/2 or
+// the axis' end, and a mark at fs/2 when it falls inside the axis.
+void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d) {
+    std::vector<plot_point> points;
+    for (const frequency_point &p : digital_magnitude_curve(d.digital, d.fmax, grid_points))
+        points.push_back({f.left + p.f * f.width / d.fmax, bode_y(f, p.gain)});
+    paint_digital_curve(cr, points, line_width);
+    const double nyquist = d.digital.samplingfreq / 2;
+    if (nyquist < d.fmax) {
+        const double x = f.left + nyquist * f.width / d.fmax;
+        paint_digital_curve(cr, {{x, f.yy - 0.05 * f.height}, {x, f.yy + 0.05 * f.height}}, line_width);
+    }
+}
+
+// The digital step response at the sampling instants, scaled as the analog one.
+void draw_digital_step(cairo_t *cr, const frame &f, const step_layout &s, const TFilter &d) {
+    std::vector<plot_point> points;
+    for (const time_point &p : digital_step_samples(d.digital, d.tmax))
+        points.push_back({f.left + p.t * f.width / d.tmax, s.yy - s.g * p.value * f.height});
+    paint_digital_samples(cr, points, 2 * line_width);
+}
+
+void step_scales(cairo_t *cr, layout &l, const frame &f, const step_layout &s, double tmax) {
+    std::vector<double> ts = linear_ticks(0, (f.clip_x2 - f.left) / f.width * tmax, linear_tick_count), xs;
+    for (double t : ts) xs.push_back(f.left + t / tmax * f.width);
+    bottom_scale(cr, l, step_style, ts, xs, "s");
+
+    std::vector<double> vs = linear_ticks((s.yy - f.clip_y2) / (s.g * f.height), (s.yy - f.clip_y1) / (s.g * f.height), 6), ys;
+    std::vector<std::string> labels;
+    for (double v : vs) {
+        ys.push_back(s.yy - s.g * v * f.height);
+        labels.push_back(significant(v, 3));
+    }
+    left_scale(cr, l, step_style, labels, ys, f.left);
+}
+
+constexpr const char *normalised_caption = "normalised to the peak";
+
+// The true response's value at t, and its figures: the overshoot (a
+// band-pass: its peak) and the settling time.
+std::vector<std::string> true_step_lines(const TFilter &d, double t, double value) {
+    const step_figures &s = d.step_view.figures;
+    std::string figures;
+    if (d.fclass == Bandpass) {
+        if (std::isfinite(s.peak)) figures = "peak " + significant(s.peak, 4) + " at " + engineering(s.peak_time, "s");
+    } else if (std::isfinite(s.overshoot)) {
+        figures = "overshoot " + significant(100 * s.overshoot, 3) + " %";
+    }
+    if (std::isfinite(s.settling_time))
+        figures += (figures.empty() ? "" : ", ") + std::string("1 % settling ") + engineering(s.settling_time, "s");
+    return {"t = " + engineering(t, "s") + ", f(t) = " + significant(value, 4), figures};
+}
+
+// `values` on the record's time grid; the simulated ones are divided by
+// their peak, which the axis says, the true ones are drawn to fit: their
+// largest magnitude where the simulated peak lies.
+plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at,
+                             const double *values, bool normalised, const plot_options &options) {
+    c_numbers numbers;
+    frame f = set_up(cr, step_style, area);
+    step_layout s = step_layout_for(f, d.fclass);
+    const step_layout digital = s;    // the digital samples are divided by their peak
+    if (!normalised) {
+        double largest = 0;
+        for (int i = 0; i < grid_points; i++) largest = std::max(largest, std::fabs(values[i]));
+        if (largest > 0 && std::isfinite(largest)) s.g /= largest;
+    }
+    layout l(cr, f);
+    double v = values[cursor_index(at)], t = at * d.tmax / 1000;
+    char text[96];
+    std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", t, v);
+    if (options.scales) {
+        // The true value at the cursor's sample, as the first line reads it.
+        const std::vector<double> &truth = d.step_view.values;
+        const std::vector<std::string> further =
+            truth.size() == grid_points ? true_step_lines(d, t, truth[cursor_index(at)]) : std::vector<std::string>{};
+        add_readouts(cr, l, f, text, further);
+        cairo_save(cr);
+        cairo_set_font_size(cr, label_font_size);
+        if (normalised) {
+            const double w = l.text_width(normalised_caption), right = f.clip_x2 - 0.04 - w;
+            l.place(plot_mark::caption, normalised_caption,
+                    {{right, f.clip_y1 + 0.2}, {right, readout_y(f) + 3 * second_line_gap}});
+        }
+        step_scales(cr, l, f, s, d.tmax);
+        cairo_restore(cr);
+        draw_scale_labels(cr, l, step_style);
+        draw_further_readouts(cr, f, white, further);
+    }
+
+    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
+    line(cr, f.left, s.yy, f.clip_x2, s.yy);
+    cairo_stroke(cr);
+
+    auto curve = [&](const double *y) {
+        grid_curve(cr, f, y, [&](double v) { return s.yy - s.g * v * f.height; });
+    };
+    curve(values);
+    if (d.digital.count > 0) draw_digital_step(cr, f, digital, d);
+    for (const sampled_curve &c : options.more_steps) {
+        cairo_save(cr);
+        set_ink(cr, c.ink);
+        curve(c.values.data());
+        cairo_restore(cr);
+    }
+
+    cursor_cross(cr, f, cursor_x(f, at), s.yy - s.g * v * f.height, 0.05 * f.height);
+    cairo_stroke(cr);
+
+    cairo_set_font_size(cr, readout_font_size);
+    set_ink(cr, white);
+    show_text_at(cr, f.left, readout_y(f), text);
+    cairo_stroke(cr);
+    return l.items();
+}
+
+}  // namespace
+
+namespace {
+
+bool has_origin_zero(const TFilter &d) {
+    for (unsigned i = 0; i < d.zeroes; i++)
+        if (d.st[i].zero == 0.0) return true;
+    return false;
+}
+
+// The zeros off the origin (the notches' +-j wz), each a circle at its place.
+void draw_axis_zeros(cairo_t *cr, const pole_geometry &g, const TFilter &d, double r) {
+    for (unsigned i = 0; i < d.zeroes; i++) {
+        if (d.st[i].zero == 0.0) continue;
+        const std::complex<double> at = pole_position(g, d.st[i].zero);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, at.real(), at.imag(), r, 0, 2 * M_PI);
+    }
+}
+
+}  // namespace
+
+double scale(const TFilter &f) {
+    double extent = 0;
+    for (unsigned i = 0; i < f.poles; i++) {
+        if (-f.st[i].pole.real() > extent) extent = -f.st[i].pole.real();
+        if (f.st[i].pole.imag() > extent) extent = f.st[i].pole.imag();
+    }
+    for (unsigned i = 0; i < f.zeroes; i++)
+        if (f.st[i].zero.imag() > extent) extent = f.st[i].zero.imag();
+    return extent * 4.0 / 3.0;
+}
+
+plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_position, const plot_options &options) {
+    c_numbers numbers;
+    frame f = set_up(cr, pole_style, area);
+    layout l(cr, f);
+    const pole_geometry g = pole_geometry_of(f, scale(d));
+
+    // The stage list down the left side, then the crosses, the zero count,
+    // the pole labels beside their crosses and last the scales: each keeps
+    // clear of what came before it.
+    std::vector<std::string> rows;
+    for (unsigned i = 0; i < d.poles / 2; i++) {
+        char q[32];
+        std::snprintf(q, sizeof q, "%0.2f", d.st[i].q);
+        rows.push_back("T = " + engineering(d.st[i].T, "s") + " q = " + q + " ");
+    }
+    if (d.poles % 2 == 1) rows.push_back("Tau = " + engineering(-d.tau, "s") + " ");
+    for (unsigned row = 0; row < rows.size(); row++) {
+        double x = f.left + 0.025 * f.width, y = (row + 1) * f.height / 20;
+        l.add(plot_mark::stage_row, l.text_box(x, y, rows[row]), rows[row], x, y);
+    }
+    std::vector<std::complex<double>> at;
+    for (unsigned i = 0; i < d.poles; i++) {
+        at.push_back(pole_position(g, d.st[i].pole));
+        double xx = at.back().real(), yy = at.back().imag();
+        l.add(plot_mark::cross, l.user_box(xx - 0.025 * f.width, yy - 0.025 * f.height, xx + 0.025 * f.width, yy + 0.025 * f.height), "");
+    }
+    char zeroes[32];
+    std::snprintf(zeroes, sizeof zeroes, "%d zeroes", static_cast<int>(d.zeroes));
+    double zx = f.left + 0.8 * f.width, zy = g.oy - 0.025 * f.width, r = 0.025 * f.width;
+    if (d.zeroes != 0) {
+        l.add(plot_mark::zero_count, l.text_box(zx, zy, zeroes), zeroes, zx, zy);
+        if (has_origin_zero(d)) l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
+    }
+    cairo_set_font_size(cr, pole_label_font_size);
+    for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), g.ox, g.oy, pole_text(d.st[i].pole));
+    if (options.scales) {
+        cairo_set_font_size(cr, label_font_size);
+        pole_scales(cr, l, f, g);
+        draw_scale_labels(cr, l, pole_style);
+    }
+    cairo_set_font_size(cr, pole_style.font_size);
+
+    line(cr, f.left + 0.9 * f.width, f.clip_y1, f.left + 0.9 * f.width, f.clip_y2);
+    line(cr, f.left, f.clip_y1 + 0.5 * f.height, f.left + f.width, f.clip_y1 + 0.5 * f.height);
+    cairo_stroke(cr);
+
+    for (unsigned i = 0; i < d.poles; i++) {
+        double xx = at[i].real(), yy = at[i].imag();
+        line(cr, xx - 0.025 * f.width, yy, xx + 0.025 * f.width, yy);
+        line(cr, xx, yy - 0.025 * f.height, xx, yy + 0.025 * f.height);
+    }
+    draw_labels(cr, l, plot_mark::stage_row);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_set_font_size(cr, pole_label_font_size);
+    draw_labels(cr, l, plot_mark::pole_label);
+    cairo_restore(cr);
+    if (d.zeroes != 0) {
+        show_text_at(cr, zx, zy, zeroes);
+        set_ink(cr, white);
+        if (has_origin_zero(d)) {
+            cairo_move_to(cr, g.ox + r, g.oy);
+            cairo_arc(cr, g.ox, g.oy, r, 0, 2 * M_PI);
+        }
+    }
+    draw_axis_zeros(cr, g, d, r);
+    cairo_stroke(cr);
+    return l.items();
+}
+
+plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
+    c_numbers numbers;
+    frame f = set_up(cr, bode_style, area);
+    layout l(cr, f);
+    double ftest = at * d.fmax / 1000;
+    // Built for an asked gain, both curves at their true gain.
+    const double scale = design_gain_scale(d);
+    std::vector<double> scaled;
+    if (scale != 1)
+        for (double g : d.freq_resp) scaled.push_back(g * scale);
+    const double *design = scale != 1 ? scaled.data() : d.freq_resp;
+    double gain = design[cursor_index(at)];
+    char text[96];
+    std::snprintf(text, sizeof text, "%0.3f Hz: gain = %0.3f", ftest, gain);
+    std::string second = "f = " + engineering(ftest, "Hz") + ", gain = " + significant(gain, 4) +
+                         (gain > 0 ? " = " + decibels(gain) : "");
+    if (d.built_count > 0 && d.built_gain_asked) {
+        const double built = d.built_resp[cursor_index(at)];
+        second += ", as built " + significant(built, 4) + (built > 0 ? " = " + decibels(built) : "");
+    }
+    std::vector<std::string> further{second};
+    for (const std::string &m : mask_readouts(d)) further.push_back(m);
+    if (options.scales) {
+        add_readouts(cr, l, f, text, further);
+        cairo_save(cr);
+        cairo_set_font_size(cr, label_font_size);
+        std::vector<double> fs = linear_ticks(0, 0.999 * d.fmax, linear_tick_count), xs;
+        for (double v : fs) xs.push_back(f.left + v / d.fmax * f.width);
+        bottom_scale(cr, l, bode_style, fs, xs, "Hz");
+        // dB from the bottom edge to the top: log10(g) = (y - yy) / (0.3 height).
+        double db_bottom = 20 * (f.clip_y2 - f.yy) / (0.3 * f.height), db_top = 20 * (f.clip_y1 - f.yy) / (0.3 * f.height);
+        std::vector<double> dbs = linear_ticks(db_bottom, db_top, 7), ys;
+        std::vector<std::string> labels;
+        for (double db : dbs) {
+            ys.push_back(bode_y(f, std::pow(10.0, db / 20)));
+            labels.push_back(tick_label(db, "dB"));
+        }
+        left_scale(cr, l, bode_style, labels, ys, f.left);
+        cairo_restore(cr);
+        draw_scale_labels(cr, l, bode_style);
+        draw_further_readouts(cr, f, bode_cursor_ink, further);
+    }
+
+    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
+    line(cr, f.left, f.yy, f.clip_x2, f.yy);
+    cairo_stroke(cr);
+
+    {
+        double peak = 0;
+        for (double g : d.freq_resp) peak = std::max(peak, g);
+        shade_mask(
+            cr, d, [&](double hz) { return f.left + std::min(hz, 2 * d.fmax) / d.fmax * f.width; },
+            [&](double db) { return std::isfinite(db) ? bode_y(f, peak * std::pow(10.0, db / 20)) : db > 0 ? f.clip_y1 : f.clip_y2; },
+            f.left, f.clip_x2, f.clip_y1, f.clip_y2);
+    }
+    auto curve = [&](const double *g) {
+        grid_curve(cr, f, g, [&](double v) { return bode_y(f, v); });
+    };
+    curve(design);
+    if (d.digital.count > 0) draw_digital_magnitude(cr, f, d);
+    if (d.built_count > 0) {
+        cairo_save(cr);
+        set_ink(cr, built_ink);
+        curve(d.built_resp);
+        cairo_restore(cr);
+    }
+    for (const sampled_curve &c : options.more_gains) {
+        cairo_save(cr);
+        set_ink(cr, c.ink);
+        curve(c.values.data());
+        cairo_restore(cr);
+    }
+
+    cairo_set_font_size(cr, readout_font_size);
+    cairo_move_to(cr, f.left, readout_y(f));
+    set_ink(cr, bode_cursor_ink);
+    cairo_show_text(cr, text);
+    cairo_stroke(cr);
+
+    cursor_cross(cr, f, cursor_x(f, at), bode_y(f, gain), -0.05 * f.height);
+    cairo_stroke(cr);
+    return l.items();
+}
+
+plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
+    return draw_step_values(cr, area, d, at, d.step_resp, true, options);
+}
+
+plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
+    static const std::vector<double> flat(grid_points, 0.0);    // before the view's values are computed
+    const std::vector<double> &values = d.step_view.values.size() == grid_points ? d.step_view.values : flat;
+    return draw_step_values(cr, area, d, at, values.data(), false, options);
+}
+
+void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position) {
+    c_numbers numbers;
+    paint_z_plane(cr, area.width, area.height, f.digital);
+}
+
+plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                  const plot_options &options) {
+    switch (v) {
+    case view::poles: return Draw_poles(cr, area, f, cursor, options);
+    case view::step: return DrawStep(cr, area, f, cursor, options);
+    case view::step_exact: return DrawStepExact(cr, area, f, cursor, options);
+    case view::bode: return DrawBode(cr, area, f, cursor, options);
+    case view::bode_log: return DrawBodeLog(cr, area, f, cursor, options);
+    case view::z_plane: Draw_z_plane(cr, area, f, cursor); break;
+    case view::none: break;
+    }
+    return {};
+}

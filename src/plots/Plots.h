@@ -1,0 +1,89 @@
+#ifndef TARNWICK_PLOTS_H
+#define TARNWICK_PLOTS_H
+
+// The plots of a design, painted on any cairo context: a window's, an image,
+// an SVG or a PDF surface. They read the record and never change it.
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Calcs.h"
+#include "engine/Log_response.h"
+#include "engine/Transfer_function.h"
+
+// What the graphics window shows.
+enum class view { none, poles, step, bode, bode_log, step_exact, z_plane };
+
+// The size of the area a plot is laid out for, in the context's units.
+struct plot_size {
+    double width, height;
+};
+
+// The slider's value, 0 to 990: a thousandth of the horizontal axis per unit,
+// and truncated, the index into the response arrays.
+using cursor_position = double;
+
+struct rgb {
+    double r, g, b;
+};
+
+// A further response drawn over the design's own, in its own ink: sampled on
+// the record's grids for the linear Bode and step plots, or as a rational
+// function for the log-frequency view.
+struct sampled_curve {
+    rgb ink;
+    std::vector<double> values;    // grid_points values
+};
+struct system_curve {
+    rgb ink;
+    pole_zero_set system;
+};
+
+struct plot_options {
+    bool scales = true;    // ticks, labels, grid and the second read-out line
+    std::vector<sampled_curve> more_gains, more_steps;
+    std::vector<system_curve> more_systems;
+};
+
+// Where a painter put what must stay readable, in the context's device units.
+enum class plot_mark { tick_label, readout, pole_label, cross, stage_row, zero_count, caption };
+struct plot_box {
+    double x0, y0, x1, y1;
+};
+struct plot_item {
+    plot_mark kind;
+    plot_box box;
+    std::string text;
+};
+using plot_layout = std::vector<plot_item>;
+
+// One signature for every painter; the pole plot has no cursor.
+plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                       const plot_options &options = {});
+plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                     const plot_options &options = {});
+plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                     const plot_options &options = {});
+// Magnitude in dB, unwrapped phase and group delay on a logarithmic frequency
+// axis: the record's log_view, which log_view_calc computes; without it only
+// the background.
+plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                        const plot_options &options = {});
+// The step plot of the closed-form step response.
+plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                          const plot_options &options = {});
+
+// The digital filter's poles and zeros (a design the Discrete circuit has
+// synthesised; nothing else has them).
+void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
+
+// The painter of a view; view::none paints nothing.
+plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                  const plot_options &options = {});
+
+// The pole plot's scale: 4/3 of the largest of 0, every -Re(pole) and every Im(pole).
+double scale(const TFilter &f);
+
+#endif

@@ -1,0 +1,137 @@
+#include "ui/Tolerance_section.h"
+
+#include <cmath>
+#include <string>
+
+#include "io/Number_format.h"
+
+namespace {
+
+constexpr const char *none = "None";
+constexpr const char *uniform_text = "Uniform";
+constexpr const char *gauss_text = "Gaussian (tolerance at 3\u03c3)";
+
+struct section {
+    GtkWidget *r = nullptr, *c = nullptr, *distribution = nullptr, *gbw_spread = nullptr;
+} widgets;
+
+std::string active(GtkWidget *combo) {
+    gchar *text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
+    std::string s = text != nullptr ? text : "";
+    g_free(text);
+    return s;
+}
+
+template <int N>
+GtkWidget *grade_selector(const double (&grades)[N], const char *tip) {
+    GtkWidget *combo = gtk_combo_box_text_new();
+    gtk_widget_set_tooltip_text(combo, tip);
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), none);
+    for (double g : grades) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), percent_text(g / 100).c_str());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+    return combo;
+}
+
+void select(GtkWidget *combo, const std::string &text) {
+    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+    GtkTreeIter it;
+    int index = 0;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok; ok = gtk_tree_model_iter_next(model, &it)) {
+        gchar *t = nullptr;
+        gtk_tree_model_get(model, &it, 0, &t, -1);
+        if (text == t) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), index);
+        g_free(t);
+        index++;
+    }
+}
+
+void add_row(GtkWidget *box, const char *caption, GtkWidget *control) {
+    gtk_box_pack_start(GTK_BOX(box), gtk_label_new(caption), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
+}
+
+GtkWidget *cell(const std::string &text, bool heading = false) {
+    GtkWidget *label = gtk_label_new(nullptr);
+    if (heading) {
+        gchar *markup = g_markup_printf_escaped("<i>%s</i>", text.c_str());
+        gtk_label_set_markup(GTK_LABEL(label), markup);
+        g_free(markup);
+    } else {
+        gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    }
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    return label;
+}
+
+std::string shown(double d) { return std::isfinite(d) ? general(d) : "\u2013"; }
+
+}  // namespace
+
+GtkWidget *tolerance_section(GtkWidget *more) {
+    GtkWidget *expander = gtk_expander_new("Tolerances");
+    gtk_widget_set_tooltip_text(expander, "The parts' tolerances: the realisation window then gives each stage's "
+                                          "sensitivities, and a Monte Carlo run the yield");
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
+    gtk_container_add(GTK_CONTAINER(expander), box);
+    widgets.r = grade_selector(resistor_grades, "The resistors' tolerance");
+    widgets.c = grade_selector(capacitor_grades, "The capacitors' tolerance");
+    widgets.distribution = gtk_combo_box_text_new();
+    gtk_widget_set_tooltip_text(widgets.distribution,
+                                "How the values spread: evenly within the tolerance, or Gaussian with the "
+                                "tolerance at three standard deviations");
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widgets.distribution), uniform_text);
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widgets.distribution), gauss_text);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(widgets.distribution), 0);
+    widgets.gbw_spread = gtk_entry_new();
+    gtk_widget_set_tooltip_text(widgets.gbw_spread, "The op-amp GBW's spread in percent; empty for none");
+    add_row(box, "Resistors' tolerance", widgets.r);
+    add_row(box, "Capacitors' tolerance", widgets.c);
+    add_row(box, "Distribution", widgets.distribution);
+    add_row(box, "GBW spread (%)", widgets.gbw_spread);
+    gtk_box_pack_start(GTK_BOX(box), more, FALSE, FALSE, 4);
+    return expander;
+}
+
+tolerance_controls read_tolerance_widgets() {
+    tolerance_controls t;
+    if (widgets.r == nullptr) return t;
+    const std::string r = active(widgets.r), c = active(widgets.c);
+    if (r != none) set_tolerance(t, "tolerance-r", r);
+    if (c != none) set_tolerance(t, "tolerance-c", c);
+    if (active(widgets.distribution) == gauss_text) t.distribution = "gauss";
+    // An entry the table does not take is left unset, as an empty one.
+    set_tolerance(t, "gbw-spread", gtk_entry_get_text(GTK_ENTRY(widgets.gbw_spread)));
+    return t;
+}
+
+void fill_tolerance_widgets(const tolerance_controls &t) {
+    if (widgets.r == nullptr) return;
+    select(widgets.r, t.r.empty() ? none : t.r);
+    select(widgets.c, t.c.empty() ? none : t.c);
+    select(widgets.distribution, t.distribution == "gauss" ? gauss_text : uniform_text);
+    std::string spread = t.gbw_spread;
+    if (!spread.empty() && spread.back() == '%') spread.pop_back();
+    gtk_entry_set_text(GTK_ENTRY(widgets.gbw_spread), spread.c_str());
+    if (!t.empty()) gtk_expander_set_expanded(GTK_EXPANDER(gtk_widget_get_parent(gtk_widget_get_parent(widgets.r))), TRUE);
+}
+
+GtkWidget *sensitivity_grid(const stage_sensitivity &s) {
+    GtkWidget *grid = gtk_grid_new();
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    int row = 0, column = 0;
+    for (const char *h : {"Sensitivity", "Tolerance", "S(f0)", "S(q)", "S(gain)"})
+        gtk_grid_attach(GTK_GRID(grid), cell(h, true), column++, row, 1, 1);
+    row++;
+    for (const part_sensitivity &p : s.parts) {
+        column = 0;
+        const bool pair = s.kind != stage_kind::rc_lag;
+        for (const std::string &text : {p.name, p.tolerance > 0 ? percent_text(p.tolerance) : std::string("\u2013"),
+                                        shown(p.f0), pair ? shown(p.q) : std::string("\u2013"), shown(p.gain)})
+            gtk_grid_attach(GTK_GRID(grid), cell(text), column++, row, 1, 1);
+        row++;
+    }
+    std::string worst = "Worst case: f0 \u00b1" + general(100 * s.f0_worst) + " %";
+    if (s.kind != stage_kind::rc_lag) worst += ", q \u00b1" + general(100 * s.q_worst) + " %";
+    gtk_grid_attach(GTK_GRID(grid), cell(worst), 0, row, 5, 1);
+    return grid;
+}
