@@ -1,9 +1,9 @@
 #ifndef TARNWICK_PREFERRED_VALUES_H
 #define TARNWICK_PREFERRED_VALUES_H
 
-// The E-series of preferred component values.
+#include "engine/Enums.h"
 
-enum ee { _e6 = 0, _e12 = 1, _e24 = 2 };
+// The E-series of preferred component values (ee: engine/Enums.h).
 
 // One decade of a series, closed by the first value of the next decade so
 // that the last member has an upper neighbour: `count` members and the 10.
@@ -18,9 +18,7 @@ double nearest(double v, ee e1);
 // E6 by thresholds at the geometric means of neighbours.
 double Fn_e6(double c);
 
-// The resistor series a circuit can be built from (IEC 60063); exact is the
-// synthesis's own values.
-enum class resistor_series { exact, e96, e48, e24, e12 };
+// The tables of the resistor series (engine/Enums.h).
 series resistor_table(resistor_series s);   // exact: an empty table
 const char *series_name(resistor_series s); // "Exact", "E96", ...
 
