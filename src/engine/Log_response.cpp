@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "circuits/As_built.h"
-#include "circuits/As_built_design.h"
-#include "digital/Digital_response.h"
 #include "engine/Transfer_function.h"
 
 namespace {
 
 constexpr double two_pi = 6.283185307179586;
 
+}  // namespace
+
 // Band-pass gains are divided by their largest, as the linear plot's are.
-std::vector<double> to_decibels(const std::vector<double> &gain, filter_class fclass) {
+std::vector<double> log_view_decibels(const std::vector<double> &gain, filter_class fclass) {
     const double peak = *std::max_element(gain.begin(), gain.end());
     std::vector<double> db(gain.size());
     for (std::size_t i = 0; i < gain.size(); i++)
@@ -21,7 +20,7 @@ std::vector<double> to_decibels(const std::vector<double> &gain, filter_class fc
     return db;
 }
 
-log_series series_at(const pole_zero_set &h, const std::vector<double> &hz, filter_class fclass) {
+log_series log_series_at(const pole_zero_set &h, const std::vector<double> &hz, filter_class fclass) {
     log_series s;
     std::vector<double> gain(grid_points);
     s.degrees.resize(grid_points);
@@ -32,16 +31,14 @@ log_series series_at(const pole_zero_set &h, const std::vector<double> &hz, filt
         s.degrees[i] = at.phase * 180 / M_PI;
         s.delay[i] = at.delay;
     }
-    s.db = to_decibels(gain, fclass);
+    s.db = log_view_decibels(gain, fclass);
     return s;
 }
-
-}  // namespace
 
 double log_view_decibels(double gain) { return gain > 0 ? 20 * std::log10(gain) : no_gain_db; }
 
 log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_class fclass) {
-    return series_at(h, log_grid(span), fclass);
+    return log_series_at(h, log_grid(span), fclass);
 }
 
 double design_gain_scale(const TFilter &f) {
@@ -53,26 +50,4 @@ double design_gain_scale(const TFilter &f) {
     const int top = static_cast<int>(std::max_element(f.freq_resp, f.freq_resp + grid_points) - f.freq_resp);
     const double peak = figures_at(h, two_pi * top * f.fmax / grid_points).gain / f.freq_resp[top];
     return asked * peak / figures_at(h, two_pi * f.frequency).gain;
-}
-
-void log_view_calc(TFilter &f) {
-    const log_span span = log_span_of(f);
-    const std::vector<double> hz = log_grid(span);
-    log_response r;
-    r.design = series_at(cascade_of(f), hz, f.fclass);
-    if (f.built_count > 0 && f.built_gain_asked) {
-        // In dB of their true gains: the design's at the asked gain.
-        const double shift = 20 * std::log10(design_gain_scale(f));
-        for (double &db : r.design.db) db += shift;
-        r.built_db = to_decibels(cascade_magnitude(built_stages(f), built_opamp(f), hz), Lowpass);
-    } else if (f.built_count > 0) {
-        r.built_db = to_decibels(cascade_magnitude(built_stages(f), built_opamp(f), hz), f.fclass);
-    }
-    if (f.digital.count > 0) {
-        const double nyquist = f.digital.samplingfreq / 2;
-        for (int i = 0; i < grid_points && hz[i] < nyquist; i++) r.digital_hz.push_back(hz[i]);
-        if (nyquist <= span.high) r.digital_hz.push_back(nyquist);
-        for (double at : r.digital_hz) r.digital_db.push_back(log_view_decibels(digital_magnitude(f.digital, at)));
-    }
-    f.log_view = std::move(r);
 }

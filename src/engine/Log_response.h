@@ -44,15 +44,14 @@ struct log_response {
 constexpr double no_gain_db = -400;
 double log_view_decibels(double gain);
 
+// Gains in dB, a band-pass's divided by their largest first.
+std::vector<double> log_view_decibels(const std::vector<double> &gain, filter_class fclass);
+log_series log_series_at(const pole_zero_set &h, const std::vector<double> &hz, filter_class fclass);
 log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_class fclass);
 
 // With a circuit as built for an asked gain: the factor that takes the
 // design's response as computed (a band-pass divided by its peak) to the
 // asked gain at the reference frequency; 1 otherwise.
 double design_gain_scale(const TFilter &f);
-
-// The record's log_response for its design, circuit as built and digital
-// filter; built for an asked gain, both at their true gain.
-void log_view_calc(TFilter &f);
 
 #endif
