@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Calcs.h"
+#include "engine/Mask_verdict.h"
 #include "cli/Design_command.h"
 #include "cli/Specification_text.h"
 #include "engine/Least_order.h"
@@ -33,9 +34,6 @@ built_verdict judge_as_built(const TFilter &f, const filter_mask &m);
 // design's (d as the controls gave it), and after a synthesis the circuit's.
 mask_report report_for(const TFilter &f, const design_point &d, const specification_text &t);
 
-// The verdict as the command line says it, a line for the design and one
-// for the circuit as built.
-std::string verdict_lines(const mask_report &r);
 
 // The order table as text: a row per response, the chosen one marked.
 std::string order_table_text(filter_class c, const order_table &t);

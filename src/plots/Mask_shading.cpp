@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cli/Specification.h"
+#include "engine/Mask_verdict.h"
 
 std::vector<mask_region> mask_regions(const TFilter &d) {
     const mask_report &r = d.specification;
