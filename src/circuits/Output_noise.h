@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Built_stage.h"
+#include "engine/Noise_figures.h"
 #include "engine/Opamp_model.h"
 
 // The noise at the output of the cascade as built, from each stage's nodal
@@ -17,20 +18,6 @@
 
 constexpr double boltzmann = 1.380649e-23;  // J/K, exact since 2019
 constexpr double celsius_zero = 273.15;     // K
-
-// One source's share.
-struct noise_contributor {
-    std::string component;  // "R1", "op-amp en", "op-amp in"
-    int stage;              // from 1, as the netlist numbers them
-    double uv_rms;          // its noise at the output over the band
-};
-
-struct output_noise {
-    double band_low = 0, band_high = 0;     // Hz
-    std::vector<double> density;            // V/sqrt(Hz) at each of the given frequencies
-    double integrated_v_rms = 0;            // over the band
-    std::vector<noise_contributor> contributors;  // largest first
-};
 
 // The density at `frequencies` (Hz, above 0) and the integral over
 // [band_low, band_high] (band_low > 0), with the share of every source.

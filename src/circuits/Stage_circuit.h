@@ -6,6 +6,10 @@
 
 #include "engine/Built_stage.h"
 
+// "Sallen and Key low-pass", "multiple-feedback band-pass", "first-order RC high-pass".
+const char *kind_name(stage_kind t);
+const char *class_in_words(filter_class c);
+
 // A circuit as a list of elements between named nodes; "0" is ground. The
 // one representation that nodal analysis solves and the SPICE netlist
 // prints.

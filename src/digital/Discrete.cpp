@@ -13,13 +13,6 @@
 #include "io/Output_file.h"
 #include "io/Refusal.h"
 
-iir::iir() : k(1.0) {
-    for (i = 0; i < 3; i++) {
-        y[i] = 0.0;
-        x[i] = 0.0;
-    }
-}
-
 void iir::transform(filter_class fclass, double Omega_ac, double q) {
     digital_section s;
     if (!bilinear_pair(fclass, Omega_ac, q, s)) {

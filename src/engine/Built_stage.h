@@ -35,8 +35,4 @@ struct built_stage {
     bool buffered = false;
 };
 
-// "Sallen and Key low-pass", "multiple-feedback band-pass", "first-order RC high-pass".
-const char *kind_name(stage_kind t);
-const char *class_in_words(filter_class c);
-
 #endif

@@ -192,7 +192,7 @@ struct TFilter {
     // The pole dump "pfile.z" for a transformed list of this kind.
     std::string pole_dump(char kind) const;
 
-    // Trace log "./tarnwick.log" (Trace_log.cpp); member functions named log hide ::log, so
+    // Lines of the trace log "./tarnwick.log" (Record_log.cpp); member functions named log hide ::log, so
     // members must call the mathematical one as std::log.
     void log(const std::string &s);
     void log(const std::string &s, double d);

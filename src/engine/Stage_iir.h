@@ -1,9 +1,8 @@
-#ifndef TARNWICK_DISCRETE_H
-#define TARNWICK_DISCRETE_H
+#ifndef TARNWICK_STAGE_IIR_H
+#define TARNWICK_STAGE_IIR_H
 
 #include <string>
 
-#include "digital/Bilinear_sections.h"
 #include "engine/Enums.h"
 
 // One bilinear-transform biquad:
@@ -17,7 +16,8 @@ struct iir {
     double y[3];         // output history, y[0] newest
     double x[3];         // scaled input history, x[0] newest
 
-    iir();
+    iir() : i(3), k(1.0), y{}, x{} {}
+    // The discrete synthesis (digital/Discrete.cpp).
     void transform(filter_class fclass, double Omega_ac, double q);
     // Adds section `stage`'s difference equation to the text of "./out.c".
     void write(int stage, std::string &out_c) const;

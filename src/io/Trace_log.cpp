@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/Calcs.h"
 #include "io/Number_format.h"
 #include "io/Output_file.h"
 
@@ -196,7 +195,3 @@ void trace_log_command::write_now() {
 trace_log_command::~trace_log_command() {
     if (--depth == 0) flush_lines();
 }
-
-void TFilter::log(const std::string &s) { append_log(s); }
-void TFilter::log(const std::string &s, double d) { append_log(s + general(d)); }
-void TFilter::log(const std::string &s, std::complex<double> c) { append_log(s + complex_form(c)); }
