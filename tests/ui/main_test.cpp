@@ -21,20 +21,6 @@ void pump(int quiet_ms) {
     }
 }
 
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int count_lines(const std::string &path) {
-    std::string s = read_file(path);
-    int n = 0;
-    for (char c : s) n += c == '\n';
-    return n;
-}
-
 void set_selector(GtkWidget *selector, const char *text) {
     GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(selector));
     GtkTreeIter it;
@@ -76,21 +62,6 @@ void press(GtkWidget *button) {
     gtk_button_clicked(GTK_BUTTON(button));
     pump();
     testing::internal::GetCapturedStdout();
-}
-
-pixel pixel_at(cairo_surface_t *s, int x, int y) {
-    cairo_surface_flush(s);
-    const unsigned char *row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    uint32_t v = reinterpret_cast<const uint32_t *>(row)[x];
-    return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff)};
-}
-
-bool near(cairo_surface_t *s, double x, double y, int r, bool (*ok)(pixel)) {
-    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
-    for (int yy = cy - r; yy <= cy + r; yy++)
-        for (int xx = cx - r; xx <= cx + r; xx++)
-            if (xx >= 0 && yy >= 0 && xx < area_px && yy < area_px && ok(pixel_at(s, xx, yy))) return true;
-    return false;
 }
 
 // The program reads ./Circuit_diagrams/ and writes its files into the

@@ -1,13 +1,10 @@
 #ifndef TARNWICK_UI_TEST_SUPPORT_H
 #define TARNWICK_UI_TEST_SUPPORT_H
 
-#include <cairo.h>
-
 #include <string>
 
-#include "cli/Design_command.h"
+#include "plots/plot_support.h"
 #include "ui/Drawing.h"
-#include "engine/Step_exact_file.h"
 
 // The interface's widgets and window state.
 extern const ui_widgets &ui;
@@ -26,9 +23,6 @@ bool pump_until(F done) {
     return done();
 }
 
-std::string read_file(const std::string &path);
-int count_lines(const std::string &path);
-
 // A third-order Butterworth low-pass at 1 kHz, Sallen and Key.
 controls lowpass_1k();
 
@@ -39,19 +33,6 @@ void press(GtkWidget *button);
 void set_controls(const controls &c);
 void set_selector(GtkWidget *selector, const char *text);
 bool shown(GtkWidget *w);
-
-// Pixels of an image surface, 0..255 per channel.
-struct pixel {
-    int r, g, b;
-};
-pixel pixel_at(cairo_surface_t *s, int x, int y);
-// Some pixel of the area_px square within r of (x, y) (pixels) passes the test.
-bool near(cairo_surface_t *s, double x, double y, int r, bool (*ok)(pixel));
-
-// The area a plot is laid out for in these tests, and the one mapping from
-// user units to its pixels: one pixel of offset, 75 pixels to the unit.
-constexpr int area_px = 750;
-inline double px(double user) { return 1 + 75 * user; }
 
 // What build_ui left on screen, taken before any test ran.
 struct startup_state {
