@@ -17,9 +17,9 @@
 #include "cli/Control_words.h"
 #include "cli/Design_command.h"
 #include "cli/Design_file.h"
-#include "ui/Display_loss.h"
 #include "ui/Opamp_dialog.h"
 #include "ui/Drawing.h"
+#include "ui/Toolkit_tuning.h"
 #include "io/Output_file.h"
 #include "io/Refusal.h"
 #include "cli/Specification.h"
@@ -49,8 +49,6 @@ const command time_command{"T-d\n", view::step, "Step response", 750, 750};
 const command freq_command{"F-d\n", view::bode, "Bode diagram", 750, 750};
 const command synth_command{"Syn\n", view::none, nullptr, 0, 0};
 
-constexpr const char *no_display_named = "tarnwick: cannot open display '%s'\n";
-constexpr const char *no_display_set = "tarnwick: cannot open display (DISPLAY is not set)\n";
 constexpr const char *files_not_written = "The design went ahead, but these files could not be written:";
 constexpr const char *log_not_started = "The log could not be started:";
 constexpr const char *design_not_saved = "The design file was not saved:";
@@ -162,77 +160,6 @@ void switcher_toggled(GtkToggleButton *button, gpointer) {
     else if (is_time(ui.shown)) warning = show_view(time_view());
     else if (is_pole(ui.shown)) warning = show_view(pole_view());
     if (!warning.empty()) show_file_warning(ui.command_warning + warning);
-}
-
-// A radio button drawn as a plain button hides its indicator, yet the theme's
-// indicator image (an SVG) is still loaded when its style is computed, and with
-// it librsvg, libxml2 and ICU; this rule leaves the hidden indicator imageless.
-const char no_hidden_indicator_css[] = "button.radio radio { -gtk-icon-source: none; }";
-
-// Adwaita names the combo boxes' arrow by its icon name, and looking that up
-// loads the whole icon theme (hicolor's index of some 650 directories among
-// it), an eighth of start-up, for one 16-pixel image. Where the theme would
-// take that image from the Adwaita icons' 16-pixel folder, the file itself,
-// recoloured from the same palette, draws the same arrow without the theme.
-const char combo_arrow_css[] = "combobox arrow { -gtk-icon-source: -gtk-recolor(url(\"%s\")); }";
-const char adwaita_combo_arrow[] = "Adwaita/16x16/ui/pan-down-symbolic.symbolic.png";
-
-// The arrow's file in the first icon folder, in the icon theme's search order,
-// that has it; nullptr where the theme would draw something else: another
-// theme or icon theme, a scaled screen (a larger image), the file missing.
-gchar *combo_arrow_file() {
-    gchar *theme = nullptr, *icons = nullptr;
-    g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme, "gtk-icon-theme-name", &icons, NULL);
-    bool adwaita = g_strcmp0(theme, "Adwaita") == 0 && g_strcmp0(icons, "Adwaita") == 0;
-    g_free(theme);
-    g_free(icons);
-    GdkMonitor *monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
-    if (!adwaita || monitor == nullptr || gdk_monitor_get_scale_factor(monitor) != 1) return nullptr;
-    std::vector<std::string> folders = {std::string(g_get_user_data_dir()) + "/icons",
-                                        std::string(g_get_home_dir()) + "/.icons"};
-    for (const gchar *const *dir = g_get_system_data_dirs(); *dir != nullptr; ++dir)
-        folders.push_back(std::string(*dir) + "/icons");
-    for (const std::string &folder : folders) {
-        std::string file = folder + "/" + adwaita_combo_arrow;
-        if (g_file_test(file.c_str(), G_FILE_TEST_IS_REGULAR)) return g_strdup(file.c_str());
-    }
-    return nullptr;
-}
-
-void add_style(const char *rules) {
-    GtkCssProvider *css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, rules, -1, NULL);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
-}
-
-bool arrow_from_file = false;
-
-void spare_the_icon_theme() {
-    add_style(no_hidden_indicator_css);
-    gchar *file = combo_arrow_file();
-    gchar *uri = file != nullptr ? g_filename_to_uri(file, nullptr, nullptr) : nullptr;
-    arrow_from_file = uri != nullptr;
-    if (arrow_from_file) {
-        gchar *rule = g_strdup_printf(combo_arrow_css, uri);
-        add_style(rule);
-        g_free(rule);
-    }
-    g_free(uri);
-    g_free(file);
-}
-
-// An image from a file fills the arrow's box, as tall as the combo box's text,
-// where the theme's icon keeps its size at the box's centre; so the box is held
-// at the arrow's own size, centred.
-void center_arrow(GtkWidget *widget, gpointer = nullptr) {
-    const GtkWidgetPath *path = gtk_widget_get_path(widget);
-    if (g_strcmp0(gtk_widget_path_iter_get_object_name(path, -1), "arrow") == 0) {
-        gtk_widget_set_valign(widget, GTK_ALIGN_CENTER);
-    } else if (GTK_IS_CONTAINER(widget)) {
-        gtk_container_forall(GTK_CONTAINER(widget), center_arrow, NULL);
-    }
 }
 
 // Two linked toggle buttons, the first active.
@@ -620,52 +547,12 @@ GtkWidget *caption(const char *text, gboolean expand, guint padding) {
     return label;
 }
 
-// A combo box asks its text cell for the size of every row of its list, the
-// height once more for each width it is asked about, and the cell lays out the
-// row's text for each answer; the rows are lines of one font, so the cell is
-// given its size once, as it computes it (the widest line and the height of a
-// line, with its padding around), and again whenever the font may have changed.
-void hold_row_size(GtkWidget *cell_view, gpointer cell) {
-    int xpad = 0, ypad = 0, line = 0, widest = 0;
-    gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(cell), &xpad, &ypad);
-    PangoLayout *layout = gtk_widget_create_pango_layout(cell_view, "");
-    pango_layout_get_pixel_size(layout, nullptr, &line);
-    GtkTreeModel *model = gtk_cell_view_get_model(GTK_CELL_VIEW(cell_view));
-    GtkTreeIter it;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok; ok = gtk_tree_model_iter_next(model, &it)) {
-        gchar *t = nullptr;
-        gtk_tree_model_get(model, &it, 0, &t, -1);
-        pango_layout_set_text(layout, t, -1);
-        g_free(t);
-        int w = 0;
-        pango_layout_get_pixel_size(layout, &w, nullptr);
-        widest = std::max(widest, w);
-    }
-    g_object_unref(layout);
-    gtk_cell_renderer_set_fixed_size(GTK_CELL_RENDERER(cell), widest + 2 * xpad, line + 2 * ypad);
-}
-
-void find_cell_view(GtkWidget *widget, gpointer found) {
-    if (GTK_IS_CELL_VIEW(widget)) *static_cast<GtkWidget **>(found) = widget;
-    else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), find_cell_view, found);
-}
-
-void hold_row_sizes(GtkWidget *combo) {
-    GtkWidget *cell_view = nullptr;
-    find_cell_view(combo, &cell_view);
-    GList *cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
-    if (cell_view != nullptr && cells != nullptr && cells->next == nullptr && GTK_IS_CELL_RENDERER_TEXT(cells->data))
-        g_signal_connect(cell_view, "style-updated", G_CALLBACK(hold_row_size), cells->data);
-    g_list_free(cells);
-}
-
 GtkWidget *selector(std::initializer_list<const char *> texts, const char *tip) {
     GtkWidget *combo = gtk_combo_box_text_new();
     gtk_widget_set_tooltip_text(combo, tip);
     for (const char *text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
-    if (arrow_from_file) center_arrow(combo);
-    hold_row_sizes(combo);
+    tune_selector(combo);
     gtk_container_add(GTK_CONTAINER(ui.vbox1), combo);
     g_signal_connect(combo, "changed", G_CALLBACK(combo_changed), NULL);
     return combo;
@@ -1073,33 +960,6 @@ void build_ui() {
     for (GtkWidget *w : {ui.LabelB, ui.Bandwidth, ui.LabelR, ui.Ripple, ui.LabelS, ui.SamplingFreq})
         gtk_widget_hide(w);
     g_signal_connect(gtk_widget_get_frame_clock(ui.window1), "after-paint", G_CALLBACK(controls_painted), NULL);
-}
-
-// ---------------------------------------------------------------- start-up
-
-bool start_toolkit(int *argc, char ***argv) {
-    // Everything is drawn with cairo: without this GDK's choice of visual
-    // maps OpenGL and its software renderer, most of the memory, and on a
-    // display where no GTK program has chosen one yet (GDK keeps its choice
-    // in the root window's GDK_VISUALS) it probes them, most of start-up.
-    // A user's own setting stands.
-    g_setenv("GDK_GL", "disable", FALSE);
-    // Pango reads the font configuration in a thread of its own from the
-    // moment the font map exists: begun here, that goes on while the display
-    // is opened instead of holding up the first label.
-    pango_cairo_font_map_get_default();
-    if (!gtk_init_check(argc, argv)) {
-        const char *name = gdk_get_display_arg_name();
-        if (name == nullptr || *name == '\0') name = g_getenv("DISPLAY");
-        if (name == nullptr || *name == '\0') std::fputs(no_display_set, stderr);
-        else std::fprintf(stderr, no_display_named, name);
-        return false;
-    }
-    say_when_display_lost();
-    // gtk_init took the user's locale; entries, files and plots read and
-    // write numbers with a decimal point whatever it is.
-    std::setlocale(LC_NUMERIC, "C");
-    return true;
 }
 
 void show_design(const controls &c) { fill_widgets(c); }
