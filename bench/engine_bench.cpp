@@ -16,6 +16,7 @@
 #include "engine/Order_table.h"
 #include "bench_support.h"
 #include "reference_kernel.h"
+#include "circuits/Output_noise.h"
 
 namespace {
 

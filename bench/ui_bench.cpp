@@ -9,6 +9,7 @@
 #include "plots/Plots.h"
 #include "engine/Step_figures.h"
 #include "bench_support.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

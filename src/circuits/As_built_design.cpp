@@ -11,6 +11,7 @@
 #include "circuits/Spice_noise.h"
 #include "circuits/Stage_circuit.h"
 #include "circuits/Value_search.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

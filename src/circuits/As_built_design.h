@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Calcs.h"
+#include "circuits/Preferred_values.h"
 
 // The record's stages as built: the values of the chosen resistor series in
 // the stage records, and after an op-amp synthesis the circuit as built in

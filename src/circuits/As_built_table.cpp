@@ -8,6 +8,7 @@
 #include "circuits/Headroom.h"
 #include "circuits/Impedance_level.h"
 #include "circuits/Stage_circuit.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

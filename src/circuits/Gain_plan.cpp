@@ -10,6 +10,7 @@
 #include "io/Messages.h"
 #include "io/Refusal.h"
 #include "circuits/Value_search.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

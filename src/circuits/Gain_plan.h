@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Calcs.h"
+#include "circuits/Preferred_values.h"
 
 // An asked pass-band gain shared over the stages, and each stage's exact
 // components for its share.

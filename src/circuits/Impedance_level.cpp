@@ -7,6 +7,7 @@
 #include "circuits/As_built_design.h"
 #include "circuits/As_built_table.h"
 #include "circuits/Gain_plan.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

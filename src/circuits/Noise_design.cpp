@@ -10,6 +10,8 @@
 #include "circuits/Spice_netlist.h"
 #include "circuits/Spice_noise.h"
 #include "circuits/Stage_circuit.h"
+#include "circuits/Dynamic_range.h"
+#include "circuits/Output_noise.h"
 
 namespace {
 

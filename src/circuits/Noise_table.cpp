@@ -1,4 +1,5 @@
 #include "circuits/Noise_table.h"
+#include "circuits/Dynamic_range.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,6 +4,8 @@
 
 #include "engine/Calcs.h"
 #include "io/Command_output.h"
+#include "circuits/Preferred_values.h"
+#include "circuits/Stage_report.h"
 
 // Low-pass, R1 = R2 (gain -1): with R1 = R2 = R r and R3 = R/r,
 // C2 R r^2 - (T/q) r + 2 C2 R = 0; widen C1/C2 until the rounded pair has a

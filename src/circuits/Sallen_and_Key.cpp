@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "engine/Calcs.h"
+#include "circuits/Preferred_values.h"
+#include "circuits/Stage_report.h"
 
 // Low-pass with R1 = r/s, R2 = r s, C1 = c/d, C2 = c d:
 // aa s^2 + bb s + cc = 0. The ratio d^2 grows until the ideal pair passes

@@ -17,6 +17,7 @@
 #include "io/Messages.h"
 #include "io/Output_file.h"
 #include "io/Refusal.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "circuits/Circuit_relations.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "io/Refusal.h"
 #include "cli/Start_up.h"
 #include "io/Trace_log.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

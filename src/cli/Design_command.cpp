@@ -24,6 +24,7 @@
 #include "io/Refusal.h"
 #include "io/Si_number.h"
 #include "io/Trace_log.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include "circuits/Headroom.h"
 #include "io/Refusal.h"
 #include "circuits/Sensitivity.h"
+#include "circuits/Dynamic_range.h"
+#include "circuits/Preferred_values.h"
+#include "circuits/Stage_circuit.h"
 
 using json = nlohmann::ordered_json;
 

@@ -12,6 +12,7 @@
 #include "io/Messages.h"
 #include "io/Output_file.h"
 #include "io/Refusal.h"
+#include "digital/Bilinear_sections.h"
 
 void iir::transform(filter_class fclass, double Omega_ac, double q) {
     digital_section s;

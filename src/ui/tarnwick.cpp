@@ -30,6 +30,8 @@
 #include "io/Trace_log.h"
 #include "ui/Monte_carlo_run.h"
 #include "ui/Tolerance_section.h"
+#include "circuits/Stage_report.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

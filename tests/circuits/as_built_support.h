@@ -20,6 +20,7 @@
 #include "io/Constants.h"
 #include "engine/Calcs.h"
 #include "circuits/Value_search.h"
+#include "circuits/Preferred_values.h"
 
 namespace as_built_test {
 

@@ -1,6 +1,7 @@
 // The table the realisation window shows beside the picture.
 #include "circuits/As_built_table.h"
 #include "as_built_support.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

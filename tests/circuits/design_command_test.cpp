@@ -13,6 +13,7 @@
 #include "io/Output_file.h"
 #include "as_built_support.h"
 #include "support/files.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "circuits/Spice_netlist.h"
 #include "circuits/Spice_noise.h"
 #include "as_built_support.h"
+#include "circuits/Stage_circuit.h"
 
 namespace {
 

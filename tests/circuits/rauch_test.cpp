@@ -13,6 +13,7 @@
 
 #include "engine/Calcs.h"
 #include "../realisation_support.h"
+#include "circuits/Preferred_values.h"
 
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "engine/Calcs.h"
 #include "../realisation_support.h"
+#include "circuits/Preferred_values.h"
 
 namespace {
 

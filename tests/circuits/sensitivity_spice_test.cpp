@@ -10,6 +10,7 @@
 #include "circuits/Spice_netlist.h"
 #include "circuits/Stage_parts.h"
 #include "as_built_support.h"
+#include "circuits/Stage_circuit.h"
 
 namespace {
 

@@ -242,6 +242,7 @@ TEST(MonteCarlo, HistogramsCountEveryFiniteValue) {
 }  // namespace
 
 #include "circuits/Stage_parts.h"
+#include "circuits/Stage_circuit.h"
 
 namespace {
 

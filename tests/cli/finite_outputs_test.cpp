@@ -19,6 +19,7 @@
 #include "engine/Step_figures.h"
 #include "io/Trace_log.h"
 #include "command_checks.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/Log_response.h"
 #include "io/Number_format.h"
 #include "support/files.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 using test_support::scratch_directory;

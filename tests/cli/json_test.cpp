@@ -13,6 +13,7 @@
 #include "circuits/As_built_design.h"
 #include "cli/Design_json.h"
 #include "cli_support.h"
+#include "circuits/Stage_circuit.h"
 
 namespace cli_test {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "engine/Calcs.h"
 #include "../realisation_support.h"
+#include "digital/Bilinear_sections.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "cli/Plot_export.h"
 #include "engine/Step_figures.h"
 #include "plot_support.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

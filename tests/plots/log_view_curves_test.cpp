@@ -17,6 +17,7 @@
 #include "circuits/Circuit_relations.h"
 #include "digital/bilinear_reference.h"
 #include "plot_support.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

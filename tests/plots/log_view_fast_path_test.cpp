@@ -20,6 +20,7 @@
 #include "io/Engineering_format.h"
 #include "plots/Plots.h"
 #include "engine/Transfer_function.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

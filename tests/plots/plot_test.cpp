@@ -11,6 +11,7 @@
 
 #include "engine/Step_figures.h"
 #include "plot_support.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

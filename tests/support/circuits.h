@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Calcs.h"
+#include "circuits/Preferred_values.h"
 
 namespace test_support {
 

@@ -9,6 +9,7 @@
 #include "io/Messages.h"
 #include "plots/Plots.h"
 #include "support.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 

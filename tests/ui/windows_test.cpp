@@ -14,6 +14,7 @@
 #include "cli/Plot_export.h"
 
 #include "support.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 
