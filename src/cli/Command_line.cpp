@@ -232,8 +232,8 @@ private:
     std::string saved_;
 };
 
-// Parses with GLib into r; returns "" or the one-line usage error. --help
-// prints and ends the process with status 0, as GLib does.
+// Parses with GLib into r and frees the context; returns "" or the one-line
+// usage error. --help prints and ends the process with status 0, as GLib does.
 std::string parse(GOptionContext *context, int argc, char **argv, std::vector<std::string> &rest,
                   GError **kept = nullptr) {
     gchar **args = g_new0(gchar *, argc + 1);
@@ -250,6 +250,7 @@ std::string parse(GOptionContext *context, int argc, char **argv, std::vector<st
     }
     for (int i = 1; args[i] != nullptr; i++) rest.push_back(args[i]);
     g_strfreev(args);
+    g_option_context_free(context);
     return why;
 }
 
@@ -554,7 +555,6 @@ std::string read_batch_line(const std::vector<std::string> &words, batch_design 
     for (const std::string &w : words) argv.push_back(const_cast<char *>(w.c_str()));
     std::vector<std::string> rest;
     std::string why = parse(context, static_cast<int>(argv.size()), argv.data(), rest);
-    g_option_context_free(context);
     return why.empty() ? batch_design_of(r, rest, d) : why;
 }
 
@@ -590,7 +590,6 @@ int design_main(int argc, char **argv) {
         r, entries);
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
-    g_option_context_free(context);
     if (why.empty()) why = empty_file_option(r);
     if (why.empty() && r.batch != nullptr) return batch_main(r, rest);
     if (why.empty() && r.threads != unset_threads && r.runs == nullptr && r.min_yield == nullptr)
@@ -616,7 +615,6 @@ int orders_main(int argc, char **argv) {
         r, entries);
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
-    g_option_context_free(context);
     if (why.empty()) why = empty_file_option(r);
     if (why.empty() && !rest.empty()) why = unexpected_argument + shown_value(rest.front());
     controls c;
@@ -699,7 +697,6 @@ int plot_main(int argc, char **argv) {
         r, entries);
     std::vector<std::string> rest;
     std::string why = parse(context, argc, argv, rest);
-    g_option_context_free(context);
     const plot_view *chosen = nullptr;
     plot_job job{view::none, default_plot_side, default_plot_side};
     if (why.empty()) why = empty_file_option(r);
@@ -730,7 +727,6 @@ int top_main(int argc, char **argv, window_entry window) {
     std::vector<std::string> rest;
     GError *error = nullptr;
     std::string why = parse(context, argc, argv, rest, &error);
-    g_option_context_free(context);
     // An option of its own is parsed again with the toolkit's, which are only
     // looked at when the window is what is asked for.
     bool unknown = error != nullptr && g_error_matches(error, G_OPTION_ERROR, G_OPTION_ERROR_UNKNOWN_OPTION);
@@ -741,7 +737,6 @@ int top_main(int argc, char **argv, window_entry window) {
         rest.clear();
         utf8_character_set toolkit_strings;   // the toolkit's options are strings
         why = parse(context, argc, argv, rest, nullptr);
-        g_option_context_free(context);
     }
     if (why.empty() && rest.size() > 1) why = unexpected_argument + shown_value(rest[1]);
     if (!why.empty()) return usage_error("tarnwick", why);
