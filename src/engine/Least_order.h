@@ -26,7 +26,6 @@ double exact_order(shape_class s, double ap_db, double as_db, double omega_s);
 // The ceiling of exact_order, or 0 when it is above max_mask_order.
 int least_order(shape_class s, double ap_db, double as_db, double omega_s);
 
-#endif
 
 // Where a design of order n puts a mask's slack: the excess ratio
 // G = (10^(As/10) - 1) / (10^(Ap/10) - 1) that order n reaches at omega_s
@@ -45,3 +44,5 @@ mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, d
 
 // The log of the excess ratio that order n reaches at omega_s.
 double log_excess_ratio(shape_class s, int n, double omega_s);
+
+#endif

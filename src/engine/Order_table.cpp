@@ -9,222 +9,25 @@
 #include "io/Constants.h"
 #include "engine/Elliptic_functions.h"
 #include "engine/Least_order.h"
-#include "engine/Prototypes.h"
-#include "engine/Zero_prototypes.h"
+#include "engine/Program_prototype.h"
 
 const shape_class table_order[table_responses] = {Butterworth, Chebyshev, InverseChebyshev, Elliptic, Bessel};
 
 namespace {
 
 using cplx = std::complex<double>;
+using namespace program_prototypes;
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// The limits the design checks put on a prototype's parameters.
-constexpr double least_ripple_db = 1e-5, largest_ripple_db = 100;
-constexpr double least_stopband_db = 3, largest_stopband_db = 300;
-constexpr double design_point_db = 3;
-// How far below a closed form's 3 dB point the normalisation's search starts.
-constexpr double hint_share = 0.98;
 
 // The far end of a band that reaches infinity, as a fraction of its edge's
 // reciprocal.
 constexpr double far_fraction = 1e-7;
 // Halvings of a bracket on a logarithmic scale.
 constexpr int halvings = 60;
-// The Bessel search's bracket of prototype frequencies, rad/s.
-constexpr double lowest_omega = 1e-6, highest_omega = 1e6;
 // How near equal a rebalanced design's two margins are, dB.
 constexpr double rebalance_tolerance_db = 1e-4;
 
-// A prototype as the program makes it: 3 dB below its peak at 1 rad/s,
-// with where its ripples lie (rad/s) and how deep (power ratios below the peak).
-struct prototype {
-    int poles = 0, zeros = 0;
-    cplx p[max_mask_order];
-    cplx z[max_mask_order];
-    double peak_over_dc = 1;            // the peak's power over the power at 0 rad/s
-    double trough = 1;                  // the pass band's troughs below the peak
-    double first_trough = inf;          // the lowest; 0 when at 0 rad/s, infinite for none
-    double stop_level = 0;              // the stop band's peaks below the peak; 0 for none
-    double last_stop_peak = 0;          // the highest, infinite when at infinity
-    double ripple_edge = 1;             // a Chebyshev's: where its ripple band ends
-};
-
-// The power gain |H(j w)|^2 up to a constant.
-double power(const prototype &h, double w) {
-    const cplx s(0.0, w);
-    double num = 1, den = 1;
-    for (int i = 0; i < h.zeros; i++) num *= std::norm(s - h.z[i]);
-    for (int i = 0; i < h.poles; i++) den *= std::norm(s - h.p[i]);
-    return num / den;
-}
-
-double db(double power_ratio) { return 10 * std::log10(power_ratio); }
-
-// The all-pole prototypes are normalised by the program's own search for
-// the 3 dB point.
-// w3_hint (rad/s, 0 for none): a point at most the 3 dB point that the gain
-// stays above up to.
-// Returns the rad/s every pole was divided by, 0 where the program refuses.
-double normalise(prototype &h, double w3_hint = 0) {
-    const double omega = normalising_omega(h.p, static_cast<unsigned>(h.poles), design_point_gain,
-                                           w3_hint * hint_share / two_pi);
-    if (!(omega > 0)) return 0;
-    for (int i = 0; i < h.poles; i++) h.p[i] /= omega;
-    h.first_trough /= omega;
-    h.ripple_edge /= omega;
-    return omega;
-}
-
-void sort_descending(cplx *v, int n) {
-    std::stable_sort(v, v + n, [](cplx a, cplx b) { return a.imag() > b.imag(); });
-}
-
-
-// The generator's prototype, with its stop-band peaks where T_n(ws / w) =
-// +-1, w = ws / cos(k pi / n) (ws its stop edge, cosh(acosh(sqrt(10^(As/10) - 1)
-// / sqrt(10^0.3 - 1)) / n)); the highest at infinity for an even order.
-void inverse_chebyshev(prototype &h, int n, double stopband_db) {
-    h.poles = n;
-    h.zeros = static_cast<int>(inverse_chebyshev_prototype(static_cast<unsigned>(n), stopband_db, h.p, h.z));
-    const double inverse_eps = std::sqrt(std::pow(10.0, stopband_db / 10) - 1);
-    const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
-    h.stop_level = 1 / (1 + inverse_eps * inverse_eps);
-    h.last_stop_peak = n % 2 ? ws / std::sin(pi / (2.0 * n)) : inf;
-}
-
-// The generator's prototype, with its pass-band troughs at sn((2i + 1) K / n)
-// and stop-band peaks at 1/k over them, both over w3; an even order's
-// lowest trough at 0, its highest peak at infinity.
-void elliptic(prototype &h, int n, double ripple_db, double stopband_db) {
-    unsigned zeros = 0;
-    const elliptic_scale e =
-        elliptic_prototype(static_cast<unsigned>(n), ripple_db, stopband_db, h.p, h.z, zeros);
-    h.poles = n;
-    h.zeros = static_cast<int>(zeros);
-    const double eps2_p = std::expm1(std::log(10.0) * ripple_db / 10);
-    h.trough = 1 / (1 + eps2_p);
-    h.stop_level = 1 / std::pow(10.0, stopband_db / 10);
-    if (n % 2) {
-        const double sn = jacobi_functions(e.K / n, from_k(e.k)).sn;
-        h.first_trough = sn / e.w3;
-        h.last_stop_peak = 1 / (e.k * sn * e.w3);
-    } else {
-        h.peak_over_dc = 1 + eps2_p;
-        h.first_trough = 0;
-        h.last_stop_peak = inf;
-    }
-}
-
-// The program's Chebyshev poles are those of the ripple eps' with
-// asinh(1/eps') = isinh(1/eps), its ripple band to 1 rad/s; troughs where
-// T_n = +-1, at cos(k pi / n), the lowest at 0 for an even order and at
-// sin(pi / 2n) for an odd one.
-// Returns the 3 dB point below the gain at 0 rad/s, or 0 when a trough
-// deeper than 3 dB comes first: eps'^2 T_n(w)^2 = (1 + eps'^2) 10^0.3 - 1
-// (even), 10^0.3 - 1 (odd).
-double chebyshev_ripple(prototype &h, int n, double ripple_db) {
-    const double inverse_eps = std::sinh(isinh(1 / std::sqrt(std::pow(10.0, ripple_db / 10) - 1)));
-    const double eps2 = 1 / (inverse_eps * inverse_eps);
-    h.trough = 1 / (1 + eps2);
-    if (n % 2) {
-        h.first_trough = std::sin(pi / (2.0 * n));
-    } else {
-        h.first_trough = 0;
-        h.peak_over_dc = 1 + eps2;
-    }
-    if (ripple_db > design_point_db) return 0;
-    const double t2 = (n % 2 ? 1 / minus_3_db_power() - 1 : h.peak_over_dc / minus_3_db_power() - 1) / eps2;
-    return std::cosh(std::acosh(std::sqrt(t2)) / n);
-}
-
-// The Bessel poles as TFilter::bessel lays them out (each pair, then the
-// real root or the last pair) and sorts them, not yet normalised.
-bool bessel_unnormalised(int n, prototype &h) {
-    cplx roots[(max_mask_order + 1) / 2];
-    if (!bessel_upper_roots(n, roots)) return false;
-    const int factors = (n - 1) / 2;
-    for (int k = 0; k < factors; k++) {
-        h.p[2 * k] = roots[k];
-        h.p[2 * k + 1] = std::conj(roots[k]);
-    }
-    h.p[2 * factors] = n % 2 ? cplx(roots[factors].real(), 0.0) : roots[factors];
-    if (n % 2 == 0) h.p[2 * factors + 1] = std::conj(roots[factors]);
-    h.poles = n;
-    sort_descending(h.p, n);
-    return true;
-}
-
-// Where an all-pole prototype with a monotonic fall is db below its gain at
-// 0: Newton's method on ln w for the attenuation in nepers of power,
-// d ln|H|^2 / d ln w = sum -2 w (w - omega) / (sigma^2 + (w - omega)^2),
-// kept within a shrinking bracket.
-constexpr int newton_steps = 60;
-constexpr double newton_tolerance = 1e-10;
-double attenuation_point(const prototype &h, double at_db) {
-    const double target = at_db * std::log(10.0) / 10;
-    // From the far asymptote |H|^2 = prod |p|^2 / w^2n.
-    double dc = 1;
-    for (int k = 0; k < h.poles; k++) dc *= std::norm(h.p[k]);
-    double lo = std::log(lowest_omega), hi = std::log(highest_omega);
-    double t = std::min(hi, std::max(lo, (std::log(dc) + std::log(std::expm1(target))) / (2 * h.poles)));
-    for (int i = 0; i < newton_steps; i++) {
-        const double w = std::exp(t);
-        double ratio = 1, slope = 0;
-        for (int k = 0; k < h.poles; k++) {
-            const double sigma2 = h.p[k].real() * h.p[k].real(), dw = w - h.p[k].imag();
-            const double d = sigma2 + dw * dw;
-            ratio *= d / (sigma2 + h.p[k].imag() * h.p[k].imag());
-            slope += 2 * w * dw / d;
-        }
-        const double f = std::log(ratio) - target;
-        (f < 0 ? lo : hi) = t;
-        double next = t - f / slope;
-        if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-        if (std::fabs(next - t) < newton_tolerance) return std::exp(next);
-        t = next;
-    }
-    return std::exp(t);
-}
-
-// The highest prototype order the program designs for the class.
-int highest_order(filter_class c) {
-    const int slots = c == Bandpass || c == Bandstop ? max_poles / 2 : max_poles;
-    return std::min(slots, max_mask_order);
-}
-
-// The program's prototype of a design, or false where it refuses the
-// design's parameters.
-bool program_prototype(filter_class c, const design_point &d, prototype &h) {
-    const int n = d.order;
-    if (n < 1 || n > highest_order(c)) return false;
-    switch (d.shape) {
-    case Butterworth:
-        h.poles = n;
-        butterworth_poles(static_cast<unsigned>(n), h.p);
-        // |H|^2 = 1 / (1 + w^2n)
-        return normalise(h, std::pow(1 / minus_3_db_power() - 1, 1.0 / (2 * n))) > 0;
-    case Chebyshev:
-        if (!(d.ripple_db >= least_ripple_db && d.ripple_db <= largest_ripple_db)) return false;
-        h.poles = n;
-        chebyshev_poles(static_cast<unsigned>(n), d.ripple_db, h.p);
-        return normalise(h, chebyshev_ripple(h, n, d.ripple_db)) > 0;
-    case Bessel:
-        return bessel_unnormalised(n, h) && normalise(h, attenuation_point(h, design_point_db)) > 0;
-    case InverseChebyshev:
-        if (!(d.stopband_db > least_stopband_db && d.stopband_db <= largest_stopband_db)) return false;
-        inverse_chebyshev(h, n, d.stopband_db);
-        return true;
-    case Elliptic:
-        if (!(d.stopband_db > least_stopband_db && d.stopband_db <= largest_stopband_db)) return false;
-        if (!(d.ripple_db >= least_ripple_db && d.ripple_db < design_point_db && d.stopband_db > d.ripple_db))
-            return false;
-        elliptic(h, n, d.ripple_db, d.stopband_db);
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The class's map from a frequency in Hz to the prototype's rad/s, and back
 // on the side (below or above a band's centre) of a given frequency.
