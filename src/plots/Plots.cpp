@@ -10,82 +10,22 @@
 #include "io/Engineering_format.h"
 #include "plots/Mask_shading.h"
 #include "plots/Plot_frame.h"
-#include "engine/Step_figures.h"
+#include "plots/Plot_marks.h"
 
 using namespace plot;
 
 namespace {
 
-constexpr rgb dark_grid{0.2, 0.2, 0.3}, dark_labels{0.7, 0.7, 0.85};
 constexpr rgb pole_grid{0.44, 0.44, 0.72}, pole_labels{0.1, 0.1, 0.25};
 
 constexpr style pole_style{{0.5, 0.5, 0.8}, black, false, false, 0.25, pole_grid, pole_labels};
-constexpr style step_style{black, curve_ink, true, false, 0.2, dark_grid, dark_labels};
 constexpr style bode_style{black, curve_ink, false, true, 0.2, dark_grid, dark_labels};
 
 constexpr double pole_label_font_size = 0.2;
-constexpr int linear_tick_count = 5;
 
 // y of a gain on the Bode plot: half a decade per 0.3 of the height; a gain
 // of 0 has no logarithm and sits on the bottom edge.
 double bode_y(const frame &f, double g) { return g > 0 ? f.yy + 0.5 * std::log10(g) * 0.6 * f.height : f.clip_y2; }
-
-// The slider's cursor; vertical bar from yc - half to yc + half.
-void cursor_cross(cairo_t *cr, const frame &f, double xc, double yc, double half) {
-    line(cr, xc - 0.04 * f.width, yc, xc + 0.04 * f.width, yc);
-    line(cr, xc, yc - half, xc, yc + half);
-}
-
-int cursor_index(cursor_position at) { return static_cast<int>(at); }
-
-double cursor_x(const frame &f, cursor_position at) { return f.left + at * f.width / 1000; }
-
-// ---------------------------------------------------------------- scales
-
-// Grid, ticks and labels along the bottom edge for values at user x.
-void bottom_scale(cairo_t *cr, layout &l, const style &s, const std::vector<double> &values,
-                  const std::vector<double> &xs, const char *unit) {
-    vertical_grid(cr, s, l.area(), xs);
-    for (size_t i = 0; i < xs.size(); i++)
-        place_centred(l, plot_mark::tick_label, tick_label(values[i], unit), xs[i], l.area().clip_y2 - bottom_label_lift);
-}
-
-void left_scale(cairo_t *cr, layout &l, const style &s, const std::vector<std::string> &labels,
-                const std::vector<double> &ys, double axis_x) {
-    horizontal_grid(cr, s, l.area(), ys, axis_x);
-    for (size_t i = 0; i < ys.size(); i++)
-        place_line_label(l, labels[i], axis_x + side_label_gap, ys[i]);
-}
-
-void draw_scale_labels(cairo_t *cr, const layout &l, const style &s) {
-    cairo_save(cr);
-    set_ink(cr, s.labels);
-    cairo_set_font_size(cr, label_font_size);
-    draw_labels(cr, l, plot_mark::tick_label);
-    draw_labels(cr, l, plot_mark::caption);
-    cairo_restore(cr);
-}
-
-// The read-out lines go into the layout before the scales, which keep clear
-// of them; the first is drawn where and when the plot always drew it, the
-// further ones with the scales, under what the plot always drew.
-void add_readouts(cairo_t *cr, layout &l, const frame &f, const std::string &first, const std::vector<std::string> &further) {
-    cairo_save(cr);
-    cairo_set_font_size(cr, readout_font_size);
-    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
-    for (size_t i = 0; i < further.size(); i++)
-        l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + (i + 1) * second_line_gap, further[i]), further[i]);
-    cairo_restore(cr);
-}
-
-void draw_further_readouts(cairo_t *cr, const frame &f, rgb ink, const std::vector<std::string> &further) {
-    cairo_save(cr);
-    cairo_set_font_size(cr, readout_font_size);
-    set_ink(cr, ink);
-    for (size_t i = 0; i < further.size(); i++)
-        show_text_at(cr, f.left, readout_y(f) + (i + 1) * second_line_gap, further[i].c_str());
-    cairo_restore(cr);
-}
 
 std::string decibels(double gain) {
     char text[32];
@@ -157,20 +97,6 @@ void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g)
         }
 }
 
-// ---------------------------------------------------------------- step plot
-
-struct step_layout {
-    double yy, g;    // zero line, fraction of the height per unit of response
-};
-
-step_layout step_layout_for(const frame &f, filter_class fclass) {
-    switch (fclass) {
-    case Highpass: return {0.4 * f.clip_y1 + 0.6 * f.clip_y2, 0.5};
-    case Bandpass: return {0.5 * f.clip_y1 + 0.5 * f.clip_y2, 0.4};
-    default: return {0.2 * f.clip_y1 + 0.8 * f.clip_y2, 0.6};
-    }
-}
-
 // The digital filter's magnitude over the analog curve, from 0 to fs/2 or
 // the axis' end, and a mark at fs/2 when it falls inside the axis.
 void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d) {
@@ -186,107 +112,6 @@ void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d) {
 }
 
 // The digital step response at the sampling instants, scaled as the analog one.
-void draw_digital_step(cairo_t *cr, const frame &f, const step_layout &s, const TFilter &d) {
-    std::vector<plot_point> points;
-    for (const time_point &p : digital_step_samples(d.digital, d.tmax))
-        points.push_back({f.left + p.t * f.width / d.tmax, s.yy - s.g * p.value * f.height});
-    paint_digital_samples(cr, points, 2 * line_width);
-}
-
-void step_scales(cairo_t *cr, layout &l, const frame &f, const step_layout &s, double tmax) {
-    std::vector<double> ts = linear_ticks(0, (f.clip_x2 - f.left) / f.width * tmax, linear_tick_count), xs;
-    for (double t : ts) xs.push_back(f.left + t / tmax * f.width);
-    bottom_scale(cr, l, step_style, ts, xs, "s");
-
-    std::vector<double> vs = linear_ticks((s.yy - f.clip_y2) / (s.g * f.height), (s.yy - f.clip_y1) / (s.g * f.height), 6), ys;
-    std::vector<std::string> labels;
-    for (double v : vs) {
-        ys.push_back(s.yy - s.g * v * f.height);
-        labels.push_back(significant(v, 3));
-    }
-    left_scale(cr, l, step_style, labels, ys, f.left);
-}
-
-constexpr const char *normalised_caption = "normalised to the peak";
-
-// The true response's value at t, and its figures: the overshoot (a
-// band-pass: its peak) and the settling time.
-std::vector<std::string> true_step_lines(const TFilter &d, double t, double value) {
-    const step_figures &s = d.step_view.figures;
-    std::string figures;
-    if (d.fclass == Bandpass) {
-        if (std::isfinite(s.peak)) figures = "peak " + significant(s.peak, 4) + " at " + engineering(s.peak_time, "s");
-    } else if (std::isfinite(s.overshoot)) {
-        figures = "overshoot " + significant(100 * s.overshoot, 3) + " %";
-    }
-    if (std::isfinite(s.settling_time))
-        figures += (figures.empty() ? "" : ", ") + std::string("1 % settling ") + engineering(s.settling_time, "s");
-    return {"t = " + engineering(t, "s") + ", f(t) = " + significant(value, 4), figures};
-}
-
-// `values` on the record's time grid; the simulated ones are divided by
-// their peak, which the axis says, the true ones are drawn to fit: their
-// largest magnitude where the simulated peak lies.
-plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at,
-                             const double *values, bool normalised, const plot_options &options) {
-    c_numbers numbers;
-    frame f = set_up(cr, step_style, area);
-    step_layout s = step_layout_for(f, d.fclass);
-    const step_layout digital = s;    // the digital samples are divided by their peak
-    if (!normalised) {
-        double largest = 0;
-        for (int i = 0; i < grid_points; i++) largest = std::max(largest, std::fabs(values[i]));
-        if (largest > 0 && std::isfinite(largest)) s.g /= largest;
-    }
-    layout l(cr, f);
-    double v = values[cursor_index(at)], t = at * d.tmax / 1000;
-    char text[96];
-    std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", t, v);
-    if (options.scales) {
-        // The true value at the cursor's sample, as the first line reads it.
-        const std::vector<double> &truth = d.step_view.values;
-        const std::vector<std::string> further =
-            truth.size() == grid_points ? true_step_lines(d, t, truth[cursor_index(at)]) : std::vector<std::string>{};
-        add_readouts(cr, l, f, text, further);
-        cairo_save(cr);
-        cairo_set_font_size(cr, label_font_size);
-        if (normalised) {
-            const double w = l.text_width(normalised_caption), right = f.clip_x2 - 0.04 - w;
-            l.place(plot_mark::caption, normalised_caption,
-                    {{right, f.clip_y1 + 0.2}, {right, readout_y(f) + 3 * second_line_gap}});
-        }
-        step_scales(cr, l, f, s, d.tmax);
-        cairo_restore(cr);
-        draw_scale_labels(cr, l, step_style);
-        draw_further_readouts(cr, f, white, further);
-    }
-
-    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
-    line(cr, f.left, s.yy, f.clip_x2, s.yy);
-    cairo_stroke(cr);
-
-    auto curve = [&](const double *y) {
-        grid_curve(cr, f, y, [&](double v) { return s.yy - s.g * v * f.height; });
-    };
-    curve(values);
-    if (d.digital.count > 0) draw_digital_step(cr, f, digital, d);
-    for (const sampled_curve &c : options.more_steps) {
-        cairo_save(cr);
-        set_ink(cr, c.ink);
-        curve(c.values.data());
-        cairo_restore(cr);
-    }
-
-    cursor_cross(cr, f, cursor_x(f, at), s.yy - s.g * v * f.height, 0.05 * f.height);
-    cairo_stroke(cr);
-
-    cairo_set_font_size(cr, readout_font_size);
-    set_ink(cr, white);
-    show_text_at(cr, f.left, readout_y(f), text);
-    cairo_stroke(cr);
-    return l.items();
-}
-
 }  // namespace
 
 namespace {
@@ -472,16 +297,6 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     cursor_cross(cr, f, cursor_x(f, at), bode_y(f, gain), -0.05 * f.height);
     cairo_stroke(cr);
     return l.items();
-}
-
-plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
-    return draw_step_values(cr, area, d, at, d.step_resp, true, options);
-}
-
-plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
-    static const std::vector<double> flat(grid_points, 0.0);    // before the view's values are computed
-    const std::vector<double> &values = d.step_view.values.size() == grid_points ? d.step_view.values : flat;
-    return draw_step_values(cr, area, d, at, values.data(), false, options);
 }
 
 void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position) {
