@@ -93,6 +93,14 @@ TEST(ToleranceSection, CollapsedAndUnsetAtFirst) {
     EXPECT_TRUE(c.tolerance.empty());
 }
 
+// A frame's work at 60 Hz; under AddressSanitizer every step runs several
+// times slower (one paint reached 21 ms there), so it gets three frames.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr gint64 frame_work_budget_us = 3 * 16000;
+#else
+constexpr gint64 frame_work_budget_us = 16000;
+#endif
+
 TEST(ToleranceSection, ARunShowsProgressCancelsAndKeepsTheWindowResponsive) {
     set_controls(lowpass_1k());
     gtk_expander_set_expanded(GTK_EXPANDER(expander()), TRUE);
@@ -130,7 +138,7 @@ TEST(ToleranceSection, ARunShowsProgressCancelsAndKeepsTheWindowResponsive) {
     EXPECT_GT(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(progress)), 0.0);
     ASSERT_FALSE(work.empty());
     std::sort(work.begin(), work.end());
-    EXPECT_LE(work[work.size() * 99 / 100], 16000) << "p99 of the main loop's work, us";
+    EXPECT_LE(work[work.size() * 99 / 100], frame_work_budget_us) << "p99 of the main loop's work, us";
     std::printf("main loop's work during a run: %zu iterations, p50 %lld us, p99 %lld us, most %lld us\n",
                 work.size(), static_cast<long long>(work[work.size() / 2]),
                 static_cast<long long>(work[work.size() * 99 / 100]), static_cast<long long>(work.back()));
