@@ -10,6 +10,7 @@
 #include "circuits/Gbw_sweep.h"
 #include "circuits/Stage_circuit.h"
 #include "circuits/Stage_response.h"
+#include "io/Decibels.h"
 
 namespace {
 
@@ -231,5 +232,5 @@ double passband_gain_db(const std::vector<built_stage> &stages, const opamp_mode
         break;
     default: gain = eliminated_magnitude(stages, m, centre); break;
     }
-    return 20 * std::log10(gain);
+    return amplitude_db(gain);
 }

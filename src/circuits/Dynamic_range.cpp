@@ -8,6 +8,7 @@
 #include "io/Constants.h"
 #include "circuits/Nodal_analysis.h"
 #include "circuits/Stage_circuit.h"
+#include "io/Decibels.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ dynamic_range dynamic_range_of(const std::vector<built_stage> &stages, const opa
     d.found = true;
     d.inner = d.stage != last_opamp;
     d.max_input_v_rms = least_peak / std::sqrt(2.0);
-    d.dynamic_range_db = 20 * std::log10(d.max_input_v_rms * passband_gain / noise_v_rms);
+    d.dynamic_range_db = amplitude_db(d.max_input_v_rms * passband_gain / noise_v_rms);
     return d;
 }
 

@@ -11,14 +11,13 @@
 #include "io/Refusal.h"
 #include "circuits/Value_search.h"
 #include "circuits/Preferred_values.h"
+#include "io/Decibels.h"
 
 namespace {
 
 constexpr double open = std::numeric_limits<double>::infinity();
 
 std::uint32_t slot_count(const TFilter &f) { return f.poles / 2 + f.poles % 2; }
-
-double db(double ratio) { return 20 * std::log10(ratio); }
 
 std::string limit_text(double v) {
     std::ostringstream s;
@@ -166,12 +165,12 @@ std::string plan_gains(const TFilter &f, const gain_range ranges[], double aims[
     double lo = 0, hi = 0;
     for (std::uint32_t i = 0; i < n; i++) {
         const gain_range r = ranges[i];
-        least[i] = db(r.least);
-        most[i] = db(r.most);
+        least[i] = amplitude_db(r.least);
+        most[i] = amplitude_db(r.most);
         lo += least[i];
         hi += most[i];
     }
-    const double shape = db(centre_shape(f));
+    const double shape = amplitude_db(centre_shape(f));
     const double wanted = f.gain_db - shape;
     // A hair outside the sum of the limits is the limit itself.
     constexpr double slack = 1e-9;
@@ -199,7 +198,7 @@ std::string plan_gains(const TFilter &f, const gain_range ranges[], double aims[
         left -= share;
     }
     if (last >= 0) aims[last] += left;
-    for (std::uint32_t i = 0; i < n; i++) aims[i] = std::pow(10.0, aims[i] / 20);
+    for (std::uint32_t i = 0; i < n; i++) aims[i] = amplitude_ratio(aims[i]);
     return "";
 }
 

@@ -7,6 +7,7 @@
 #include "circuits/Circuit_relations.h"
 #include "io/Constants.h"
 #include "circuits/Stage_response.h"
+#include "io/Decibels.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::vector<double> headroom_db(const std::vector<built_stage> &stages, const op
             }
         }
         const double peak = std::max({std::sqrt(prefix[best]), f1, f2});
-        out[k] = 20 * std::log10(peak) - passband_db;
+        out[k] = amplitude_db(peak) - passband_db;
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include "engine/Log_response.h"  // no_gain_db
 #include "circuits/Stage_parts.h"
 #include "circuits/Stage_response.h"
+#include "io/Decibels.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ double deviation(const tolerances &t, double tol, std::uint64_t seed, std::uint6
     return tol / 3 * std::sqrt(-2 * std::log(u)) * std::cos(two_pi * v);
 }
 
-double decibels(double squared) { return squared > 0 ? 10 * std::log10(squared) : no_gain_db; }
+double decibels(double squared) { return squared > 0 ? power_db(squared) : no_gain_db; }
 
 // The frequency where the grid's dB crosses `level` between points i and j,
 // linear in log frequency.
@@ -74,7 +75,7 @@ response response_of(const std::vector<built_stage> &stages, const std::vector<d
         default: gain *= r.magnitude(two_pi * plan.centre); break;
         }
     }
-    response out{20 * std::log10(gain), std::vector<double>(squared.size())};
+    response out{amplitude_db(gain), std::vector<double>(squared.size())};
     for (std::size_t i = 0; i < squared.size(); i++) out.db[i] = decibels(squared[i]);
     return out;
 }

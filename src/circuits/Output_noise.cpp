@@ -144,7 +144,7 @@ output_noise noise_of(const std::vector<built_stage> &stages, const opamp_model 
     for (std::size_t i = 0; i < frequencies.size(); i++) r.density[i] = std::sqrt(cascade.at(frequencies[i]));
     // integral of S df = integral of S f d(ln f)
     const double span = std::log(band_high / band_low);
-    const int n = 2 * std::max(1, static_cast<int>(std::ceil(span / std::log(10.0) * intervals_per_decade / 2)));
+    const int n = 2 * std::max(1, static_cast<int>(std::ceil(span / ln10 * intervals_per_decade / 2)));
     const double h = span / n;
     std::vector<std::vector<double>> sums;
     for (const auto &s : cascade.share) sums.emplace_back(s.size(), 0.0);

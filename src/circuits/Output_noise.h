@@ -16,9 +16,6 @@
 // carried by the gains of the stages after it. The sources are
 // uncorrelated: their squares add.
 
-constexpr double boltzmann = 1.380649e-23;  // J/K, exact since 2019
-constexpr double celsius_zero = 273.15;     // K
-
 // The density at `frequencies` (Hz, above 0) and the integral over
 // [band_low, band_high] (band_low > 0), with the share of every source.
 output_noise noise_of(const std::vector<built_stage> &stages, const opamp_model &m, double temperature_c,

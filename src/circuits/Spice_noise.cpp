@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "circuits/Output_noise.h"
+#include "io/Constants.h"
 #include "io/Spice_number.h"
 
 namespace {

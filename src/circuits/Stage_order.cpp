@@ -5,14 +5,13 @@
 #include <complex>
 
 #include "io/Constants.h"
+#include "io/Decibels.h"
 
 namespace {
 
 using cplx = std::complex<double>;
 
 std::uint32_t slot_count(const TFilter &f) { return f.poles / 2 + f.poles % 2; }
-
-double db(double ratio) { return 20 * std::log10(ratio); }
 
 // The design's stage at x = omega T: unity at its reference frequency.
 double shape(const TFilter &f, std::uint32_t i, double omega) {
@@ -52,7 +51,7 @@ peaks prefix_peaks(const TFilter &f) {
         const double omega = std::pow(10.0, first + (last - first) * k / (points - 1));
         double level = 0;
         for (std::uint32_t i = 0; i < n; i++) {
-            level += db(shape(f, i, omega));
+            level += amplitude_db(shape(f, i, omega));
             p.db[i] = std::max(p.db[i], level);
         }
     }
@@ -66,11 +65,11 @@ bool is_op_amp_slot(const TFilter &f, std::uint32_t i) { return i < f.poles / 2 
 double predicted_worst_headroom(const TFilter &f, const double gains[]) {
     const std::uint32_t n = slot_count(f);
     const peaks p = prefix_peaks(f);
-    double total = db(centre_shape(f));
-    for (std::uint32_t i = 0; i < n; i++) total += db(gains[i]);
+    double total = amplitude_db(centre_shape(f));
+    for (std::uint32_t i = 0; i < n; i++) total += amplitude_db(gains[i]);
     double worst = -1e300, level = 0;
     for (std::uint32_t i = 0; i < n; i++) {
-        level += db(gains[i]);
+        level += amplitude_db(gains[i]);
         if (is_op_amp_slot(f, i)) worst = std::max(worst, level + p.db[i] - total);
     }
     return worst;
@@ -79,22 +78,22 @@ double predicted_worst_headroom(const TFilter &f, const double gains[]) {
 void plan_for_headroom(const TFilter &f, const gain_range ranges[], double aims[]) {
     const std::uint32_t n = slot_count(f);
     const peaks p = prefix_peaks(f);
-    const double output = f.gain_db, wanted = f.gain_db - db(centre_shape(f));
+    const double output = f.gain_db, wanted = f.gain_db - amplitude_db(centre_shape(f));
     double placed = 0;
     for (std::uint32_t j = 0; j < n; j++) {
         double rest_lo = 0, rest_hi = 0;
         for (std::uint32_t k = j + 1; k < n; k++) {
-            rest_lo += db(ranges[k].least);
-            rest_hi += db(ranges[k].most);
+            rest_lo += amplitude_db(ranges[k].least);
+            rest_hi += amplitude_db(ranges[k].most);
         }
         const double left = wanted - placed;
         double share = left / (n - j);
         if (is_op_amp_slot(f, j) && j + 1 < n) share = std::min(share, output - p.db[j] - placed);
-        const double lowest = std::max(db(ranges[j].least), left - rest_hi);
-        const double highest = std::min(db(ranges[j].most), left - rest_lo);
+        const double lowest = std::max(amplitude_db(ranges[j].least), left - rest_hi);
+        const double highest = std::min(amplitude_db(ranges[j].most), left - rest_lo);
         const double a = j + 1 == n ? left : std::clamp(share, lowest, highest);
         placed += a;
-        aims[j] = std::pow(10.0, a / 20);
+        aims[j] = amplitude_ratio(a);
     }
 }
 

@@ -37,6 +37,7 @@
 #include "cli/Start_up.h"
 #include "io/Trace_log.h"
 #include "cli/Log_view_responses.h"
+#include "io/Constants.h"
 
 namespace {
 

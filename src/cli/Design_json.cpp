@@ -13,12 +13,12 @@
 #include "circuits/Dynamic_range.h"
 #include "circuits/Preferred_values.h"
 #include "circuits/Stage_circuit.h"
+#include "io/Constants.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 
 bool has_zeros(const TFilter &f) {
     return f.sclass == InverseChebyshev || f.sclass == Elliptic || f.fclass == Bandstop;

@@ -9,6 +9,7 @@
 #include "engine/Calcs.h"
 #include "engine/Log_response.h"
 #include "engine/Transfer_function.h"
+#include "io/Decibels.h"
 
 void log_view_calc(TFilter &f) {
     const log_span span = log_span_of(f);
@@ -17,7 +18,7 @@ void log_view_calc(TFilter &f) {
     r.design = log_series_at(cascade_of(f), hz, f.fclass);
     if (f.built_count > 0 && f.built_gain_asked) {
         // In dB of their true gains: the design's at the asked gain.
-        const double shift = 20 * std::log10(design_gain_scale(f));
+        const double shift = amplitude_db(design_gain_scale(f));
         for (double &db : r.design.db) db += shift;
         r.built_db = log_view_decibels(cascade_magnitude(built_stages(f), built_opamp(f), hz), Lowpass);
     } else if (f.built_count > 0) {

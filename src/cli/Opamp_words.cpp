@@ -2,6 +2,7 @@
 
 #include "io/Refusal.h"
 #include "io/Si_number.h"
+#include "io/Constants.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr const char *range_words[] = {
     " is not a temperature above -273.15 C",
     " is not a band LO,HI in Hz with 0 <= LO < HI",
 };
-constexpr double absolute_zero_c = -273.15;
 
 struct entry {
     opamp_field field;
@@ -44,7 +44,7 @@ bool in_range(double v, range r) {
     case range::positive: return v > 0;
     case range::not_negative: return v >= 0;
     case range::not_positive: return v <= 0;
-    case range::above_absolute_zero: return v > absolute_zero_c;
+    case range::above_absolute_zero: return v > -celsius_zero;
     case range::band: return v >= 0;
     }
     return false;

@@ -9,6 +9,7 @@
 #include "circuits/As_built_design.h"
 #include "io/Messages.h"
 #include "io/Si_number.h"
+#include "io/Decibels.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ built_verdict judge_as_built(const TFilter &f, const filter_mask &m) {
     const auto low = std::min_element(in_pass.begin(), in_pass.end());
     const auto high = std::max_element(in_stop.begin(), in_stop.end());
     v.judged = true;
-    v.margin_pass_db = m.ap_db - 20 * std::log10(peak / *low);
-    v.margin_stop_db = 20 * std::log10(peak / *high) - m.as_db;
+    v.margin_pass_db = m.ap_db - amplitude_db(peak / *low);
+    v.margin_stop_db = amplitude_db(peak / *high) - m.as_db;
     if (v.margin_pass_db <= v.margin_stop_db) {
         v.worst_hz = pass_f[static_cast<std::size_t>(low - in_pass.begin())];
         v.worst_db = v.margin_pass_db;

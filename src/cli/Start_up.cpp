@@ -1,5 +1,6 @@
 #include "cli/Start_up.h"
 #include "io/Command_output.h"
+#include "io/Constants.h"
 
 #include <cerrno>
 #include <cstdlib>

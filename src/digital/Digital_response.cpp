@@ -1,15 +1,15 @@
 #include "digital/Digital_response.h"
+#include "io/Constants.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr long double two_pi = 6.283185307179586476925286766559L;
 
 // Long double: near z = 1 the denominators cancel to a few digits in double
 // once fs is far above a section's frequency.
 std::complex<long double> sections_response(const digital_cascade &c, double f) {
-    const long double w = two_pi * f / c.samplingfreq;
+    const long double w = two_pi_long * f / c.samplingfreq;
     const std::complex<long double> zi(std::cos(w), -std::sin(w));
     std::complex<long double> h = 1;
     for (unsigned i = 0; i < c.count; i++) {

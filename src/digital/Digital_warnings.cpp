@@ -8,6 +8,7 @@
 #include "digital/Digital_response.h"
 #include "io/Messages.h"
 #include "io/Number_format.h"
+#include "io/Decibels.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool close_enough(const digital_cascade &c, int fraction_bits, const std::vector
     if (!quantised(c, fraction_bits, r)) return false;
     for (std::size_t k = 0; k < band.size(); k++) {
         const double m = digital_magnitude(r, band[k]);
-        if (!(std::fabs(20 * std::log10(m / own[k])) <= quantised_tolerance_db)) return false;
+        if (!(std::fabs(amplitude_db(m / own[k])) <= quantised_tolerance_db)) return false;
     }
     return true;
 }
@@ -102,7 +103,7 @@ double departure_from_analog_db(const TFilter &f, const digital_cascade &c) {
     }
     double worst = 0;
     for (std::size_t k = 0; k < band.size(); k++) {
-        const double d = 20 * std::log10(digital_magnitude(c, band[k]) * peak / analog_stages(f, band[k]));
+        const double d = amplitude_db(digital_magnitude(c, band[k]) * peak / analog_stages(f, band[k]));
         if (!(std::fabs(d) <= worst)) worst = std::fabs(d);
     }
     return worst;

@@ -1,4 +1,5 @@
 #include "digital/Filter_header.h"
+#include "io/Constants.h"
 
 #include <charconv>
 #include <locale>

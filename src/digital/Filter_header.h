@@ -6,8 +6,6 @@
 #include "engine/Calcs.h"
 #include "engine/Digital_cascade.h"
 
-constexpr const char *program_version = "2.2";
-
 // The text of "filter.h": a self-contained C99 header with the cascade `c`
 // of design `f`, its coefficients to 17 significant digits, and the state
 // type and the two functions that run it, in direct form I or, with

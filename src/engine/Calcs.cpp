@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/Design_limits.h"
 #include "io/Messages.h"
 #include "io/Number_format.h"
 #include "io/Output_file.h"
@@ -30,22 +31,6 @@ TFilter::TFilter()
 
 namespace {
 
-// The design's parameters must keep every intermediate value finite: the
-// step response scales by about T per high-pass or band-pass stage, so five
-// stages need T^5 well inside the range of a double.
-constexpr double min_frequency = 1e-30, max_frequency = 1e30;
-constexpr double min_relative_bandwidth = 1e-12, max_relative_bandwidth = 1e6;
-// Below about 4e-6 dB, 1/epsilon is so large that isinh's first Newton
-// step overflows sinh.
-constexpr double min_ripple = 1e-5, max_ripple = 100.0;
-// The -3 dB point lies between the pass band and the stop band only with less
-// ripple and more attenuation than 3 dB; beyond 300 dB 10^(As/10) nears the
-// range of a double's square.
-constexpr double three_db = 3.0, max_stopband = 300.0;
-// An odd band-pass keeps its centre section a complex pair (q above 0.5)
-// only with a bandwidth below 2 f / |sigma|; stay this far inside it.
-constexpr double bandwidth_margin = 1e-6;
-
 bool in_range(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 maybe_refusal class_refusal(const TFilter &f) {
@@ -65,18 +50,18 @@ maybe_refusal order_refusal(const TFilter &f) {
 }
 
 maybe_refusal parameter_refusal(const TFilter &f) {
-    if (!in_range(f.frequency, min_frequency, max_frequency)) return refusal{messages::frequency};
+    if (!in_range(f.frequency, least_frequency_hz, largest_frequency_hz)) return refusal{messages::frequency};
     if ((f.fclass == Bandpass || f.fclass == Bandstop) &&
-        !(in_range(f.bandwidth, min_frequency, max_frequency) &&
-          in_range(f.bandwidth / f.frequency, min_relative_bandwidth, max_relative_bandwidth)))
+        !(in_range(f.bandwidth, least_frequency_hz, largest_frequency_hz) &&
+          in_range(f.bandwidth / f.frequency, least_relative_bandwidth, largest_relative_bandwidth)))
         return refusal{messages::bandwidth};
-    if (f.sclass == Chebyshev && !in_range(f.ripple, min_ripple, max_ripple))
+    if (f.sclass == Chebyshev && !in_range(f.ripple, least_ripple_db, largest_ripple_db))
         return refusal{messages::ripple};
     if ((f.sclass == InverseChebyshev || f.sclass == Elliptic) &&
-        !(f.stopband > three_db && f.stopband <= max_stopband))
+        !(f.stopband > design_point_db && f.stopband <= largest_stopband_db))
         return refusal{messages::stopband};
     if (f.sclass == Elliptic && !(f.stopband > f.ripple)) return refusal{messages::stopband_not_above_ripple};
-    if (f.sclass == Elliptic && !(f.ripple >= min_ripple && f.ripple < three_db))
+    if (f.sclass == Elliptic && !(f.ripple >= least_ripple_db && f.ripple < design_point_db))
         return refusal{messages::elliptic_ripple};
     return {};
 }

@@ -60,8 +60,6 @@ constexpr int max_poles = 20;      // the slots of TFilter::st
 // fewer than 60.
 constexpr int max_ratio_passes = 400;
 constexpr int grid_points = 1000;  // points of each computed response
-// The gain at the design frequency that the normalisation seeks, 10^(-3/20).
-constexpr double design_point_gain = 0.70794578;
 
 // The whole design. Operations that can refuse return the message they
 // printed on standard output, or an empty string when they went ahead; a

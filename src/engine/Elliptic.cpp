@@ -3,6 +3,8 @@
 #include "engine/Calcs.h"
 #include "engine/Elliptic_functions.h"
 #include "engine/Zero_prototypes.h"
+#include "io/Constants.h"
+#include "io/Decibels.h"
 
 namespace {
 
@@ -32,8 +34,8 @@ double power_at(const std::complex<double> *p, unsigned n, const std::complex<do
 // [1, 1/k], where the gain falls from -Ap to -As dB.
 elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, std::complex<double> *poles,
                                   std::complex<double> *zeros, unsigned &zero_count) {
-    const double eps_p = std::sqrt(std::expm1(std::log(10.0) * ripple / 10));
-    const double eps_s = std::sqrt(std::pow(10.0, stopband / 10) - 1);
+    const double eps_p = std::sqrt(std::expm1(ln10 * ripple / 10));
+    const double eps_s = std::sqrt(power_ratio(stopband) - 1);
     const modulus m1 = from_k(eps_p / eps_s);
     const modulus m = modulus_of_nome(log_nome(m1) / n);
     const double K = complete_integral(m), K1 = complete_integral(m1);

@@ -3,6 +3,7 @@
 #include "engine/Calcs.h"
 #include "io/Constants.h"
 #include "engine/Zero_prototypes.h"
+#include "io/Decibels.h"
 
 double minus_3_db_power() { return std::pow(10.0, -0.3); }
 
@@ -15,7 +16,7 @@ double minus_3_db_power() { return std::pow(10.0, -0.3); }
 unsigned inverse_chebyshev_prototype(unsigned count, double stopband, std::complex<double> *poles,
                                      std::complex<double> *zeros) {
     const double n = count;
-    const double inverse_eps = std::sqrt(std::pow(10.0, stopband / 10) - 1);
+    const double inverse_eps = std::sqrt(power_ratio(stopband) - 1);
     const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
     const double mu = std::asinh(inverse_eps) / n;
     unsigned zero_count = 0;

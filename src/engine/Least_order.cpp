@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Design_limits.h"
 #include "engine/Elliptic_functions.h"
+#include "io/Constants.h"
 
 namespace {
 
 // 10^(a/10) - 1 without cancellation for small a.
-double power_excess(double db) { return std::expm1(db * std::log(10.0) / 10); }
+double power_excess(double db) { return std::expm1(db * ln10 / 10); }
 
 // The band-pass transformation's prototype frequency of w: |w^2 - w0^2| / (w B).
 double bandpass_omega(double w, double w0_squared, double width) {
@@ -94,9 +96,6 @@ double log_cosh(double x) { return x + std::log1p(std::exp(-2 * x)) - std::log(2
 // log q below which exp(log q / 2) would underflow; k = 4 sqrt(q) is then exact.
 constexpr double tiny_log_nome = -700;
 
-// The attenuation of a design at its design frequency.
-constexpr double design_point_db = 3;
-
 }  // namespace
 
 double log_excess_ratio(shape_class s, int n, double omega_s) {
@@ -124,9 +123,9 @@ mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, d
     const double gp = std::exp((log_gp + log_gs - log_gn) / 2);
     const double log_gs_placed = (log_gp + log_gs + log_gn) / 2;
     mask_placement p{};
-    p.ap_db = 10 * std::log1p(gp) / std::log(10.0);
+    p.ap_db = 10 * std::log1p(gp) / ln10;
     // 10 log10(1 + G) = 10 log10 G + 10 log10(1 + 1/G)
-    p.as_db = 10 * (log_gs_placed + std::log1p(std::exp(-log_gs_placed))) / std::log(10.0);
+    p.as_db = 10 * (log_gs_placed + std::log1p(std::exp(-log_gs_placed))) / ln10;
     // The designs' -3 dB point is where the characteristic function F has
     // eps F = c3, 10 log10(1 + c3^2) = 3 dB.
     const double c3 = std::sqrt(power_excess(design_point_db));

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "engine/Transfer_function.h"
+#include "io/Constants.h"
+#include "io/Decibels.h"
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 
 }  // namespace
 
@@ -28,14 +29,14 @@ log_series log_series_at(const pole_zero_set &h, const std::vector<double> &hz, 
     for (int i = 0; i < grid_points; i++) {
         const frequency_figures at = figures_at(h, two_pi * hz[i]);
         gain[i] = at.gain;
-        s.degrees[i] = at.phase * 180 / M_PI;
+        s.degrees[i] = at.phase * 180 / pi;
         s.delay[i] = at.delay;
     }
     s.db = log_view_decibels(gain, fclass);
     return s;
 }
 
-double log_view_decibels(double gain) { return gain > 0 ? 20 * std::log10(gain) : no_gain_db; }
+double log_view_decibels(double gain) { return gain > 0 ? amplitude_db(gain) : no_gain_db; }
 
 log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_class fclass) {
     return log_series_at(h, log_grid(span), fclass);
@@ -43,7 +44,7 @@ log_series log_series_of(const pole_zero_set &h, const log_span &span, filter_cl
 
 double design_gain_scale(const TFilter &f) {
     if (f.built_count == 0 || !f.built_gain_asked) return 1;
-    const double asked = std::pow(10.0, f.built_gain_db / 20);
+    const double asked = amplitude_ratio(f.built_gain_db);
     if (f.fclass != Bandpass) return asked;
     // The computed curve is the cascade's over its largest on the Bode grid.
     const pole_zero_set h = cascade_of(f);

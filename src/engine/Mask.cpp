@@ -2,15 +2,11 @@
 
 #include <cmath>
 
+#include "engine/Design_limits.h"
 #include "io/Messages.h"
 
 namespace {
 
-constexpr double least_edge_hz = 1e-30;
-constexpr double largest_edge_hz = 1e30;
-constexpr double least_attenuation_db = 1e-5;
-constexpr double largest_ap_db = 3;
-constexpr double largest_as_db = 300;
 constexpr double largest_delay_pct = 100;
 
 bool within(double x, double lo, double hi) { return std::isfinite(x) && x >= lo && x <= hi; }
@@ -31,11 +27,11 @@ int mask_edges(filter_class c) { return c == Bandpass || c == Bandstop ? 2 : 1; 
 maybe_refusal check_mask(filter_class c, const filter_mask &m) {
     const int n = mask_edges(c);
     for (int i = 0; i < n; i++)
-        if (!within(m.pass[i], least_edge_hz, largest_edge_hz)) return refusal{messages::mask_pass_edge};
+        if (!within(m.pass[i], least_frequency_hz, largest_frequency_hz)) return refusal{messages::mask_pass_edge};
     for (int i = 0; i < n; i++)
-        if (!within(m.stop[i], least_edge_hz, largest_edge_hz)) return refusal{messages::mask_stop_edge};
-    if (!within(m.ap_db, least_attenuation_db, largest_ap_db)) return refusal{messages::mask_ap};
-    if (!within(m.as_db, least_attenuation_db, largest_as_db)) return refusal{messages::mask_as};
+        if (!within(m.stop[i], least_frequency_hz, largest_frequency_hz)) return refusal{messages::mask_stop_edge};
+    if (!within(m.ap_db, least_ripple_db, design_point_db)) return refusal{messages::mask_ap};
+    if (!within(m.as_db, least_ripple_db, largest_stopband_db)) return refusal{messages::mask_as};
     if (!(m.ap_db < m.as_db)) return refusal{messages::mask_ap_below_as};
     if (m.delay_pct != 0 && !(std::isfinite(m.delay_pct) && m.delay_pct > 0 && m.delay_pct < largest_delay_pct))
         return refusal{messages::mask_delay};

@@ -10,6 +10,7 @@
 #include "engine/Elliptic_functions.h"
 #include "engine/Least_order.h"
 #include "engine/Program_prototype.h"
+#include "io/Decibels.h"
 
 const shape_class table_order[table_responses] = {Butterworth, Chebyshev, InverseChebyshev, Elliptic, Bessel};
 
@@ -17,8 +18,6 @@ namespace {
 
 using cplx = std::complex<double>;
 using namespace program_prototypes;
-constexpr double inf = std::numeric_limits<double>::infinity();
-
 
 // The far end of a band that reaches infinity, as a fraction of its edge's
 // reciprocal.
@@ -108,7 +107,6 @@ double delay_spread_pct(filter_class c, const prototype &h, const frequency_map 
             sample(std::isfinite(b) ? a + (b - a) * u : a / std::max(u, far_fraction));
         }
     };
-    const double inf = std::numeric_limits<double>::infinity();
     double reference = 0;
     switch (c) {
     case Lowpass:
@@ -154,11 +152,11 @@ mask_verdict judge_prototype(filter_class c, const prototype &h, const frequency
     const double peak = power(h, 0) * h.peak_over_dc;
     // The pass band's worst point is its edge or a trough within it, the
     // stop band's its edge or a peak beyond it.
-    double pass_db = db(peak / power(h, e.pass_w)), pass_w = e.pass_w;
-    if (e.pass_w >= h.first_trough && -db(h.trough) > pass_db) pass_db = -db(h.trough), pass_w = h.first_trough;
-    double stop_db = db(peak / power(h, e.stop_w)), stop_w = e.stop_w;
-    if (h.stop_level > 0 && e.stop_w <= h.last_stop_peak && -db(h.stop_level) < stop_db) {
-        stop_db = -db(h.stop_level);
+    double pass_db = power_db(peak / power(h, e.pass_w)), pass_w = e.pass_w;
+    if (e.pass_w >= h.first_trough && -power_db(h.trough) > pass_db) pass_db = -power_db(h.trough), pass_w = h.first_trough;
+    double stop_db = power_db(peak / power(h, e.stop_w)), stop_w = e.stop_w;
+    if (h.stop_level > 0 && e.stop_w <= h.last_stop_peak && -power_db(h.stop_level) < stop_db) {
+        stop_db = -power_db(h.stop_level);
         if (std::isfinite(h.last_stop_peak)) stop_w = h.last_stop_peak;
     }
     v.margin_pass_db = m.ap_db - pass_db;
@@ -169,9 +167,6 @@ mask_verdict judge_prototype(filter_class c, const prototype &h, const frequency
     return v;
 }
 
-// An odd band class's real pole sigma must give one section (see the design
-// checks): bw <= 2 f / |sigma| for a band-pass, 2 f |sigma| for a band-stop.
-constexpr double bandwidth_margin = 1e-6;
 bool band_fits(filter_class c, const prototype &h, const design_point &d) {
     if ((c != Bandpass && c != Bandstop) || h.poles % 2 == 0) return true;
     double sigma = 0;
@@ -287,7 +282,7 @@ order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requi
         if (!bessel_unnormalised(n, h)) continue;
         const double xp = attenuation_point(h, m.ap_db);
         // The stop edge at xp ws must already be As down for any x to serve.
-        if (!(db(power(h, 0) / power(h, xp * r.omega_s)) >= m.as_db)) continue;
+        if (!(power_db(power(h, 0) / power(h, xp * r.omega_s)) >= m.as_db)) continue;
         const double xs = std::min(xp, attenuation_point(h, m.as_db) / r.omega_s);
         const double omega = normalise(h, attenuation_point(h, design_point_db));
         if (!(omega > 0)) continue;

@@ -9,17 +9,13 @@
 #include "engine/Prototypes.h"
 #include "engine/Zero_prototypes.h"
 #include "io/Constants.h"
+#include "io/Decibels.h"
 
 namespace program_prototypes {
 
 namespace {
 
 using cplx = std::complex<double>;
-constexpr double inf = std::numeric_limits<double>::infinity();
-
-// The limits the design checks put on a prototype's parameters.
-constexpr double least_ripple_db = 1e-5, largest_ripple_db = 100;
-constexpr double least_stopband_db = 3, largest_stopband_db = 300;
 // How far below a closed form's 3 dB point the normalisation's search starts.
 constexpr double hint_share = 0.98;
 // The Bessel search's bracket of prototype frequencies, rad/s.
@@ -36,8 +32,6 @@ double power(const prototype &h, double w) {
     for (int i = 0; i < h.poles; i++) den *= std::norm(s - h.p[i]);
     return num / den;
 }
-
-double db(double power_ratio) { return 10 * std::log10(power_ratio); }
 
 // The all-pole prototypes are normalised by the program's own search for
 // the 3 dB point.
@@ -65,7 +59,7 @@ static void sort_descending(cplx *v, int n) {
 static void inverse_chebyshev(prototype &h, int n, double stopband_db) {
     h.poles = n;
     h.zeros = static_cast<int>(inverse_chebyshev_prototype(static_cast<unsigned>(n), stopband_db, h.p, h.z));
-    const double inverse_eps = std::sqrt(std::pow(10.0, stopband_db / 10) - 1);
+    const double inverse_eps = std::sqrt(power_ratio(stopband_db) - 1);
     const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
     h.stop_level = 1 / (1 + inverse_eps * inverse_eps);
     h.last_stop_peak = n % 2 ? ws / std::sin(pi / (2.0 * n)) : inf;
@@ -80,9 +74,9 @@ static void elliptic(prototype &h, int n, double ripple_db, double stopband_db) 
         elliptic_prototype(static_cast<unsigned>(n), ripple_db, stopband_db, h.p, h.z, zeros);
     h.poles = n;
     h.zeros = static_cast<int>(zeros);
-    const double eps2_p = std::expm1(std::log(10.0) * ripple_db / 10);
+    const double eps2_p = std::expm1(ln10 * ripple_db / 10);
     h.trough = 1 / (1 + eps2_p);
-    h.stop_level = 1 / std::pow(10.0, stopband_db / 10);
+    h.stop_level = 1 / power_ratio(stopband_db);
     if (n % 2) {
         const double sn = jacobi_functions(e.K / n, from_k(e.k)).sn;
         h.first_trough = sn / e.w3;
@@ -102,7 +96,7 @@ static void elliptic(prototype &h, int n, double ripple_db, double stopband_db) 
 // deeper than 3 dB comes first: eps'^2 T_n(w)^2 = (1 + eps'^2) 10^0.3 - 1
 // (even), 10^0.3 - 1 (odd).
 static double chebyshev_ripple(prototype &h, int n, double ripple_db) {
-    const double inverse_eps = std::sinh(isinh(1 / std::sqrt(std::pow(10.0, ripple_db / 10) - 1)));
+    const double inverse_eps = std::sinh(isinh(1 / std::sqrt(power_ratio(ripple_db) - 1)));
     const double eps2 = 1 / (inverse_eps * inverse_eps);
     h.trough = 1 / (1 + eps2);
     if (n % 2) {
@@ -140,7 +134,7 @@ bool bessel_unnormalised(int n, prototype &h) {
 constexpr int newton_steps = 60;
 constexpr double newton_tolerance = 1e-10;
 double attenuation_point(const prototype &h, double at_db) {
-    const double target = at_db * std::log(10.0) / 10;
+    const double target = at_db * ln10 / 10;
     // From the far asymptote |H|^2 = prod |p|^2 / w^2n.
     double dc = 1;
     for (int k = 0; k < h.poles; k++) dc *= std::norm(h.p[k]);
@@ -190,11 +184,11 @@ bool program_prototype(filter_class c, const design_point &d, prototype &h) {
     case Bessel:
         return bessel_unnormalised(n, h) && normalise(h, attenuation_point(h, design_point_db)) > 0;
     case InverseChebyshev:
-        if (!(d.stopband_db > least_stopband_db && d.stopband_db <= largest_stopband_db)) return false;
+        if (!(d.stopband_db > design_point_db && d.stopband_db <= largest_stopband_db)) return false;
         inverse_chebyshev(h, n, d.stopband_db);
         return true;
     case Elliptic:
-        if (!(d.stopband_db > least_stopband_db && d.stopband_db <= largest_stopband_db)) return false;
+        if (!(d.stopband_db > design_point_db && d.stopband_db <= largest_stopband_db)) return false;
         if (!(d.ripple_db >= least_ripple_db && d.ripple_db < design_point_db && d.stopband_db > d.ripple_db))
             return false;
         elliptic(h, n, d.ripple_db, d.stopband_db);

@@ -4,6 +4,7 @@
 #include <complex>
 #include <limits>
 
+#include "engine/Design_limits.h"
 #include "engine/Enums.h"
 #include "engine/Least_order.h"
 #include "engine/Order_table.h"
@@ -11,8 +12,6 @@
 // The prototypes the order table measures, made as the design command makes
 // them, without its printing and logging.
 namespace program_prototypes {
-
-constexpr double design_point_db = 3;
 
 // A prototype as the program makes it: 3 dB below its peak at 1 rad/s,
 // with where its ripples lie (rad/s) and how deep (power ratios below the peak).
@@ -28,9 +27,8 @@ struct prototype {
     double ripple_edge = 1;             // a Chebyshev's: where its ripple band ends
 };
 
-// The power gain |H(j w)|^2 up to a constant, and a power ratio in dB.
+// The power gain |H(j w)|^2 up to a constant.
 double power(const prototype &h, double w);
-double db(double power_ratio);
 
 // Divides the poles by the program's own 3 dB point (w3_hint, rad/s, 0 for
 // none: a point at most the 3 dB point that the gain stays above up to);

@@ -8,6 +8,7 @@
 
 #include "engine/Calcs.h"
 #include "io/Constants.h"
+#include "io/Decibels.h"
 
 void butterworth_poles(unsigned n, std::complex<double> *out) {
     double theta = pi / (static_cast<double>(n) + n);
@@ -41,7 +42,7 @@ double isinh(double x) {
 }
 
 void chebyshev_poles(unsigned n, double ripple, std::complex<double> *out) {
-    const double epsilon = std::sqrt(std::pow(10.0, ripple / 10) - 1);
+    const double epsilon = std::sqrt(power_ratio(ripple) - 1);
     const double u = isinh(1 / epsilon) / n;
     for (int i = 1; i <= static_cast<int>(n); i++) {
         const double phi = ((2 * i - 1) * pi) / static_cast<double>(2 * n);

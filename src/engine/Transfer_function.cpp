@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Cascade_step.h"
+#include "io/Constants.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ complex response_at(const pole_zero_set &h, double omega) {
 }
 
 double phase_at(const pole_zero_set &h, double omega) {
-    double phase = h.gain < 0 ? M_PI : 0;
-    for (complex z : h.zeros) phase += z == complex(0, 0) ? M_PI / 2 : std::atan2(omega - z.imag(), -z.real());
+    double phase = h.gain < 0 ? pi : 0;
+    for (complex z : h.zeros) phase += z == complex(0, 0) ? pi / 2 : std::atan2(omega - z.imag(), -z.real());
     for (complex p : h.poles) phase -= std::atan2(omega - p.imag(), -p.real());
     return phase;
 }
@@ -72,11 +73,11 @@ double group_delay_at(const pole_zero_set &h, double omega) {
 
 frequency_figures figures_at(const pole_zero_set &h, double omega) {
     long double squared = static_cast<long double>(h.gain) * h.gain;
-    double phase = h.gain < 0 ? M_PI : 0, delay = 0;
+    double phase = h.gain < 0 ? pi : 0, delay = 0;
     for (complex z : h.zeros) {
         if (z == complex(0, 0)) {
             squared *= static_cast<long double>(omega) * omega;
-            phase += M_PI / 2;
+            phase += pi / 2;
             continue;
         }
         const double re = -z.real(), im = omega - z.imag();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "digital/Digital_response.h"
+#include "io/Constants.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void cross(cairo_t *cr, double x, double y) {
 
 void ring(cairo_t *cr, double x, double y) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, mark, 0, 2 * M_PI);
+    cairo_arc(cr, x, y, mark, 0, two_pi);
 }
 
 // Coinciding zeros (every low-pass zero sits at -1) are drawn once, with
@@ -84,7 +85,7 @@ void paint_circle_and_axes(cairo_t *cr, const z_view &v, double x0, double y0, d
     cairo_line_to(cr, v.x(0), y1);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1.5);
-    cairo_arc(cr, v.x(0), v.y(0), v.scale, 0, 2 * M_PI);
+    cairo_arc(cr, v.x(0), v.y(0), v.scale, 0, two_pi);
     cairo_stroke(cr);
 }
 
@@ -110,7 +111,7 @@ void paint_digital_samples(cairo_t *cr, const std::vector<plot_point> &points, d
     digital_ink(cr);
     for (const plot_point &p : points) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, p.x, p.y, radius, 0, 2 * M_PI);
+        cairo_arc(cr, p.x, p.y, radius, 0, two_pi);
     }
     cairo_fill(cr);
     cairo_restore(cr);

@@ -11,6 +11,8 @@
 #include "plots/Mask_shading.h"
 #include "plots/Plot_frame.h"
 #include "plots/Plot_marks.h"
+#include "io/Constants.h"
+#include "io/Decibels.h"
 
 using namespace plot;
 
@@ -29,7 +31,7 @@ double bode_y(const frame &f, double g) { return g > 0 ? f.yy + 0.5 * std::log10
 
 std::string decibels(double gain) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f dB", 20 * std::log10(gain));
+    std::snprintf(text, sizeof text, "%.2f dB", amplitude_db(gain));
     return text;
 }
 
@@ -128,7 +130,7 @@ void draw_axis_zeros(cairo_t *cr, const pole_geometry &g, const TFilter &d, doub
         if (d.st[i].zero == 0.0) continue;
         const std::complex<double> at = pole_position(g, d.st[i].zero);
         cairo_new_sub_path(cr);
-        cairo_arc(cr, at.real(), at.imag(), r, 0, 2 * M_PI);
+        cairo_arc(cr, at.real(), at.imag(), r, 0, two_pi);
     }
 }
 
@@ -207,7 +209,7 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
         set_ink(cr, white);
         if (has_origin_zero(d)) {
             cairo_move_to(cr, g.ox + r, g.oy);
-            cairo_arc(cr, g.ox, g.oy, r, 0, 2 * M_PI);
+            cairo_arc(cr, g.ox, g.oy, r, 0, two_pi);
         }
     }
     draw_axis_zeros(cr, g, d, r);
@@ -249,7 +251,7 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
         std::vector<double> dbs = linear_ticks(db_bottom, db_top, 7), ys;
         std::vector<std::string> labels;
         for (double db : dbs) {
-            ys.push_back(bode_y(f, std::pow(10.0, db / 20)));
+            ys.push_back(bode_y(f, amplitude_ratio(db)));
             labels.push_back(tick_label(db, "dB"));
         }
         left_scale(cr, l, bode_style, labels, ys, f.left);
@@ -267,7 +269,7 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
         for (double g : d.freq_resp) peak = std::max(peak, g);
         shade_mask(
             cr, d, [&](double hz) { return f.left + std::min(hz, 2 * d.fmax) / d.fmax * f.width; },
-            [&](double db) { return std::isfinite(db) ? bode_y(f, peak * std::pow(10.0, db / 20)) : db > 0 ? f.clip_y1 : f.clip_y2; },
+            [&](double db) { return std::isfinite(db) ? bode_y(f, peak * amplitude_ratio(db)) : db > 0 ? f.clip_y1 : f.clip_y2; },
             f.left, f.clip_x2, f.clip_y1, f.clip_y2);
     }
     auto curve = [&](const double *g) {

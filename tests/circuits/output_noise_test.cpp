@@ -7,6 +7,7 @@
 #include "circuits/Spice_noise.h"
 #include "as_built_support.h"
 #include "circuits/Stage_circuit.h"
+#include "io/Constants.h"
 
 namespace {
 

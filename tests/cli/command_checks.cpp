@@ -1,4 +1,5 @@
 #include "command_checks.h"
+#include "io/Constants.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 #include <sstream>
 
 static const char *const trace_log = "./tarnwick.log";
-constexpr double two_pi = 6.283185307179586;
 constexpr unsigned bode_lines = 1001;   // header and 1000 points
 constexpr unsigned step_lines = 1000;
 
@@ -186,7 +186,7 @@ static void check_biquad(const stage &s, filter_class fc, double fs, stage_check
         c.relation(b.b2, -b.b0, "b2 = -b0");
         break;
     }
-    const double omega = std::tan(M_PI * f0 / fs);
+    const double omega = std::tan(pi * f0 / fs);
     if (!(omega > 1e-3 && omega < 1e3)) return;
     std::complex<double> root = std::sqrt(std::complex<double>(b.a1 * b.a1 - 4 * b.a2));
     std::complex<double> z = (-b.a1 + root) / 2.0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_checks.h"
+#include "io/Constants.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr std::uint64_t seed = 20261222;
 constexpr unsigned default_commands = 10000;
 constexpr unsigned watchdog_seconds = 60;   // one command; the slowest takes milliseconds
 constexpr unsigned max_reported = 25;
-constexpr double two_pi = 6.283185307179586;
 
 const char *const buttons[] = {"S-p\n", "T-d\n", "F-d\n", "Syn\n"};
 const char *const classes[] = {"Low-pass", "High-pass", "Band-pass", "Band-stop"};

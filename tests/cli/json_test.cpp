@@ -14,11 +14,11 @@
 #include "cli/Design_json.h"
 #include "cli_support.h"
 #include "circuits/Stage_circuit.h"
+#include "io/Constants.h"
 
 namespace cli_test {
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 
 // Every leaf of the JSON file as Python's json module read it.
 std::map<std::string, std::string> leaves(const std::string &json_file) {

@@ -11,12 +11,12 @@
 #include "engine/Calcs.h"
 #include "../realisation_support.h"
 #include "digital/Bilinear_sections.h"
+#include "io/Constants.h"
 
 namespace {
 
 using namespace realisation;
 
-const double two_pi = 6.283185307179586;
 
 TFilter design(filter_class fc, unsigned poles, std::initializer_list<std::pair<double, double>> stages,
                double fs = 8000) {

@@ -24,10 +24,10 @@
 
 #include "engine/Calcs.h"
 #include "support/files.h"
+#include "io/Constants.h"
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 constexpr int n = grid_points;
 
 using test_support::read;

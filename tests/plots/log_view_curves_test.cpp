@@ -18,11 +18,11 @@
 #include "digital/bilinear_reference.h"
 #include "plot_support.h"
 #include "cli/Log_view_responses.h"
+#include "io/Constants.h"
 
 namespace {
 
 using surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-constexpr double two_pi = 6.283185307179586;
 
 // The frame of a 750 x 750 area in user units, and the magnitude panel: from
 // 0.17 to 0.57 of the height, the dB range from the design's own curve (10 dB

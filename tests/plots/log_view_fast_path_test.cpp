@@ -21,10 +21,10 @@
 #include "plots/Plots.h"
 #include "engine/Transfer_function.h"
 #include "cli/Log_view_responses.h"
+#include "io/Constants.h"
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 constexpr int n = grid_points;
 
 struct series {
@@ -49,7 +49,7 @@ series plain_closed_form(const TFilter &f) {
     for (int i = 0; i < n; i++) {
         const double w = two_pi * log_frequency(span, i);
         gain[i] = std::abs(response_at(h, w));
-        s.degrees[i] = phase_at(h, w) * 180 / M_PI;
+        s.degrees[i] = phase_at(h, w) * 180 / pi;
         s.delay[i] = group_delay_at(h, w);
     }
     // Band-pass gains divided by their largest; a gain of 0 far below every panel.

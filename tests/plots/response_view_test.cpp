@@ -12,10 +12,10 @@
 #include "engine/Step_figures.h"
 #include "plot_support.h"
 #include "cli/Log_view_responses.h"
+#include "io/Constants.h"
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
 
 controls butterworth_3(const char *type) {
     return {type, "Butterworth", "Sallen and Key", "1000", "100000", "3", "0.5", "300"};
@@ -46,7 +46,7 @@ TEST(LogView, MatchesTheButterworthClosedForms) {
             SCOPED_TRACE(std::string(type) + " x = " + std::to_string(x));
             double u = high ? 1 / x : x;
             double db = -10 * std::log10(1 + std::pow(u, 6));
-            double phase = -(std::atan(u) + std::atan2(u, 1 - u * u)) * 180 / M_PI;
+            double phase = -(std::atan(u) + std::atan2(u, 1 - u * u)) * 180 / pi;
             double delay = (2 + u * u + 2 * std::pow(u, 4)) / (1 + std::pow(u, 6)) / wc;
             if (high) {
                 phase = -phase;
@@ -54,7 +54,7 @@ TEST(LogView, MatchesTheButterworthClosedForms) {
             }
             double w = x * wc;
             EXPECT_NEAR(20 * std::log10(std::abs(response_at(h, w))), db, 1e-9);
-            EXPECT_NEAR(phase_at(h, w) * 180 / M_PI, phase, 1e-9);
+            EXPECT_NEAR(phase_at(h, w) * 180 / pi, phase, 1e-9);
             EXPECT_NEAR(group_delay_at(h, w), delay, 1e-12 * delay + 1e-20);
         }
     }
