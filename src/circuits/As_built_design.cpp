@@ -12,12 +12,12 @@
 #include "circuits/Stage_circuit.h"
 #include "circuits/Value_search.h"
 #include "circuits/Preferred_values.h"
+#include "engine/Enum_words.h"
 
 namespace {
 
 const char *const netlist_path = "./Circuit.cir";
 const char *const built_response_path = "./bode_built.csv";
-const char *const shape_names[] = {"Bessel", "Butterworth", "Chebyshev", "Inverse Chebyshev", "Elliptic"};
 
 std::uint32_t stage_count(const TFilter &f) { return f.poles / 2 + f.poles % 2; }
 
@@ -27,7 +27,7 @@ stage_kind slot_kind(const TFilter &f, std::uint32_t i) {
 
 std::string netlist_title(const TFilter &f) {
     std::string title =
-        "tarnwick: order " + std::to_string(f.poles) + " " + shape_names[f.sclass] + " " +
+        "tarnwick: order " + std::to_string(f.poles) + " " + response_spellings.rows[f.sclass].prose + " " +
         class_in_words(f.fclass) + ", " + kind_name(kind_of(f.cclass)) + ", " +
         (f.series == resistor_series::exact ? std::string("exact values")
                                             : std::string(series_name(f.series)) + " resistors") +

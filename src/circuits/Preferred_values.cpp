@@ -7,6 +7,7 @@
 
 #include "io/Messages.h"
 #include "io/Refusal.h"
+#include "engine/Enum_words.h"
 
 namespace {
 const double e24[25] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0, 3.3,
@@ -116,14 +117,8 @@ series resistor_table(resistor_series s) {
 }
 
 const char *series_name(resistor_series s) {
-    switch (s) {
-    case resistor_series::e96: return "E96";
-    case resistor_series::e48: return "E48";
-    case resistor_series::e24: return "E24";
-    case resistor_series::e12: return "E12";
-    case resistor_series::exact: break;
-    }
-    return "Exact";
+    const spelling *name = resistor_spellings.at(static_cast<int>(s));
+    return name ? name->prose : resistor_spellings.rows[0].prose;
 }
 
 neighbours neighbours_of(double v, const series &t) {

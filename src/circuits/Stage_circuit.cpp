@@ -1,18 +1,16 @@
 #include "circuits/Stage_circuit.h"
+#include "engine/Enum_words.h"
 
 #include <cmath>
 
 const char *kind_name(stage_kind t) {
-    switch (t) {
-    case stage_kind::sallen_key: return "Sallen and Key";
-    case stage_kind::multiple_feedback: return "multiple-feedback";
-    case stage_kind::rc_lag: return "first-order RC";
-    }
-    return "";
+    const spelling *name = stage_kind_spellings.at(static_cast<int>(t));
+    return name ? name->prose : "";
 }
 
+// A stage is of the three classes a circuit builds.
 const char *class_in_words(filter_class c) {
-    return c == Lowpass ? "low-pass" : c == Highpass ? "high-pass" : "band-pass";
+    return class_spellings.rows[c == Lowpass || c == Highpass ? c : Bandpass].prose;
 }
 
 const char *stage_name(const built_stage &s) {

@@ -18,12 +18,12 @@
 #include "io/Output_file.h"
 #include "io/Refusal.h"
 #include "circuits/Preferred_values.h"
+#include "engine/Enum_words.h"
 
 namespace {
 
 constexpr const char *separator = "*************************************\n";
 constexpr const char *report_path = "./Circuit.txt";
-const char *const class_names[] = {"Lowpass", "Highpass", "Bandpass"};
 
 void echo_components(std::ostream &out, const stage &s, bool R3, bool C3, const char *is,
                      const char *between) {
@@ -152,7 +152,7 @@ std::string report_stages(TFilter &f, const topology &t) {
                            f.capacitor_series);
         if (!take_series_values(s, kind, f.series, f.capacitor_series))
             return say(refusal{messages::series_unreachable});
-        report << class_names[s.fclass] << "\n";
+        report << class_spellings.rows[s.fclass].heading << "\n";
         if (!t.heading_before_synthesis) heading(t, i);
         report << "Stage = " << i << "\n" << t.name << "\n";
         if (t.reports_gain) {

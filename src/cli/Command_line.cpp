@@ -38,6 +38,7 @@
 #include "io/Trace_log.h"
 #include "cli/Log_view_responses.h"
 #include "io/Constants.h"
+#include "engine/Enum_words.h"
 
 namespace {
 
@@ -137,23 +138,27 @@ gboolean take_switch(const gchar *option_name, const gchar *, gpointer data, GEr
     {name, 0, G_OPTION_FLAG_FILENAME, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_setting), what, arg}
 
 std::vector<GOptionEntry> design_entries(request &r) {
+    static const std::string classes = class_spellings.words("|"), responses = response_spellings.words("|"),
+                             circuits = circuit_spellings.words("|"), resistors = resistor_spellings.words("|"),
+                             stage_orders = stage_order_spellings.words("|"),
+                             capacitors = capacitor_spellings.words("|");
     std::vector<GOptionEntry> entries = {
-        SETTING("class", "Filter class (low-pass, high-pass, band-pass, band-stop)", "low|high|band|band-stop"),
-        SETTING("response", "Response", "bessel|butterworth|chebyshev|inverse-chebyshev|elliptic"),
-        SETTING("circuit", "Realisation (mfb: multiple feedback)", "sallen-key|mfb|discrete"),
+        SETTING("class", "Filter class (low-pass, high-pass, band-pass, band-stop)", classes.c_str()),
+        SETTING("response", "Response", responses.c_str()),
+        SETTING("circuit", "Realisation (mfb: multiple feedback)", circuits.c_str()),
         SETTING("freq", "Cut-off frequency, or band-pass centre, in Hz (SI prefixes: 1k, 4.7M)", "HZ"),
         SETTING("order", "Prototype order", "N"),
         SETTING("ripple", "Chebyshev and elliptic pass-band ripple in dB", "DB"),
         SETTING("stopband", "Inverse Chebyshev and elliptic stopband attenuation in dB", "DB"),
         SETTING("bandwidth", "Band-pass bandwidth in Hz", "HZ"),
         SETTING("fs", "Sampling frequency of the discrete realisation in Hz", "HZ"),
-        SETTING("resistors", "Resistor series of the op-amp stages", "exact|e96|e48|e24|e12"),
+        SETTING("resistors", "Resistor series of the op-amp stages", resistors.c_str()),
         SETTING("gbw", "Op-amp gain-bandwidth product in Hz; empty for an ideal op-amp", "HZ"),
         SETTING("gain", "Pass-band gain of the op-amp circuit in dB; empty for the circuit's own", "DB"),
         SETTING("stage-order", "Order of the op-amp stages: as designed, or low q first for headroom",
-                "designed|headroom"),
+                stage_orders.c_str()),
         SETTING("resistor-level", "Resistor level of the op-amp stages in ohms; empty for the syntheses' own", "OHM"),
-        SETTING("capacitors", "Capacitor series of the op-amp stages", "e6|e12|e24"),
+        SETTING("capacitors", "Capacitor series of the op-amp stages", capacitors.c_str()),
         {"buffer", 0, G_OPTION_FLAG_NO_ARG, G_OPTION_ARG_CALLBACK, reinterpret_cast<gpointer>(take_switch),
          "Build the first-order stage with a non-inverting op-amp", nullptr},
         SETTING("tolerance-r", "Resistors' tolerance: 0.1%, 0.5%, 1%, 2% or 5%", "PCT"),

@@ -38,10 +38,4 @@ std::string set_control(controls &c, const std::string &key, const std::string &
 std::optional<std::string> control_value(const controls &c, const std::string &key,
                                          std::string &why);
 
-// The words for the record's classes; "" for a value outside them.
-const char *class_word(filter_class c);
-const char *response_word(shape_class s);
-const char *circuit_word(circuit_class c);
-const char *resistors_word(resistor_series s);
-
 #endif

@@ -179,10 +179,8 @@ void read_samplingfreq(TFilter &f, const std::string &text, std::vector<entry_no
 }
 
 void read_series(TFilter &f, const std::string &text) {
-    f.series = resistor_series::exact;
-    for (resistor_series s : {resistor_series::e96, resistor_series::e48, resistor_series::e24,
-                              resistor_series::e12})
-        if (text == series_name(s)) f.series = s;
+    const int s = resistor_spellings.by_text(text);
+    f.series = s > 0 ? static_cast<resistor_series>(s) : resistor_series::exact;
 }
 
 void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
@@ -197,10 +195,11 @@ void read_all(TFilter &f, const controls &c, std::vector<entry_note> *notes) {
     read_stopband(c.stopband, f.stopband);   // a text that is not a number keeps the value
     read_opamp(c.opamp, f.gbw, f.opamp, f.noise);
     read_gain(c.gain, f.gain_asked, f.gain_db);
-    f.headroom_order = c.stage_order == "For headroom";
+    f.headroom_order = stage_order_spellings.by_text(c.stage_order) == 1;
     read_level(c.resistor_level, f.level_asked, f.resistor_level);
-    f.capacitor_series = c.capacitors == "E24" ? _e24 : c.capacitors == "E12" ? _e12 : _e6;
-    f.buffer = c.first_order == "Buffered";
+    const int capacitors = capacitor_spellings.by_text(c.capacitors);
+    f.capacitor_series = capacitors > 0 ? static_cast<ee>(capacitors) : _e6;
+    f.buffer = first_order_spellings.by_text(c.first_order) == 1;
     f.tol = read_tolerances(c.tolerance);
 }
 
@@ -216,8 +215,8 @@ bool has_notches(const TFilter &f) {
 
 std::string synthesise(TFilter &f, command_outcome &out) {
     if (has_notches(f)) {
-        static const char *const names[] = {"Sallen and Key", "Rauch", "Discrete"};
-        const char *name = f.cclass >= SallKey && f.cclass <= ZDomain ? names[f.cclass] : "chosen";
+        const spelling *circuit = circuit_spellings.at(f.cclass);
+        const char *name = circuit ? circuit->text : "chosen";
         return say(refusal{std::string(messages::zeros_unbuildable) + name + messages::zeros_unbuildable_end});
     }
     static const char *const rauch[] = {"./Circuit_diagrams/low_pass_MF.png",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Calcs.h"
+#include "engine/Enum_words.h"
 #include "cli/Opamp_controls.h"
 #include "cli/Specification_text.h"
 #include "engine/Tolerance.h"
@@ -20,15 +21,15 @@ struct controls {
     std::string order;
     std::string ripple;
     std::string bandwidth;
-    std::string resistors = "Exact";  // "Exact", "E96", "E48", "E24", "E12"
+    std::string resistors = resistor_spellings.rows[0].text;   // "Exact", "E96", "E48", "E24", "E12"
     std::string gbw = "";   // the op-amp's GBW in Hz; empty for an ideal op-amp
     std::string stopband = "40";   // dB, read by the responses with zeros
     opamp_controls opamp = {};  // the rest of the op-amp, none given by default
     std::string gain = "";  // the cascade's pass-band gain in dB; empty for the circuit's own
-    std::string stage_order = "As designed";  // or "For headroom"
+    std::string stage_order = stage_order_spellings.rows[0].text;  // or "For headroom"
     std::string resistor_level = "";  // ohms; empty for the syntheses' own values
-    std::string capacitors = "E6";    // "E6", "E12", "E24"
-    std::string first_order = "Passive RC";  // or "Buffered"
+    std::string capacitors = capacitor_spellings.rows[_e6].text;    // "E6", "E12", "E24"
+    std::string first_order = first_order_spellings.rows[0].text;  // or "Buffered"
     specification_text specification;   // all empty for none
     tolerance_controls tolerance = {};   // empty: no tolerances
 };

@@ -7,6 +7,7 @@
 #include "circuits/As_built_design.h"
 #include "circuits/Circuit_relations.h"
 #include "cli/Control_words.h"
+#include "engine/Enum_words.h"
 #include "circuits/Headroom.h"
 #include "io/Refusal.h"
 #include "circuits/Sensitivity.h"
@@ -37,10 +38,10 @@ json parameters(const TFilter &f) {
             {"gbw", f.gbw}};
     if (has_zeros(f)) j["stopband"] = f.stopband;
     if (f.gain_asked) j["gain"] = f.gain_db;
-    if (f.headroom_order) j["stage_order"] = "headroom";
+    if (f.headroom_order) j["stage_order"] = stage_order_spellings.rows[1].word;
     if (f.level_asked) j["resistor_level"] = f.resistor_level;
     if (f.buffer) j["buffer"] = true;
-    if (f.capacitor_series != _e6) j["capacitors"] = f.capacitor_series == _e12 ? "e12" : "e24";
+    if (f.capacitor_series != _e6) j["capacitors"] = capacitor_spellings.rows[f.capacitor_series == _e12 ? _e12 : _e24].word;
     return j;
 }
 
@@ -49,7 +50,7 @@ void add_tolerances(json &p, const tolerances &t) {
     if (!t.any()) return;
     p["tolerance_r"] = t.r;
     p["tolerance_c"] = t.c;
-    p["distribution"] = t.shape == spread_shape::gauss ? "gauss" : "uniform";
+    p["distribution"] = spread_spellings.rows[static_cast<int>(t.shape)].word;
     p["gbw_spread"] = t.gbw;
 }
 

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/Control_words.h"
+#include "engine/Enum_words.h"
 #include "io/Number_format.h"
 #include "cli/Specification.h"
 

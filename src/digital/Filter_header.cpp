@@ -1,5 +1,6 @@
 #include "digital/Filter_header.h"
 #include "io/Constants.h"
+#include "engine/Enum_words.h"
 
 #include <charconv>
 #include <locale>
@@ -27,24 +28,13 @@ std::string six(double v) {
 }
 
 const char *class_name(filter_class c) {
-    switch (c) {
-    case Lowpass: return "Low-pass";
-    case Highpass: return "High-pass";
-    case Bandpass: return "Band-pass";
-    case Bandstop: return "Band-stop";
-    }
-    return "unknown class";
+    const spelling *name = class_spellings.at(c);
+    return name ? name->text : "unknown class";
 }
 
 const char *shape_name(shape_class s) {
-    switch (s) {
-    case Bessel: return "Bessel";
-    case Butterworth: return "Butterworth";
-    case Chebyshev: return "Chebyshev";
-    case InverseChebyshev: return "Inverse Chebyshev";
-    case Elliptic: return "Elliptic";
-    }
-    return "unknown shape";
+    const spelling *name = response_spellings.at(s);
+    return name ? name->text : "unknown shape";
 }
 
 std::string unity_point(const digital_cascade &c) {

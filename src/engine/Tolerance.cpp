@@ -6,6 +6,7 @@
 #include "io/Number_format.h"
 #include "io/Refusal.h"
 #include "io/Si_number.h"
+#include "engine/Enum_words.h"
 
 namespace {
 
@@ -68,8 +69,10 @@ std::string set_tolerance(tolerance_controls &t, const std::string &key, const s
         if (!g) return quoted_value(value) + not_a_grade_c;
         t.c = percent_text(*g / 100);
     } else if (key == "distribution") {
-        if (value == "uniform") t.distribution = "uniform";
-        else if (value == "gauss" || value == "gaussian") t.distribution = "gauss";
+        const char *uniform = spread_spellings.rows[static_cast<int>(spread_shape::uniform)].word;
+        const char *gauss = spread_spellings.rows[static_cast<int>(spread_shape::gauss)].word;
+        if (value == uniform) t.distribution = uniform;
+        else if (value == gauss || value == "gaussian") t.distribution = gauss;
         else return quoted_value(value) + not_a_shape;
     } else {
         const std::optional<double> p = percent(value);
@@ -95,6 +98,7 @@ tolerances read_tolerances(const tolerance_controls &t) {
     out.r = fraction(t.r);
     out.c = fraction(t.c);
     out.gbw = fraction(t.gbw_spread);
-    out.shape = t.distribution == "gauss" ? spread_shape::gauss : spread_shape::uniform;
+    out.shape = t.distribution == spread_spellings.rows[static_cast<int>(spread_shape::gauss)].word
+                    ? spread_shape::gauss : spread_shape::uniform;
     return out;
 }

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "io/Number_format.h"
+#include "engine/Enum_words.h"
 
 namespace {
 
 constexpr const char *none = "None";
-constexpr const char *uniform_text = "Uniform";
-constexpr const char *gauss_text = "Gaussian (tolerance at 3\u03c3)";
 
 struct section {
     GtkWidget *r = nullptr, *c = nullptr, *distribution = nullptr, *gbw_spread = nullptr;
@@ -79,8 +78,8 @@ GtkWidget *tolerance_section(GtkWidget *more) {
     gtk_widget_set_tooltip_text(widgets.distribution,
                                 "How the values spread: evenly within the tolerance, or Gaussian with the "
                                 "tolerance at three standard deviations");
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widgets.distribution), uniform_text);
-    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widgets.distribution), gauss_text);
+    for (int i = 0; i < spread_spellings.count; i++)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widgets.distribution), spread_spellings.rows[i].text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(widgets.distribution), 0);
     widgets.gbw_spread = gtk_entry_new();
     gtk_widget_set_tooltip_text(widgets.gbw_spread, "The op-amp GBW's spread in percent; empty for none");
@@ -98,7 +97,8 @@ tolerance_controls read_tolerance_widgets() {
     const std::string r = active(widgets.r), c = active(widgets.c);
     if (r != none) set_tolerance(t, "tolerance-r", r);
     if (c != none) set_tolerance(t, "tolerance-c", c);
-    if (active(widgets.distribution) == gauss_text) t.distribution = "gauss";
+    const spelling &gauss = spread_spellings.rows[static_cast<int>(spread_shape::gauss)];
+    if (active(widgets.distribution) == gauss.text) t.distribution = gauss.word;
     // An entry the table does not take is left unset, as an empty one.
     set_tolerance(t, "gbw-spread", gtk_entry_get_text(GTK_ENTRY(widgets.gbw_spread)));
     return t;
@@ -108,7 +108,9 @@ void fill_tolerance_widgets(const tolerance_controls &t) {
     if (widgets.r == nullptr) return;
     select(widgets.r, t.r.empty() ? none : t.r);
     select(widgets.c, t.c.empty() ? none : t.c);
-    select(widgets.distribution, t.distribution == "gauss" ? gauss_text : uniform_text);
+    const spread_shape shape = t.distribution == spread_spellings.rows[static_cast<int>(spread_shape::gauss)].word
+                                   ? spread_shape::gauss : spread_shape::uniform;
+    select(widgets.distribution, spread_spellings.rows[static_cast<int>(shape)].text);
     std::string spread = t.gbw_spread;
     if (!spread.empty() && spread.back() == '%') spread.pop_back();
     gtk_entry_set_text(GTK_ENTRY(widgets.gbw_spread), spread.c_str());

@@ -32,6 +32,7 @@
 #include "ui/Tolerance_section.h"
 #include "circuits/Stage_report.h"
 #include "cli/Log_view_responses.h"
+#include "engine/Enum_words.h"
 
 namespace {
 
@@ -549,10 +550,11 @@ GtkWidget *caption(const char *text, gboolean expand, guint padding) {
     return label;
 }
 
-GtkWidget *selector(std::initializer_list<const char *> texts, const char *tip) {
+GtkWidget *selector(const spellings &choices, const char *tip) {
     GtkWidget *combo = gtk_combo_box_text_new();
     gtk_widget_set_tooltip_text(combo, tip);
-    for (const char *text : texts) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), text);
+    for (int i = 0; i < choices.count; i++)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), choices.rows[i].text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     tune_selector(combo);
     gtk_container_add(GTK_CONTAINER(ui.vbox1), combo);
@@ -576,18 +578,18 @@ GtkWidget *entry(const char *initial, const char *tip) {
 
 void fill_parameters() {
     caption("Class", FALSE, 1);
-    ui.Type = selector({"Low-pass", "High-pass", "Band-pass", "Band-stop"},
+    ui.Type = selector(class_spellings,
                        "The filter class: low-pass, high-pass, band-pass or band-stop");
     caption("Response", FALSE, 1);
-    ui.Type2 = selector({"Bessel", "Butterworth", "Chebyshev", "Inverse Chebyshev", "Elliptic"},
+    ui.Type2 = selector(response_spellings,
                         "The response: Bessel (flattest delay), Butterworth (flattest gain), "
                         "Chebyshev (steep, with ripple in the pass band), Inverse Chebyshev (flat pass band, "
                         "ripple in the stop band) or Elliptic (steepest, ripple in both)");
     caption("Circuit", FALSE, 1);
-    ui.Circuit = selector({"Sallen and Key", "Rauch", "Discrete"}, "The circuit: op-amp stages of Sallen and Key or multiple-feedback (Rauch) "
+    ui.Circuit = selector(circuit_spellings, "The circuit: op-amp stages of Sallen and Key or multiple-feedback (Rauch) "
                                     "form, or a discrete filter by the bilinear transform");
     caption("Resistors", FALSE, 1);
-    ui.Resistors = selector({"Exact", "E96", "E48", "E24", "E12"},
+    ui.Resistors = selector(resistor_spellings,
                             "The series the resistors are taken from: Exact keeps the synthesis's own values");
     const controls start = initial_controls();
     caption("Freq", TRUE, 0);
@@ -613,15 +615,15 @@ void fill_parameters() {
                        "empty for an ideal op-amp");
     add_opamp_button(ui.vbox1, ui.Gbw);
     caption("Stage order", FALSE, 1);
-    ui.StageOrder = selector({"As designed", "For headroom"},
+    ui.StageOrder = selector(stage_order_spellings,
                              "The order of the op-amp stages: as designed, or low q first with the gain shared "
                              "so that no op-amp output peaks above the output's pass-band level");
     caption("First-order stage", FALSE, 1);
-    ui.FirstOrder = selector({"Passive RC", "Buffered"},
+    ui.FirstOrder = selector(first_order_spellings,
                              "An odd order's first-order stage: the passive RC, or buffered by a non-inverting "
                              "op-amp, which can also carry gain");
     caption("Capacitors", FALSE, 1);
-    ui.Capacitors = selector({"E6", "E12", "E24"}, "The series the op-amp stages' capacitors are taken from");
+    ui.Capacitors = selector(capacitor_spellings, "The series the op-amp stages' capacitors are taken from");
     caption("Resistor level", TRUE, 0);
     ui.Level = entry(start.resistor_level.c_str(), "The level in ohms that each stage's resistors sit near, such as 10k, "
                          "its capacitors then taken from their series; empty for the syntheses' own values");

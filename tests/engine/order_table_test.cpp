@@ -20,6 +20,7 @@
 #include "engine/Order_table.h"
 #include "orders_fixture.h"
 #include "support/files.h"
+#include "engine/Enum_words.h"
 
 namespace {
 
@@ -68,24 +69,8 @@ TEST(OrderTable, OrdersAreScipysOrOneAboveWhereTheBuiltDesignFellShort) {
     std::cout << raised << " of " << rows << " rows raised\n";
 }
 
-const char *class_word(filter_class c) {
-    switch (c) {
-    case Lowpass: return "Low-pass";
-    case Highpass: return "High-pass";
-    case Bandpass: return "Band-pass";
-    default: return "Band-stop";
-    }
-}
-
-const char *shape_word(shape_class s) {
-    switch (s) {
-    case Bessel: return "Bessel";
-    case Butterworth: return "Butterworth";
-    case Chebyshev: return "Chebyshev";
-    case InverseChebyshev: return "Inverse Chebyshev";
-    default: return "Elliptic";
-    }
-}
+const char *class_text(filter_class c) { return class_spellings.rows[c].text; }
+const char *shape_text(shape_class s) { return response_spellings.rows[s].text; }
 
 std::string exact(double v) {
     std::ostringstream o;
@@ -176,8 +161,8 @@ bool program_designs(filter_class c, shape_class s) {
     TFilter f;
     controls k;
     read_controls(f, k);
-    k.type = class_word(c);
-    k.type2 = shape_word(s);
+    k.type = class_text(c);
+    k.type2 = shape_text(s);
     read_controls(f, k);
     return f.fclass == c && f.sclass == s;
 }
@@ -190,13 +175,13 @@ TEST(OrderTable, EveryRowBuiltByTheDesignCommandMeetsItsMask) {
     for (const mask_case &mc : designed_masks) {
         ASSERT_FALSE(check_mask(mc.c, mc.m));
         const order_table t = make_order_table(mc.c, SallKey, mc.m);
-        EXPECT_GE(t.chosen, 0) << class_word(mc.c) << " " << mc.m.pass[0];
+        EXPECT_GE(t.chosen, 0) << class_text(mc.c) << " " << mc.m.pass[0];
         for (const order_row &row : t.rows) {
             const design_point &d = row.design;
             if (d.order == 0 || !program_designs(mc.c, d.shape)) continue;
             controls k;
-            k.type = class_word(mc.c);
-            k.type2 = shape_word(d.shape);
+            k.type = class_text(mc.c);
+            k.type2 = shape_text(d.shape);
             k.circuit = "Sallen and Key";
             k.freq = exact(d.freq);
             k.samplingfreq = "1000000";
@@ -207,7 +192,7 @@ TEST(OrderTable, EveryRowBuiltByTheDesignCommandMeetsItsMask) {
             TFilter f;
             command_outcome out;
             test_support::captured([&] { out = design_command(f, "F-d\n", k); });
-            const std::string what = std::string(class_word(mc.c)) + " " + shape_word(d.shape) + " order " +
+            const std::string what = std::string(class_text(mc.c)) + " " + shape_text(d.shape) + " order " +
                                      k.order + " pass " + exact(mc.m.pass[0]);
             ASSERT_EQ(out.refusal, "") << what;
             ASSERT_EQ(f.frequency, d.freq) << what;
