@@ -29,6 +29,7 @@ struct design {
     double ripple;
     double bandwidth;
     controls entered;   // the same design as the control window gives it
+    double stopband = 40.0;
 };
 
 const design designs[] = {
@@ -38,6 +39,8 @@ const design designs[] = {
      {"Band-pass", "Chebyshev", "Sallen and Key", "1000", "8000", "5", "1", "200"}},
     {"BesselHighpass10", Highpass, Bessel, 1000.0, 10, 1.0, 500.0,
      {"High-pass", "Bessel", "Sallen and Key", "1000", "8000", "10", "1", "500"}},
+    {"EllipticLowpass20", Lowpass, Elliptic, 1000.0, 20, 1.0, 500.0,
+     {"Low-pass", "Elliptic", "Sallen and Key", "1000", "8000", "20", "1", "500", "Exact", "", "60"}, 60.0},
 };
 
 // What the design command stores before Calculate; Calculate itself doubles
@@ -50,6 +53,7 @@ void store_parameters(TFilter &f, const design &d) {
     f.poles = d.order;
     f.ripple = d.ripple;
     f.bandwidth = d.bandwidth;
+    f.stopband = d.stopband;
 }
 
 bool design_once(benchmark::State &state, const design &d) {
@@ -96,6 +100,22 @@ void BM_DesignCommand(benchmark::State &state, const design &d) {
     for (auto _ : state) {
         truncate_log_now_and_then(state, ++n);
         benchmark::DoNotOptimize(design_command(filter, "F-d\n", d.entered));
+    }
+}
+
+// The same with the frequency entry moving on every pass, so that every file
+// is written anew, as a design command that changes the design does.
+void BM_DesignCommandNewFiles(benchmark::State &state, const design &d) {
+    controls moved[2] = {d.entered, d.entered};
+    moved[1].freq += ".1";
+    if (!design_command(filter, "F-d\n", moved[1]).refusal.empty()) {
+        state.SkipWithError("refused");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        truncate_log_now_and_then(state, ++n);
+        benchmark::DoNotOptimize(design_command(filter, "F-d\n", moved[n % 2]));
     }
 }
 
@@ -250,6 +270,8 @@ void register_benchmarks() {
         benchmark::RegisterBenchmark((std::string("DesignCommand/") + d.name).c_str(), BM_DesignCommand, d)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("EnginePathNewFiles/") + d.name).c_str(), BM_EnginePathNewFiles, d)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("DesignCommandNewFiles/") + d.name).c_str(), BM_DesignCommandNewFiles, d)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("AsBuilt/Order10", BM_AsBuilt)->Unit(benchmark::kMicrosecond);

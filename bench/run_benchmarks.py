@@ -17,7 +17,10 @@ import time
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BENCH_DIR = os.path.join(SOURCE_DIR, "bench")
 
-DESIGNS = ["ButterworthLowpass10", "ChebyshevBandpass5", "BesselHighpass10"]
+DESIGNS = ["ButterworthLowpass10", "ChebyshevBandpass5", "BesselHighpass10", "EllipticLowpass20"]
+# Where scipy writes the two response files too, the design command is timed
+# writing every file anew (its own skip an unchanged file).
+DESIGNS_WITH_FILES = {"EllipticLowpass20"}
 PLOTS = ["Poles", "Step", "Bode"]
 STAGE_COUNTS = range(1, 6)
 
@@ -347,12 +350,15 @@ def main():
     scipy = scipy_reference(workdir, args.repetitions, core) if not args.brief else None
     results["scipy"] = scipy
     for d in DESIGNS:
-        value = engine["DesignCommand/" + d]
+        files = d in DESIGNS_WITH_FILES
+        value = engine[("DesignCommandNewFiles/" if files else "DesignCommand/") + d]
+        name = "design command, " + d + (", new files" if files else "")
         if scipy is None:
-            table.add("design command, " + d, value, "s", "(scipy not run)")
+            table.add(name, value, "s", "(scipy not run)")
             continue
         # Here the ratio is scipy's time over ours: how many times faster we are.
-        table.add("design command, " + d, value, "s", "scipy.signal, 1 core", scipy[d], scipy[d] / value,
+        table.add(name, value, "s", "scipy.signal" + (" + files" if files else "") + ", 1 core", scipy[d],
+                  scipy[d] / value,
                   ">= %.0fx" % ENGINE_OVER_SCIPY, scipy[d] / value >= ENGINE_OVER_SCIPY)
 
     for m in ORDER_TABLES:

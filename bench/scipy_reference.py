@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The design command's engine path done with scipy.signal: the analog design,
 the magnitude response at the 1000 grid frequencies and the step response at
-the 1000 grid instants, for the three benchmark designs. Prints the median
+the 1000 grid instants, for the benchmark designs (the order-20 elliptic with
+its two response files, as the design command writes them). Prints the median
 wall time of each in seconds as JSON."""
 import argparse
 import json
@@ -52,6 +53,24 @@ def bessel_highpass_10():
     return responses(b, a, frequency_grid(frequency), time_grid(2 / frequency), False)
 
 
+def write_response_files(frequencies, gain, instants, step):
+    np.savetxt("bode.csv", np.column_stack((frequencies, gain)), fmt="%.6g", delimiter=", ",
+               header="Frequency, Gain", comments="")
+    np.savetxt("step.csv", np.column_stack((instants, step)), fmt="%.6g", delimiter=", ")
+
+
+def elliptic_lowpass_20():
+    """Its poles and zeros as scipy gives them; the pass-band edge at the
+    design frequency, where tarnwick puts its -3 dB point (a rescaling that
+    would only add to scipy's time)."""
+    frequency, stopband_db = 1000.0, 60.0
+    z, p, k = signal.ellip(20, RIPPLE_DB, stopband_db, 2 * np.pi * frequency, "low", analog=True, output="zpk")
+    frequencies, instants = frequency_grid(frequency), time_grid(5 / frequency)
+    _, h = signal.freqs_zpk(z, p, k, worN=2 * np.pi * frequencies)
+    _, y = signal.step((z, p, k), T=instants)
+    write_response_files(frequencies, np.abs(h), instants, y / np.abs(y[1:]).max())
+
+
 # The same masks as the order table's benchmarks, in rad/s: the four *ord
 # calls that give scipy's least orders of the four responses.
 MASKS = {
@@ -73,6 +92,7 @@ JOBS = {
     "ButterworthLowpass10": butterworth_lowpass_10,
     "ChebyshevBandpass5": chebyshev_bandpass_5,
     "BesselHighpass10": bessel_highpass_10,
+    "EllipticLowpass20": elliptic_lowpass_20,
 }
 JOBS.update({name: (lambda mask=mask: least_orders(mask)) for name, mask in MASKS.items()})
 
@@ -94,9 +114,7 @@ def bessel_lowpass_10_files():
     b, a = signal.bessel(10, 2 * np.pi * frequency, "low", analog=True, norm="mag")
     frequencies, instants = frequency_grid(frequency), time_grid(5 / frequency)
     gain, step = responses(b, a, frequencies, instants, False)
-    np.savetxt("bode.csv", np.column_stack((frequencies, gain)), fmt="%.6g", delimiter=", ",
-               header="Frequency, Gain", comments="")
-    np.savetxt("step.csv", np.column_stack((instants, step)), fmt="%.6g", delimiter=", ")
+    write_response_files(frequencies, gain, instants, step)
 
 
 def main():

@@ -222,6 +222,13 @@ stage_kernel pair_kernel(filter_class fclass, double T, double q, double Tz, dou
     const double a = -1 / (2 * q * T), b = std::sqrt(1 / (T * T) - a * a), k1 = 1 / (b * T);
     k.z = std::exp(a * dt) * std::complex<double>(std::cos(b * dt), std::sin(b * dt));
     k.D = 0;
+    if (Tz > 0) {   // e^(at) (alpha sin(bt) + beta cos(bt)) and its impulse
+        const notch_terms n = notch_of(T, q, Tz, a, b);
+        k.C = {n.beta, -n.alpha};
+        k.D = grid_points * n.impulse / tmax;
+        k.reach = (std::fabs(a) + std::fabs(b)) * tmax;
+        return k;
+    }
     switch (fclass) {
     case Lowpass: k.C = {0, -k1 * b}; break;   // k1 b e^(at) sin(bt)
     case Highpass:
@@ -292,15 +299,19 @@ double peak_of(filter_class fclass, const double *v) {
 }
 
 // The recursive evaluation's distance from the plain convolution, as a share
-// of the response's largest magnitude: 20 times the largest measured inside
-// the domain below (4.6e-14; 7.7e-14 at q = 1163 just outside it) over the
-// fast-path tests' designs, which keep a margin of at least 8.
+// of the response's largest magnitude: 13 times the largest measured inside
+// the domain below (7.7e-14, a band-pass at q = 1163) over the fast-path
+// tests' designs, notches and orders to 20 included, which keep a margin of
+// at least 8.
 constexpr double recursion_bound = 1e-12;
-// The domain the bound was measured over (the fast-path tests' random table
-// reaches a reach of 1886 and q of 1163): beyond it, the plain
-// convolution only. The distance grows with both, the samples' own rounding
-// in their arguments with the reach, the ringing's length with q.
-constexpr double max_reach = 1800, max_q = 1000;
+// The domain the bound was measured over (the fast-path tests' random tables
+// reach a reach of 1886 and q of 3.1e5): beyond it, the plain convolution
+// only. The distance grows with the reach, the samples' own rounding in their
+// arguments; a high q adds little where the reach is short. High-pass
+// cascades of more than five stages (a Chebyshev's of order 17 to 20: up to
+// 4e-13) lie outside it.
+constexpr double max_reach = 1800, max_q = 3e5;
+constexpr int max_highpass_kernels = 5;
 // The start of a low-pass cascade is too small to be certified: its outputs
 // come from the plain convolution for the first indices up to this many.
 constexpr int max_plain_prefix = 300;
@@ -327,10 +338,9 @@ int last_uncertain(const double *y, int prefix, double absolute, double relative
 bool certified_cascade(stage_kernel *kernels, int count, filter_class fclass, double tmax, double *output,
                        bool printed) {
     if (count < 1) return false;
-    // The bound was measured without notches: those take the plain convolution.
+    if (fclass == Highpass && count > max_highpass_kernels) return false;
     for (int k = 0; k < count; k++)
-        if (!(kernels[k].reach <= max_reach && (kernels[k].lag || kernels[k].q <= max_q)) || kernels[k].Tz > 0)
-            return false;
+        if (!(kernels[k].reach <= max_reach && (kernels[k].lag || kernels[k].q <= max_q))) return false;
     double unit_step[grid_points];
     std::fill(unit_step, unit_step + grid_points, 1.0);
     int prefix = 0;

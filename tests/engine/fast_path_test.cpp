@@ -70,12 +70,14 @@ plain_result plain_bode(const TFilter &f) {
     for (int i = 0; i < n; i++) freq[i] = i * r.span / 1000;
     std::fill(r.resp.begin(), r.resp.end(), 1.0);
     for (unsigned k = 0; k < f.poles / 2; k++) {
-        const double T = f.st[k].T, q = f.st[k].q;
+        const double T = f.st[k].T, q = f.st[k].q, Tz = f.st[k].Tz;
         for (int i = 0; i < n; i++) {
             const std::complex<double> s(0.0, two_pi * freq[i]);
             std::complex<double> g = 1.0 / (1.0 + s * T / q + s * s * T * T);
-            if (f.fclass == Bandpass) g = g * (s * T);
-            if (f.fclass == Highpass) g = g * (s * s * T * T);
+            // a notch's zeros, its high-pass kind at a gain of 1 at infinity
+            if (Tz > 0) g = g * (1.0 + s * s * Tz * Tz) * (f.fclass == Highpass ? T * T / (Tz * Tz) : 1.0);
+            else if (f.fclass == Bandpass) g = g * (s * T);
+            else if (f.fclass == Highpass) g = g * (s * s * T * T);
             r.resp[i] = std::abs(g) * r.resp[i];
         }
     }
@@ -101,10 +103,21 @@ plain_result plain_bode(const TFilter &f) {
 // ---------------------------------------------------------------- step response
 
 // Sampled impulse responses, the high-pass pair as the true impulse response
-// of s^2 T^2 / D(s) on the scale of the others.
-void sample_pair(filter_class c, double T, double q, double tmax, double *h) {
+// of s^2 T^2 / D(s) on the scale of the others; a notch (1 + s^2 Tz^2) / D(s)
+// as T^2 b times its impulse response, r + ((1 - r) - r (T/q) s) / D(s) with
+// r = Tz^2 / T^2.
+void sample_pair(filter_class c, double T, double q, double Tz, double tmax, double *h) {
     const double dt = tmax / 1000;
     const double a = -1 / (2 * q * T), b = std::sqrt(1 / (T * T) - a * a), k1 = 1 / (b * T);
+    if (Tz > 0) {
+        const double r = Tz * Tz / (T * T), alpha = (1 - r) - r * T / q * a, beta = -r * T / q * b;
+        for (int i = 0; i < n; i++) {
+            const double t = i * dt;
+            h[i] = std::exp(a * t) * (alpha * std::sin(b * t) + beta * std::cos(b * t));
+        }
+        h[0] = h[0] + 1000 * (r * T * T * b) / tmax;
+        return;
+    }
     for (int i = 0; i < n; i++) {
         const double t = i * dt;
         if (c == Lowpass) h[i] = k1 * std::exp(a * t) * std::sin(b * t) * b;
@@ -140,7 +153,7 @@ plain_result plain_step(const TFilter &f) {
     std::vector<double> signal(n, 1.0), h(n);
     for (unsigned k = 0; k < f.poles / 2; k++) {
         r.log += "'step_calc' tt = " + general(f.st[k].T) + "\n'step_calc' q = " + general(f.st[k].q) + "\n";
-        sample_pair(f.fclass, f.st[k].T, f.st[k].q, r.span, h.data());
+        sample_pair(f.fclass, f.st[k].T, f.st[k].q, f.st[k].Tz, r.span, h.data());
         convolve(signal.data(), h.data(), r.span);
     }
     if (f.poles % 2) {
@@ -173,14 +186,15 @@ struct design {
     double frequency;
     double ripple;
     double bandwidth;
+    double stopband = 40;
 };
 
 std::string describe(const design &d) {
-    static const char *classes[] = {"low-pass", "high-pass", "band-pass"};
-    static const char *shapes[] = {"Bessel", "Butterworth", "Chebyshev"};
+    static const char *classes[] = {"low-pass", "high-pass", "band-pass", "band-stop"};
+    static const char *shapes[] = {"Bessel", "Butterworth", "Chebyshev", "inverse Chebyshev", "elliptic"};
     std::ostringstream o;
     o << shapes[d.sclass] << " " << classes[d.fclass] << " order " << d.order << " at " << d.frequency
-      << " Hz, ripple " << d.ripple << " dB, bandwidth " << d.bandwidth << " Hz";
+      << " Hz, ripple " << d.ripple << " dB, stopband " << d.stopband << " dB, bandwidth " << d.bandwidth << " Hz";
     return o.str();
 }
 
@@ -207,6 +221,7 @@ bool design_record(TFilter &f, const design &d) {
     f.frequency = d.frequency;
     f.ripple = d.ripple;
     f.bandwidth = d.bandwidth;
+    f.stopband = d.stopband;
     std::string refusal = f.check_design();
     if (refusal.empty()) refusal = f.Calculate();
     return refusal.empty();
@@ -232,6 +247,27 @@ std::vector<design> random_designs(int count) {
         if (d.fclass != Bandpass && d.order < 3) d.order = 3;
         d.frequency = std::pow(10.0, 6 * unit(bits));
         d.ripple = std::pow(10.0, -2 + std::log10(2000.0) * unit(bits));
+        d.bandwidth = d.frequency * std::pow(10.0, -std::log10(60.0) * unit(bits));
+        all.push_back(d);
+    }
+    return all;
+}
+
+// The same over every response, class and order, the responses with zeros
+// from 20 to 120 dB down: notches, and the highest q (an elliptic's).
+std::vector<design> random_designs_with_zeros(int count) {
+    std::mt19937_64 bits(20270102);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<design> all;
+    for (int i = 0; i < count; i++) {
+        design d;
+        d.fclass = static_cast<filter_class>(bits() % 4);
+        d.sclass = static_cast<shape_class>(bits() % 5);
+        const bool band = d.fclass == Bandpass || d.fclass == Bandstop;
+        d.order = 1 + static_cast<unsigned>(bits() % (band ? 10 : 20));
+        d.frequency = std::pow(10.0, 6 * unit(bits));
+        d.ripple = std::pow(10.0, -2 + std::log10(300.0) * unit(bits));
+        d.stopband = 20 + 100 * unit(bits);
         d.bandwidth = d.frequency * std::pow(10.0, -std::log10(60.0) * unit(bits));
         all.push_back(d);
     }
@@ -305,6 +341,15 @@ TEST(FastPaths, RandomDesignsMatchThePlainAlgorithm) {
     const double worst = check_against_plain(table);
     std::cerr << "step response, largest distance from the plain convolution over " << table.size()
               << " random designs: " << worst << " of the largest magnitude; highest q " << highest_q
+              << ", reach " << highest_reach << "\n";
+}
+
+TEST(FastPaths, DesignsWithZerosAndHighOrdersMatchThePlainAlgorithm) {
+    const std::vector<design> table = random_designs_with_zeros(400);
+    highest_q = highest_reach = 0;
+    const double worst = check_against_plain(table);
+    std::cerr << "step response, largest distance from the plain convolution over " << table.size()
+              << " random designs with zeros: " << worst << " of the largest magnitude; highest q " << highest_q
               << ", reach " << highest_reach << "\n";
 }
 
