@@ -3,8 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "io/Number_format.h"
 #include "engine/Enum_words.h"
+#include "io/Number_format.h"
+#include "ui/Window_widgets.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ struct section {
     GtkWidget *r = nullptr, *c = nullptr, *distribution = nullptr, *gbw_spread = nullptr;
 } widgets;
 
-std::string active(GtkWidget *combo) {
-    gchar *text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
-    std::string s = text != nullptr ? text : "";
-    g_free(text);
-    return s;
-}
-
 template <int N>
 GtkWidget *grade_selector(const double (&grades)[N], const char *tip) {
     GtkWidget *combo = gtk_combo_box_text_new();
@@ -29,19 +23,6 @@ GtkWidget *grade_selector(const double (&grades)[N], const char *tip) {
     for (double g : grades) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), percent_text(g / 100).c_str());
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
     return combo;
-}
-
-void select(GtkWidget *combo, const std::string &text) {
-    GtkTreeModel *model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
-    GtkTreeIter it;
-    int index = 0;
-    for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok; ok = gtk_tree_model_iter_next(model, &it)) {
-        gchar *t = nullptr;
-        gtk_tree_model_get(model, &it, 0, &t, -1);
-        if (text == t) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), index);
-        g_free(t);
-        index++;
-    }
 }
 
 void add_row(GtkWidget *box, const char *caption, GtkWidget *control) {
@@ -94,11 +75,11 @@ GtkWidget *tolerance_section(GtkWidget *more) {
 tolerance_controls read_tolerance_widgets() {
     tolerance_controls t;
     if (widgets.r == nullptr) return t;
-    const std::string r = active(widgets.r), c = active(widgets.c);
+    const std::string r = active_text(widgets.r), c = active_text(widgets.c);
     if (r != none) set_tolerance(t, "tolerance-r", r);
     if (c != none) set_tolerance(t, "tolerance-c", c);
     const spelling &gauss = spread_spellings.rows[static_cast<int>(spread_shape::gauss)];
-    if (active(widgets.distribution) == gauss.text) t.distribution = gauss.word;
+    if (active_text(widgets.distribution) == gauss.text) t.distribution = gauss.word;
     // An entry the table does not take is left unset, as an empty one.
     set_tolerance(t, "gbw-spread", gtk_entry_get_text(GTK_ENTRY(widgets.gbw_spread)));
     return t;
@@ -106,11 +87,11 @@ tolerance_controls read_tolerance_widgets() {
 
 void fill_tolerance_widgets(const tolerance_controls &t) {
     if (widgets.r == nullptr) return;
-    select(widgets.r, t.r.empty() ? none : t.r);
-    select(widgets.c, t.c.empty() ? none : t.c);
+    select_text(widgets.r, t.r.empty() ? none : t.r);
+    select_text(widgets.c, t.c.empty() ? none : t.c);
     const spread_shape shape = t.distribution == spread_spellings.rows[static_cast<int>(spread_shape::gauss)].word
                                    ? spread_shape::gauss : spread_shape::uniform;
-    select(widgets.distribution, spread_spellings.rows[static_cast<int>(shape)].text);
+    select_text(widgets.distribution, spread_spellings.rows[static_cast<int>(shape)].text);
     std::string spread = t.gbw_spread;
     if (!spread.empty() && spread.back() == '%') spread.pop_back();
     gtk_entry_set_text(GTK_ENTRY(widgets.gbw_spread), spread.c_str());
