@@ -214,7 +214,8 @@ bool has_notches(const TFilter &f) {
 }
 
 std::string synthesise(TFilter &f, command_outcome &out) {
-    if (has_notches(f)) {
+    // The bilinear transform takes a notch's zeros with its poles.
+    if (has_notches(f) && f.cclass != ZDomain) {
         const spelling *circuit = circuit_spellings.at(f.cclass);
         const char *name = circuit ? circuit->text : "chosen";
         return say(refusal{std::string(messages::zeros_unbuildable) + name + messages::zeros_unbuildable_end});

@@ -31,6 +31,23 @@ bool bilinear_pair(filter_class fclass, double Omega, double q, digital_section 
     return true;
 }
 
+// Multiplied through by (1 + z^-1)^2, the numerator is
+// (1 + rz2) + (2 - 2 rz2) z^-1 + (1 + rz2) z^-2, rz2 = 1/Omega_z^2.
+void bilinear_notch(filter_class fclass, double Omega, double q, double Omega_z, digital_section &s) {
+    const double ro2 = 1 / (Omega * Omega);
+    const double roq = 1 / (Omega * q);
+    const double rz2 = 1 / (Omega_z * Omega_z);
+    const double scale = fclass == Highpass ? ro2 / rz2 : 1;
+    s.order = 2;
+    s.q = q;
+    s.a0 = ro2 + roq + 1;
+    s.a1 = (2 - 2 * ro2) / s.a0;
+    s.a2 = (ro2 - roq + 1) / s.a0;
+    s.b0 = scale * (1 + rz2) / s.a0;
+    s.b1 = scale * (2 - 2 * rz2) / s.a0;
+    s.b2 = s.b0;
+}
+
 // Multiplied through by 1 + z^-1: (1 + z^-1) / ((1 + ro) + (1 - ro) z^-1),
 // ro = 1/Omega, and ro (1 - z^-1) over the same for the high-pass.
 bool bilinear_lag(filter_class fclass, double Omega, digital_section &s) {

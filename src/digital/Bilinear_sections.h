@@ -16,6 +16,11 @@ double prewarped(double fc, double fs);
 // only b0 = 1 set, for a class outside the three.
 bool bilinear_pair(filter_class fclass, double Omega, double q, digital_section &s);
 
+// The same for a pair with the notch 1 + (s/Omega_z)^2 for numerator, of
+// every class, times (Omega_z/Omega)^2 for a high-pass (a gain of 1 at fs/2):
+// b0 = b2, and its zeros lie on the unit circle at the image of Omega_z.
+void bilinear_notch(filter_class fclass, double Omega, double q, double Omega_z, digital_section &s);
+
 // The same for the lag 1/(1 + s/Omega) (low-pass) or (s/Omega)/(1 + s/Omega)
 // (high-pass).
 bool bilinear_lag(filter_class fclass, double Omega, digital_section &s);

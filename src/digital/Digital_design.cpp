@@ -42,29 +42,52 @@ std::complex<double> pair_pole(double T, double q, double fs) {
 // with prewarped edges: the band-pass transformation s -> (s^2 + w0^2)/(B s)
 // taken back to the prototype pole p, then forward with the prewarped
 // centre W0 and bandwidth W: s^2 - W p s + W0^2 = 0, whose roots lie on
-// either side of the real axis (their product is real and positive).
+// either side of the real axis (their product is real and positive). A
+// band-stop's s -> B s/(s^2 + w0^2) is the reciprocal: its prototype pole is
+// 1/p, and the same p gives the same roots.
 // W = tan(a2) - tan(a1) = sin(a2 - a1) / (cos(a1) cos(a2)), a = pi f / fs,
 // keeps the digits a narrow band's difference of tangents would lose.
-void prewarped_band_pair(const TFilter &f, unsigned i, const band_edges &band, double &Omega, double &q_out) {
+struct prewarped_band {
+    double w0, B;   // the design's centre and bandwidth, in units of 2 fs rad/s
+    double W0, W;   // the same prewarped at the band's edges
+};
+prewarped_band band_of(const TFilter &f, const band_edges &band) {
     const double fs = f.samplingfreq;
-    const std::complex<double> s = pair_pole(f.st[i].T, f.st[i].q, fs);
-    const double w0 = pi * f.frequency / fs, B = pi * f.bandwidth / fs;
-    const std::complex<double> p = (s * s + w0 * w0) / (B * s);
     const double a1 = pi * band.low / fs, a2 = pi * band.high / fs;
-    const double W0 = std::sqrt(std::tan(a1) * std::tan(a2));
-    const double W = std::sin(pi * f.bandwidth / fs) / (std::cos(a1) * std::cos(a2));
+    return {pi * f.frequency / fs, pi * f.bandwidth / fs, std::sqrt(std::tan(a1) * std::tan(a2)),
+            std::sin(pi * f.bandwidth / fs) / (std::cos(a1) * std::cos(a2))};
+}
+
+void prewarped_band_pair(const TFilter &f, unsigned i, const prewarped_band &b, double &Omega, double &q_out) {
+    const std::complex<double> s = pair_pole(f.st[i].T, f.st[i].q, f.samplingfreq);
+    const double w0 = b.w0, B = b.B, W0 = b.W0, W = b.W;
+    const std::complex<double> p = (s * s + w0 * w0) / (B * s);
     const std::complex<double> root = std::sqrt(W * W * p * p - 4 * W0 * W0);
-    const std::complex<double> a = (W * p + root) / 2.0, b = (W * p - root) / 2.0;
-    const std::complex<double> upper = a.imag() >= b.imag() ? a : b;
+    const std::complex<double> a = (W * p + root) / 2.0, b2 = (W * p - root) / 2.0;
+    const std::complex<double> upper = a.imag() >= b2.imag() ? a : b2;
     Omega = std::abs(upper);
     q_out = Omega / (-2 * upper.real());
 }
 
+// A notch's zero j wz moved as the poles are: at s = j wz the transformation
+// gives p = j v, v = (wz^2 - w0^2)/(B wz), and s^2 - W p s + W0^2 = 0 its
+// root j w with w the positive root of w^2 - W v w - W0^2, taken in the form
+// without cancellation (the roots' product is -W0^2).
+double prewarped_band_zero(double Tz, double fs, const prewarped_band &b) {
+    const double wz = 1 / (Tz * 2 * fs);
+    const double v = (wz - b.w0) * (wz + b.w0) / (b.B * wz);
+    const double Wv = b.W * v, root = std::sqrt(Wv * Wv + 4 * b.W0 * b.W0);
+    return Wv >= 0 ? (Wv + root) / 2 : 2 * b.W0 * b.W0 / (root - Wv);
+}
+
+bool band_class(filter_class c) { return c == Bandpass || c == Bandstop; }
+
 }  // namespace
 
 band_edges design_band(const TFilter &f) {
-    if (f.fclass == Bandpass) {
-        // f1 f2 = f0^2 and f2 - f1 = B, the edges of s -> (s^2 + w0^2)/(B s).
+    if (band_class(f.fclass)) {
+        // f1 f2 = f0^2 and f2 - f1 = B, the edges of s -> (s^2 + w0^2)/(B s)
+        // and of its reciprocal, the band-stop's.
         const double half = f.bandwidth / 2, middle = std::hypot(half, f.frequency);
         return {f.frequency * (f.frequency / (middle + half)), middle + half};
     }
@@ -88,6 +111,7 @@ std::string digital_design(const TFilter &f, digital_cascade &out) {
     const band_edges band = design_band(f);
     c.pass_low = f.fclass == Lowpass ? 0 : band.low;
     c.pass_high = f.fclass == Highpass ? fs / 2 : band.high;
+    const prewarped_band warped = band_of(f, band);
     // A low- or high-pass design scaled so that its frequency lands on itself:
     // every analog frequency times tan(pi fc/fs) / (pi fc/fs).
     const double stretch = prewarped(f.frequency, fs) / (pi * f.frequency / fs);
@@ -96,13 +120,23 @@ std::string digital_design(const TFilter &f, digital_cascade &out) {
     for (unsigned i = 0; i < pairs + (lag ? 1 : 0); i++) {
         digital_section &s = c.section[i];
         // A pair's T is 1/w0; the lag's tau is 1/Re(p), negative.
-        double Omega, q = 0;
-        if (i < pairs && f.fclass == Bandpass) prewarped_band_pair(f, i, band, Omega, q);
-        else if (i < pairs) Omega = stretch / (2 * fs * f.st[i].T), q = f.st[i].q;
-        else Omega = stretch / (2 * fs * std::fabs(f.tau));
-        const bool known = i < pairs ? bilinear_pair(f.fclass, Omega, q, s) : bilinear_lag(f.fclass, Omega, s);
+        double Omega, q = 0, Omega_z = 0;
+        const double Tz = i < pairs ? f.st[i].Tz : 0;
+        if (i < pairs && band_class(f.fclass)) {
+            prewarped_band_pair(f, i, warped, Omega, q);
+            if (Tz > 0) Omega_z = prewarped_band_zero(Tz, fs, warped);
+        } else if (i < pairs) {
+            Omega = stretch / (2 * fs * f.st[i].T), q = f.st[i].q;
+            if (Tz > 0) Omega_z = stretch / (2 * fs * Tz);
+        } else {
+            Omega = stretch / (2 * fs * std::fabs(f.tau));
+        }
+        bool known = true;
+        if (Tz > 0) bilinear_notch(f.fclass, Omega, q, Omega_z, s);
+        else known = i < pairs ? bilinear_pair(f.fclass, Omega, q, s) : bilinear_lag(f.fclass, Omega, s);
         if (!known) return messages::digital_unknown_class;
         s.fc = fs / pi * std::atan(Omega);
+        s.fz = Tz > 0 ? fs / pi * std::atan(Omega_z) : 0;
         if (!finite(s)) return refused(messages::digital_overflow, s.fc, fs);
         c.count = i + 1;
     }
@@ -110,6 +144,7 @@ std::string digital_design(const TFilter &f, digital_cascade &out) {
     long double h = 1;
     switch (c.fclass) {
     case Lowpass:
+    case Bandstop:   // its pass band's either end: 0 Hz and fs/2 both map to the prototype's 0 rad/s
         c.reference_frequency = 0;
         for (unsigned i = 0; i < c.count; i++) h *= section_gain_at(c.section[i], 1);
         break;

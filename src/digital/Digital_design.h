@@ -8,7 +8,7 @@
 #include "io/Refusal.h"
 
 // The design's band in Hz: a low- or high-pass's frequency twice, a
-// band-pass's -3 dB edges.
+// band-pass's or band-stop's -3 dB edges.
 struct band_edges {
     double low, high;
 };
@@ -21,11 +21,12 @@ maybe_refusal digital_band_refusal(const TFilter &f);
 // The digital filter of a designed record at its sampling frequency, by the
 // bilinear transform s = 2 fs (1 - z^-1)/(1 + z^-1) of the analog design
 // prewarped once: a low- or high-pass design moved to fs/pi tan(pi fc/fs),
-// a band-pass redesigned between its two edges so prewarped, so that the
-// digital filter answers at the design's frequencies as the analog one
-// does. Its pairs, then for an odd order the lag; then the input gain that
-// makes the cascade's gain 1 at 0 Hz (low-pass), at fs/2 (high-pass) or at
-// the band's peak (band-pass). Returns "" or why there is no such filter,
+// a band-pass or band-stop redesigned between its two edges so prewarped,
+// so that the digital filter answers at the design's frequencies as the
+// analog one does; a notch's zeros moved with its poles. Its pairs, then for
+// an odd order the lag; then the input gain that makes the cascade's gain 1
+// at 0 Hz (low-pass, band-stop), at fs/2 (high-pass) or at the band's peak
+// (band-pass). Returns "" or why there is no such filter,
 // leaving `c` as it was.
 std::string digital_design(const TFilter &f, digital_cascade &c);
 

@@ -15,10 +15,19 @@ namespace {
 constexpr int widest_fraction = 51;   // Q1.51 is a double's 53 bits
 constexpr int band_points = 512;      // of the pass band, for both comparisons
 
-// The pass band on a linear grid, fs/2 itself left out.
+// The pass band on a linear grid, fs/2 itself left out; a band-stop's two
+// parts on half the points each.
 std::vector<double> pass_band(const digital_cascade &c) {
-    const double high = std::fmin(c.pass_high, std::nextafter(c.samplingfreq / 2, 0.0));
+    const double top = std::nextafter(c.samplingfreq / 2, 0.0);
     std::vector<double> f(band_points + 1);
+    if (c.fclass == Bandstop) {
+        const int half = band_points / 2;
+        for (int i = 0; i <= half; i++) f[i] = c.pass_low * i / half;
+        for (int i = 1; i <= band_points - half; i++)
+            f[half + i] = c.pass_high + (top - c.pass_high) * (i - 1) / (band_points - half - 1);
+        return f;
+    }
+    const double high = std::fmin(c.pass_high, top);
     for (int i = 0; i <= band_points; i++) f[i] = c.pass_low + (high - c.pass_low) * i / band_points;
     return f;
 }
@@ -64,14 +73,18 @@ double largest_pole_radius(const digital_section &s) {
 }
 
 // The analog design's stages at f Hz: pairs 1/(1 + sT/q + s^2 T^2) times 1,
-// (sT)^2 or sT/q, the lag 1/(1 + s tau) times 1 or s tau.
+// (sT)^2 or sT/q, a notch's times 1 + s^2 Tz^2 (and (T/Tz)^2 in a
+// high-pass), the lag 1/(1 + s tau) times 1 or s tau.
 double analog_stages(const TFilter &f, double hz) {
     const std::complex<double> s(0, two_pi * hz);
     std::complex<double> h = 1;
     for (unsigned i = 0; i < f.poles / 2; i++) {
-        const double T = f.st[i].T, q = f.st[i].q;
+        const double T = f.st[i].T, q = f.st[i].q, Tz = f.st[i].Tz;
         const std::complex<double> d = 1.0 + s * T / q + s * s * T * T;
-        h *= (f.fclass == Lowpass ? 1.0 : f.fclass == Highpass ? s * s * T * T : s * T / q) / d;
+        if (Tz > 0)
+            h *= (1.0 + s * s * Tz * Tz) * (f.fclass == Highpass ? T * T / (Tz * Tz) : 1.0) / d;
+        else
+            h *= (f.fclass == Lowpass ? 1.0 : f.fclass == Highpass ? s * s * T * T : s * T / q) / d;
     }
     if (f.poles % 2 && f.fclass != Bandpass) {
         const std::complex<double> st = s * std::fabs(f.tau);
@@ -118,7 +131,7 @@ std::vector<std::string> digital_warnings(const TFilter &f, const digital_cascad
                             " from the unit circle (|z| = " + general(radius) +
                             "); rounding may make it ring or go unstable.");
     }
-    const double tolerance = f.sclass == Chebyshev ? f.ripple : shape_tolerance_db;
+    const double tolerance = f.sclass == Chebyshev || f.sclass == Elliptic ? f.ripple : shape_tolerance_db;
     const double departure = departure_from_analog_db(f, c);
     if (!(departure <= tolerance))
         lines.push_back(messages::sampling_too_low_for_shape + general(departure) + " dB (more than " +

@@ -26,8 +26,8 @@ double departure_from_analog_db(const TFilter &f, const digital_cascade &c);
 
 // What the user of the digital filter should know, one line each: poles
 // close to the unit circle, a sampling frequency too low for the shape (the
-// departure above beyond the ripple of a Chebyshev, shape_tolerance_db of
-// the others), and the word length above.
+// departure above beyond the ripple of a Chebyshev or elliptic,
+// shape_tolerance_db of the others), and the word length above.
 std::vector<std::string> digital_warnings(const TFilter &f, const digital_cascade &c);
 
 #endif

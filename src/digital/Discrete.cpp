@@ -14,9 +14,11 @@
 #include "io/Refusal.h"
 #include "digital/Bilinear_sections.h"
 
-void iir::transform(filter_class fclass, double Omega_ac, double q) {
+void iir::transform(filter_class fclass, double Omega_ac, double q, double Omega_z_ac) {
     digital_section s;
-    if (!bilinear_pair(fclass, Omega_ac, q, s)) {
+    if (Omega_z_ac > 0) {
+        bilinear_notch(fclass, Omega_ac, q, Omega_z_ac, s);
+    } else if (!bilinear_pair(fclass, Omega_ac, q, s)) {
         b0 = s.b0;
         command_out() << messages::unknown_section_class;
         return;
@@ -81,8 +83,13 @@ std::string TFilter::bilinear() {
             return refused;
         }
         command_out() << "\nStage " << i << "\nomega =" << omega << "\n";
-        command_out() << "omega_ac =" << omega_ac << "\n\n";
-        st[i].iir1.transform(fclass, omega_ac, st[i].q);
+        command_out() << "omega_ac =" << omega_ac << "\n";
+        // The whole section prewarped as one, its zeros moved as its poles:
+        // omega_z_ac / omega_ac = T / Tz, as in the analog stage.
+        const double omega_z_ac = st[i].Tz > 0 ? omega_ac * (st[i].T / st[i].Tz) : 0;
+        if (omega_z_ac > 0) command_out() << "omega_z_ac =" << omega_z_ac << "\n";
+        command_out() << "\n";
+        st[i].iir1.transform(fclass, omega_ac, st[i].q, omega_z_ac);
         st[i].iir1.write(i, out_c);
     }
     // An order-1 design has no pair: its "./out.c" is empty, not an earlier design's.

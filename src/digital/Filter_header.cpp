@@ -39,26 +39,30 @@ const char *shape_name(shape_class s) {
 
 std::string unity_point(const digital_cascade &c) {
     switch (c.fclass) {
-    case Lowpass: return "0 Hz";
+    case Lowpass:
+    case Bandstop: return "0 Hz";
     case Highpass: return "half the sampling frequency";
     default: return "the band's peak, " + six(c.reference_frequency) + " Hz";
     }
 }
 
 void design_comment(std::ostream &h, const TFilter &f, const digital_cascade &c) {
-    const unsigned order = f.fclass == Bandpass ? f.poles / 2 : f.poles;
+    const bool band = f.fclass == Bandpass || f.fclass == Bandstop;
+    const unsigned order = band ? f.poles / 2 : f.poles;
     h << "/* filter.h: a digital filter designed with tarnwick " << program_version << ".\n"
       << " *\n"
       << " * Design:     " << class_name(f.fclass) << ", " << shape_name(f.sclass) << ", order "
       << order << "\n";
-    if (f.sclass == Chebyshev) h << " * Ripple:     " << plain(f.ripple) << " dB\n";
+    if (f.sclass == Chebyshev || f.sclass == Elliptic) h << " * Ripple:     " << plain(f.ripple) << " dB\n";
+    if (f.sclass == InverseChebyshev || f.sclass == Elliptic)
+        h << " * Stop band:  " << plain(f.stopband) << " dB down\n";
     h << " * Frequency:  " << plain(f.frequency) << " Hz"
-      << (f.fclass == Bandpass ? " (centre)\n" : " (-3 dB)\n");
-    if (f.fclass == Bandpass) h << " * Bandwidth:  " << plain(f.bandwidth) << " Hz\n";
+      << (band ? " (centre)\n" : " (-3 dB)\n");
+    if (band) h << " * Bandwidth:  " << plain(f.bandwidth) << " Hz\n";
     h << " * Sampling:   " << plain(f.samplingfreq) << " Hz\n"
       << " * Sections:   " << c.count
       << ", by the bilinear transform of the design prewarped at "
-      << (f.fclass == Bandpass ? "its band's edges\n" : "its frequency\n")
+      << (band ? "its band's edges\n" : "its frequency\n")
       << " * Gain:       1 at " << unity_point(c) << "\n"
       << " *\n"
       << " * Use:  tarnwick_filter f;  tarnwick_filter_init(&f);\n"
@@ -83,6 +87,7 @@ void coefficients(std::ostream &h, const digital_cascade &c) {
         h << "    /* " << i << ": ";
         if (s.order == 2) h << "second order at " << six(s.fc) << " Hz, analog q = " << six(s.q);
         else h << "first order at " << six(s.fc) << " Hz";
+        if (s.fz > 0) h << ", notch at " << six(s.fz) << " Hz";
         h << " */\n"
           << "    {" << c_double(s.b0) << ", " << c_double(s.b1) << ", " << c_double(s.b2) << ",\n"
           << "     " << c_double(s.a1) << ", " << c_double(s.a2) << "}"

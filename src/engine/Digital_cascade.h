@@ -14,6 +14,7 @@ struct digital_section {
     double b0, b1, b2;
     double q;            // of the prewarped analog pair; 0 for the first-order section
     double fc;           // where the prewarped analog pair's natural (lag's corner) frequency lands, Hz
+    double fz;           // where a notch's zeros land on the unit circle, Hz; 0 for a section without
 };
 
 // Every pair of twenty poles, or nine pairs and the lag.
@@ -26,7 +27,9 @@ struct digital_cascade {
     double samplingfreq;          // Hz
     double gain;                  // the cascade's gain is 1 at reference_frequency
     double reference_frequency;   // 0 Hz (low-pass), fs/2 (high-pass), the band's peak
-    double pass_low, pass_high;   // the design's pass band, Hz: 0 to fc, fc to fs/2, or the band's edges
+    // The design's pass band, Hz: 0 to fc, fc to fs/2, or the band's edges;
+    // a band-stop's is outside its edges, 0 to pass_low and pass_high to fs/2.
+    double pass_low, pass_high;
     unsigned count;               // sections in use
     digital_section section[max_sections];
 };

@@ -195,10 +195,11 @@ void place(filter_class c, const prototype_requirement &r, double w3, design_poi
     }
 }
 
-// The op-amp and discrete circuits build no stage with a notch: the
-// responses with zeros, and every band-stop, are designed but not realised.
-bool builds(circuit_class, filter_class c, shape_class s) {
-    return c != Bandstop && s != InverseChebyshev && s != Elliptic;
+// The op-amp circuits build no stage with a notch: with them the responses
+// with zeros, and every band-stop, are designed but not realised. The
+// discrete circuit builds every stage.
+bool builds(circuit_class k, filter_class c, shape_class s) {
+    return k == ZDomain || (c != Bandstop && s != InverseChebyshev && s != Elliptic);
 }
 
 int opamps_of(circuit_class k, filter_class c, int order) {

@@ -17,8 +17,9 @@ struct iir {
     double x[3];         // scaled input history, x[0] newest
 
     iir() : i(3), k(1.0), y{}, x{} {}
-    // The discrete synthesis (digital/Discrete.cpp).
-    void transform(filter_class fclass, double Omega_ac, double q);
+    // The discrete synthesis (digital/Discrete.cpp); a notch's zeros at the
+    // prewarped Omega_z_ac, none when it is 0.
+    void transform(filter_class fclass, double Omega_ac, double q, double Omega_z_ac = 0);
     // Adds section `stage`'s difference equation to the text of "./out.c".
     void write(int stage, std::string &out_c) const;
 };

@@ -162,7 +162,8 @@ static void check_rauch(const stage &s, filter_class fc, stage_checker &c) {
 }
 
 // The biquad's poles, mapped back through s = (z - 1)/(z + 1), must be the
-// analog section's, prewarped: |s| = tan(pi fc/fs) and |s|/(-2 Re s) = q.
+// analog section's, prewarped: |s| = tan(pi fc/fs) and |s|/(-2 Re s) = q;
+// a notch's zeros prewarped with them.
 // Far from a quarter of the sampling frequency the mapping loses the digits
 // (z near 1 or -1), so only the numerator's shape is checked there.
 static void check_biquad(const stage &s, filter_class fc, double fs, stage_checker &c) {
@@ -172,21 +173,25 @@ static void check_biquad(const stage &s, filter_class fc, double fs, stage_check
               "coefficients not finite");
     const double f0 = 1 / (s.T * two_pi);
     c.require(f0 < fs / 2, "stage frequency " + fmt(f0) + " not below fs/2 = " + fmt(fs / 2));
-    switch (fc) {
-    case Lowpass:
+    const double omega = std::tan(pi * f0 / fs);
+    if (s.Tz > 0) {
+        // The stage prewarped whole: its zeros at e^(+-j theta), tan(theta/2)
+        // = omega T/Tz, where b0 (1 + z^-2) + b1 z^-1 vanishes; the gain the
+        // analog stage has at 0 Hz (at infinity for a high-pass) kept.
+        const double wz = omega * (s.T / s.Tz), cos_theta = (1 - wz * wz) / (1 + wz * wz);
+        c.relation(b.b2, b.b0, "b2 = b0");
+        c.require(std::fabs(b.b1 + 2 * b.b0 * cos_theta) <= 1e-9 * std::fabs(b.b0),
+                  "b1 = -2 b0 cos(theta) (" + fmt(b.b1) + " vs " + fmt(-2 * b.b0 * cos_theta) + ")");
+    } else if (fc == Lowpass) {
         c.relation(b.b1, 2 * b.b0, "b1 = 2 b0");
         c.relation(b.b2, b.b0, "b2 = b0");
-        break;
-    case Highpass:
+    } else if (fc == Highpass) {
         c.relation(b.b1, -2 * b.b0, "b1 = -2 b0");
         c.relation(b.b2, b.b0, "b2 = b0");
-        break;
-    default:
+    } else {
         c.require(b.b1 == 0, "b1 = 0");
         c.relation(b.b2, -b.b0, "b2 = -b0");
-        break;
     }
-    const double omega = std::tan(pi * f0 / fs);
     if (!(omega > 1e-3 && omega < 1e3)) return;
     std::complex<double> root = std::sqrt(std::complex<double>(b.a1 * b.a1 - 4 * b.a2));
     std::complex<double> z = (-b.a1 + root) / 2.0;
@@ -196,7 +201,7 @@ static void check_biquad(const stage &s, filter_class fc, double fs, stage_check
     c.require(near(std::abs(sn) / (-2 * sn.real()), s.q, relation_tolerance + 1e-12 * s.q),
               "q of the biquad's pole " + fmt(std::abs(sn) / (-2 * sn.real())) + " vs " +
                   fmt(s.q));
-    if (fc == Lowpass)
+    if (fc == Lowpass || (s.Tz > 0 && fc != Highpass))
         c.relation((b.b0 + b.b1 + b.b2) / (1 + b.a1 + b.a2), 1.0, "gain at 0 Hz");
     if (fc == Highpass)
         c.relation((b.b0 - b.b1 + b.b2) / (1 - b.a1 + b.a2), 1.0, "gain at fs/2");

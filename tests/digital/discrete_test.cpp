@@ -77,6 +77,41 @@ TEST(Discrete, LowPassEcho) {
               "[a0 = 1.0, a1 =-0.942809, a2 =0.333333; b0 =0.0976311, b1 =0.195262, b2 =0.0976311]\n");
 }
 
+// A stage with a notch is transformed whole, its zeros with its poles: the
+// section at z = e^(j theta) is the analog stage at s = j k tan(theta/2),
+// k = w0 / tan(w0 / (2 fs)) (T/Tz of the stage kept), its zeros on the unit
+// circle, and the gain line shows the stage's own gain at 0 Hz.
+TEST(Discrete, NotchStageIsTransformedWhole) {
+    struct {
+        filter_class fc;
+        double q, fz;
+        const char *omega_z_line, *gain_line;
+    } cases[] = {
+        {Lowpass, 2.0, 2000, "omega_z_ac =0.828427\n", "-->1\n"},
+        {Highpass, 3.0, 500, "omega_z_ac =0.207107\n", "-->0.25\n"},
+        {Bandstop, 5.0, 1000, "omega_z_ac =0.414214\n", "-->1\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fc);
+        TFilter f = design(c.fc, 2, {{T1k, c.q}});
+        const double Tz = 1 / (two_pi * c.fz);
+        f.st[0].Tz = Tz;
+        std::string out = captured([&] { EXPECT_EQ(f.bilinear(), ""); });
+        EXPECT_NE(out.find(std::string("omega_ac =0.414214\n") + c.omega_z_line + "\na0 ="), std::string::npos) << out;
+        EXPECT_NE(out.find(c.gain_line), std::string::npos) << out;
+        EXPECT_EQ(read("./out.c"), line0);
+        const iir &s = f.st[0].iir1;
+        const double k = 1 / (T1k * std::tan(0.5 / (8000 * T1k)));
+        for (double theta : {0.1, 0.7, 2 * std::atan(1 / (k * Tz)), 2.5}) {   // the third at the notch
+            const std::complex<double> zi = std::polar(1.0, -theta), sa(0, k * std::tan(theta / 2));
+            const std::complex<double> digital = (s.b0 + s.b1 * zi + s.b2 * zi * zi) / (1.0 + s.a1 * zi + s.a2 * zi * zi);
+            const std::complex<double> analog = (1.0 + sa * sa * Tz * Tz) / (1.0 + sa * T1k / c.q + sa * sa * T1k * T1k) *
+                                                (c.fc == Highpass ? T1k * T1k / (Tz * Tz) : 1.0);
+            EXPECT_LT(std::abs(digital - analog), 1e-12) << theta;
+        }
+    }
+}
+
 TEST(Discrete, QuarterSamplingFrequencyPrewarpsToOne) {
     TFilter f = design(Lowpass, 2, {{1 / (two_pi * 2000), 0.7071068}});
     std::string out = captured([&] { f.bilinear(); });

@@ -267,8 +267,9 @@ TEST(OrderTable, BesselOrderEqualsASearchOverScales) {
 
 TEST(OrderTable, ChoosesTheLeastOrderAndTheFlattestDelayOfATie) {
     // 0.5 dB to 1 kHz, 60 dB from 2 kHz: elliptic 5 has the least order, but
-    // no circuit builds its notches; inverse Chebyshev ties with Chebyshev
-    // at 7. Among the rows the circuit builds, Chebyshev 7.
+    // Sallen-Key does not build its notches; inverse Chebyshev ties with
+    // Chebyshev at 7. Among the rows the circuit builds, Chebyshev 7; the
+    // Discrete circuit builds them all, and elliptic 5.
     const order_table t = make_order_table(Lowpass, SallKey, {{1000, 0}, {2000, 0}, 0.5, 60});
     EXPECT_EQ(t.rows[row_of(Elliptic)].design.order, 5);
     EXPECT_EQ(t.rows[row_of(Elliptic)].opamps, -1);
@@ -284,7 +285,10 @@ TEST(OrderTable, ChoosesTheLeastOrderAndTheFlattestDelayOfATie) {
             EXPECT_GE(row.verdict.delay_pct, band.rows[band.chosen].verdict.delay_pct);
         EXPECT_EQ(row.opamps, row.design.order) << "one op-amp per band-pass section";
     }
-    EXPECT_EQ(make_order_table(Lowpass, ZDomain, {{1000, 0}, {2000, 0}, 0.5, 60}).rows[row_of(Chebyshev)].opamps, 0);
+    const order_table discrete = make_order_table(Lowpass, ZDomain, {{1000, 0}, {2000, 0}, 0.5, 60});
+    EXPECT_EQ(discrete.rows[row_of(Chebyshev)].opamps, 0);
+    EXPECT_EQ(discrete.rows[row_of(Elliptic)].opamps, 0);
+    EXPECT_EQ(discrete.chosen, row_of(Elliptic));
 }
 
 }  // namespace

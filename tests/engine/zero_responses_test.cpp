@@ -1,7 +1,7 @@
 // Designs with zeros through the whole pipeline: the stages' notches give
 // back the pole-zero list (whose values the prototype test checks against
-// scipy), the simulated step follows the exact one, and the op-amp and
-// digital circuits refuse what they cannot build.
+// scipy), the simulated step follows the exact one, and the op-amp
+// circuits refuse what they cannot build.
 
 #include <gtest/gtest.h>
 
@@ -174,7 +174,7 @@ TEST(ZeroResponses, BandStopAgainstScipy) {
 }
 
 TEST(ZeroResponses, TheCircuitsRefuseNotchesAndChangeNothing) {
-    for (const char *circuit : {"Sallen and Key", "Rauch", "Discrete"}) {
+    for (const char *circuit : {"Sallen and Key", "Rauch"}) {
         SCOPED_TRACE(circuit);
         TFilter f = pristine();
         controls c{"Low-pass", "Elliptic", circuit, "1000", "100000", "5", "0.5", "300", "Exact", "", "60"};

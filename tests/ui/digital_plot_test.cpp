@@ -142,6 +142,21 @@ TEST(DigitalPlots, ZPlaneShowsTheCircleThePolesAndTheZeros) {
     EXPECT_TRUE(near(s.get(), cx - radius + 6, cy, 1, white));
 }
 
+// A notch's zeros are rings on the unit circle, above and below the real
+// axis, at the angles scipy's bilinear transform gives the design
+// (tests/digital/notch_zeros_expected.txt, its first case): the ring's
+// white 6 pixels inside and outside the circle along the radius.
+TEST(DigitalPlots, ZPlaneRingsTheNotchesOnTheCircle) {
+    const TFilter f = synthesised(
+        {"Low-pass", "Elliptic", "Discrete", "1000", "20000", "5", "0.5", "300", "Exact", "", "60"}, "S-p\n");
+    const surface s = render(view::z_plane, f);
+    const double cx = area_px / 2.0, cy = area_px / 2.0, radius = 0.38 * area_px;
+    for (double a : {0.545994970738159, 0.812811590186974})
+        for (double side : {1.0, -1.0})
+            for (double r : {radius - 6, radius + 6})
+                EXPECT_TRUE(near(s.get(), cx + r * std::cos(a), cy - side * r * std::sin(a), 1, white)) << a << " " << r;
+}
+
 // The realisation window lists the digital filter's file and warnings
 // beside the Discrete picture, and only there; the pole view of a Discrete
 // synthesis offers the z-plane, and every command starts on the s-plane.
