@@ -23,7 +23,7 @@
 #include "cli/Monte_carlo_request.h"
 #include "cli/Control_words.h"
 #include "cli/Design_file.h"
-#include "io/Command_output.h"
+#include "io/Command_scope.h"
 #include "cli/Design_batch.h"
 #include "cli/Design_json.h"
 #include "cli/Opamp_words.h"
@@ -35,7 +35,6 @@
 #include "plots/Plots.h"
 #include "io/Refusal.h"
 #include "cli/Start_up.h"
-#include "io/Trace_log.h"
 #include "cli/Log_view_responses.h"
 #include "io/Constants.h"
 #include "engine/Enum_words.h"
@@ -316,29 +315,6 @@ std::string controls_of(const request &r, controls &c) {
     return "";
 }
 
-// Standard output sent to standard error while it runs, when standard
-// output is the JSON's.
-class diverted_output {
-public:
-    explicit diverted_output(bool divert) : saved_(-1) {
-        if (!divert) return;
-        std::cout.flush();
-        saved_ = dup(STDOUT_FILENO);
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-    }
-    ~diverted_output() {
-        if (saved_ < 0) return;
-        std::cout.flush();
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    diverted_output(const diverted_output &) = delete;
-    diverted_output &operator=(const diverted_output &) = delete;
-
-private:
-    int saved_;
-};
-
 // A plot to draw after the design: the view and its size.
 struct plot_job {
     view shows;
@@ -350,12 +326,15 @@ struct plot_job {
 // written) just before the step view is painted, the exact one written and
 // the log view's responses computed when it comes into view. Returns the
 // warnings of the files it wrote.
-bool draw_plot(const plot_job &p, const std::string &path, std::string &warning) {
+bool draw_plot(const plot_job &p, const std::string &path, std::string &warning, std::ostream *report) {
     if (p.shows == view::z_plane && filter.digital.count == 0) {
         std::cerr << "tarnwick: " << no_digital_filter << "\n";
         return false;
     }
+    command_scope redraw(report, command_scope::files::written, command_scope::begins::continued);
     if (p.shows == view::step) filter.step_calc();
+    redraw.commit();
+    warning += redraw.take_warnings();   // the step response's file, rewritten for the redraw
     if (p.shows == view::step || p.shows == view::step_exact) step_view_calc(filter);
     if (p.shows == view::step_exact) warning += write_exact_step(filter);
     if (p.shows == view::bode_log) log_view_calc(filter);
@@ -452,16 +431,20 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     monte_carlo_result mc;
     std::vector<grade_yield> grades;
     bool mc_ran = false;
+    // Standard output is the JSON's: the report goes to standard error.
+    std::ostream *report_to = json_stdout ? &std::cerr : &std::cout;
     auto design = [&](const char *button) {
-        out = design_command(filter, button, c);
+        out = design_command(filter, button, c, report_to);
         if (out.refusal.empty() && std::strcmp(button, synth_string) == 0)
             warnings = synthesis_warnings(filter, out);
     };
     bool drawn = true;
     {
-        diverted_output diverted(json_stdout);
-        print_banner();
-        start_trace_log();
+        {
+            command_scope start(report_to);
+            print_banner();
+            start_trace_log();
+        }
         // "Synth" first, then the plot's button: the plot shows the circuit
         // as built, or the digital filter, as the window does after both.
         if (plot != nullptr && r.synth) design(synth_string);
@@ -478,17 +461,18 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
                 mc = monte_carlo(plan, filter.tol, mc_options);
                 filter.mc_envelope = std::move(mc.envelope);
                 if (r.grades) grades = grade_table(plan, filter.tol, mc_options);
-                command_out() << monte_carlo_summary(mc) << "\n" << std::flush;
+                command_scope runs(report_to, command_scope::files::written, command_scope::begins::continued);
+                command_out() << monte_carlo_summary(mc) << "\n";
                 output_file(monte_carlo_path, monte_carlo_csv(mc));
-                out.warning += take_warnings();
+                runs.commit();
+                out.warning += runs.take_warnings();
                 mc.figures.clear();
                 mc.figures.shrink_to_fit();
                 mc_ran = true;
             }
         }
         if (out.refusal.empty() && plot != nullptr) {
-            drawn = draw_plot(*plot, out_path, out.warning);
-            out.warning += take_warnings();   // the step response's file, rewritten for the redraw
+            drawn = draw_plot(*plot, out_path, out.warning, report_to);
         }
     }
     const bool refused = !out.refusal.empty();

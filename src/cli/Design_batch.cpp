@@ -17,14 +17,11 @@
 #include <thread>
 
 #include "engine/Calcs.h"
-#include "io/Command_output.h"
+#include "io/Command_scope.h"
 #include "cli/Control_words.h"
 #include "cli/Design_command.h"
 #include "cli/Design_file.h"
 #include "cli/Design_json.h"
-#include "io/Output_file.h"
-#include "cli/Start_up.h"
-#include "io/Trace_log.h"
 
 namespace {
 
@@ -124,8 +121,8 @@ struct batch {
     std::size_t from = 0, to = 0;
 };
 
-// The design of one line in a scope of its own: its own record, standard
-// output (dropped: the JSON says it all), files, log and, with a `dir`, its
+// The design of one line in a command scope of its own: its own record,
+// report (dropped: the JSON says it all), files, log and, with a `dir`, its
 // own working directory.
 line_result design_line(batch &b, std::size_t i, bool own_directory) {
     const std::size_t number = b.lines[i].first;
@@ -139,11 +136,8 @@ line_result design_line(batch &b, std::size_t i, bool own_directory) {
     if (!why.empty()) return {error_line(number, why), exit_usage};
     for (const auto &[key, value] : d.settings) set_control(c, key, value);
 
-    std::ostream dropped(nullptr);
-    command_output_to out_of_sight(dropped);
-    std::unique_ptr<files_dropped> no_files;
-    if (d.dir.empty()) no_files = std::make_unique<files_dropped>();
-    else {
+    const bool files = !d.dir.empty();
+    if (files) {
         gchar *dir = g_canonicalize_filename(d.dir.c_str(), b.working_dir.c_str());
         const bool usable = own_directory && g_mkdir_with_parents(dir, 0777) == 0 && g_chdir(dir) == 0;
         const int error = own_directory ? errno : ENOTSUP;
@@ -154,9 +148,11 @@ line_result design_line(batch &b, std::size_t i, bool own_directory) {
     auto used = std::make_unique<TFilter>(*b.start);
     std::vector<entry_note> replaced;
     read_controls(*used, c, replaced);
-    print_banner();
-    if (no_files == nullptr) start_trace_log();
-    const command_outcome out = design_command(*f, d.synth ? synth_string : freq_string, c);
+    if (files) {
+        command_scope start(nullptr);   // the JSON says it all
+        start_trace_log();
+    }
+    const command_outcome out = design_command(*f, d.synth ? synth_string : freq_string, c, nullptr, files);
     const bool refused = !out.refusal.empty();
     const std::vector<std::string> warnings = !refused && d.synth ? synthesis_warnings(*f, out) : std::vector<std::string>{};
     std::string text = design_json(*used, refused ? nullptr : f.get(), !refused && d.synth, out.refusal,

@@ -1,5 +1,5 @@
 #include "cli/Design_command.h"
-#include "io/Command_output.h"
+#include "io/Command_scope.h"
 #include "cli/Specification.h"
 
 #include <cctype>
@@ -23,7 +23,6 @@
 #include "io/Output_file.h"
 #include "io/Refusal.h"
 #include "io/Si_number.h"
-#include "io/Trace_log.h"
 #include "circuits/Preferred_values.h"
 
 namespace {
@@ -395,29 +394,23 @@ bool read_level(const std::string &text, bool &asked, double &ohms) {
 
 // The files are written once the whole design is through, so a refusal
 // leaves the record and every file as they were.
-command_outcome design_command(TFilter &f, const char *dstring, const controls &c) {
+command_outcome design_command(TFilter &f, const char *dstring, const controls &c, std::ostream *report,
+                               bool files) {
     const TFilter before = f;
-    take_warnings();
-    output_new_command();
-    trace_log_new_command();
     command_outcome out;
-    {
-        trace_log_command lines;
-        output_batch files;
-        out.refusal = run_design(f, dstring, c, out);
-        if (out.refusal.empty()) {
-            test_pause_point("design");
-            // The log first: the files' commit may wait for the disk.
-            lines.write_now();
-            files.commit();
-        } else {
-            f = before;
-            out.picture.clear();
-            out.digital_notes.clear();
-            out.notes.clear();
-        }
+    command_scope command(report, files ? command_scope::files::written : command_scope::files::dropped);
+    out.refusal = run_design(f, dstring, c, out);
+    if (out.refusal.empty()) {
+        test_pause_point("design");
+        command.commit();
+    } else {
+        command.abandon();
+        f = before;
+        out.picture.clear();
+        out.digital_notes.clear();
+        out.notes.clear();
     }
-    out.warning = take_warnings();
+    out.warning = command.take_warnings();
     return out;
 }
 

@@ -1,6 +1,7 @@
 #ifndef TARNWICK_DESIGN_COMMAND_H
 #define TARNWICK_DESIGN_COMMAND_H
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,10 @@ struct command_outcome {
 // design, compute both responses and, for "Syn\n", realise the circuit and
 // list the stages. A refusal leaves the record and the design's files as
 // they were.
-command_outcome design_command(TFilter &f, const char *dstring, const controls &c);
+// Its report lines go to `report` (nowhere for nullptr) when it ends; without
+// `files`, it writes no file and no log line.
+command_outcome design_command(TFilter &f, const char *dstring, const controls &c,
+                               std::ostream *report = &std::cout, bool files = true);
 
 // What the realisation window warns of after the synthesis that gave `out`,
 // one line each: values outside the usual range, op-amps short of their

@@ -1,5 +1,5 @@
 #include "engine/Calcs.h"
-#include "io/Command_output.h"
+#include "io/Command_scope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,6 @@
 #include "io/Number_format.h"
 #include "io/Output_file.h"
 #include "io/Refusal.h"
-#include "io/Trace_log.h"
 
 TFilter filter;
 
@@ -157,18 +156,17 @@ std::string TFilter::check_design() const {
 // The files wait until the design is through: a refusal leaves the record
 // and "pfile.z" as they were.
 std::string TFilter::Calculate() {
-    trace_log_command lines;
+    command_scope command;
     log("<Calculate>");
     std::string refused = check_design();
     if (!refused.empty()) return refused;
     const TFilter before = *this;
-    output_batch files;
     refused = design(*this);
     if (!refused.empty()) {
         *this = before;
         return refused;
     }
-    files.commit();
+    command.commit();
     show_filter();
     log("</Calculate>");
     return "";

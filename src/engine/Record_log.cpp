@@ -5,7 +5,7 @@
 
 #include "engine/Calcs.h"
 #include "io/Number_format.h"
-#include "io/Trace_log.h"
+#include "io/Command_scope.h"
 
 void TFilter::log(const std::string &s) { append_log(s); }
 void TFilter::log(const std::string &s, double d) { append_log(s + general(d)); }

@@ -1,5 +1,5 @@
 #include "engine/Responses.h"
-#include "io/Command_output.h"
+#include "io/Command_scope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,6 @@
 #include "io/Number_format.h"
 #include "io/Output_file.h"
 #include "io/Refusal.h"
-#include "io/Trace_log.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ void apply_lag(filter_class fclass, double tau, const double *f, double *gain) {
 }  // namespace
 
 void bode_calc(TFilter &filter) {
-    trace_log_command lines;
+    command_scope step;
     filter.log("<bode_calc>");
     filter.fmax = filter.frequency * 2;
     double f[grid_points];
@@ -83,9 +82,10 @@ void bode_calc(TFilter &filter) {
     if (filter.poles % 2) apply_lag(filter.fclass, filter.tau, f, filter.freq_resp);
     if (filter.fclass == Bandpass) divide_by_peak(filter.freq_resp, largest(filter.freq_resp, 0));
     // The text only where it goes somewhere: its numbers are most of the work.
-    if (!files_dropped::active())
+    if (!command_files_dropped())
         output_file("./bode.csv", "Frequency, Gain\n" + csv_lines(f, filter.freq_resp, grid_points));
     filter.log("</bode_calc>");
+    step.commit();
 }
 
 namespace {
@@ -381,7 +381,7 @@ double step_span(const TFilter &f) {
 }  // namespace
 
 void TFilter::step_calc() {
-    trace_log_command lines;
+    command_scope step;
     log("<step_calc>");
     tmax = step_span(*this);
     log("tmax = " + fixed(tmax) + " seconds");
@@ -403,7 +403,7 @@ void TFilter::step_calc() {
         kernels[count++] = lag_kernel(fclass, lag, tmax);
     }
     double output[grid_points];
-    const bool printed = !files_dropped::active();
+    const bool printed = !command_files_dropped();
     if (!certified_cascade(kernels, count, fclass, tmax, output, printed)) {
         plain_cascade(kernels, count, tmax, output);
         divide_by_peak(output, peak_of(fclass, output));
@@ -413,4 +413,5 @@ void TFilter::step_calc() {
     grid(tmax, t);
     if (printed) output_file("./step.csv", csv_lines(t, step_resp, grid_points));
     log("</step_calc>");
+    step.commit();
 }

@@ -11,7 +11,7 @@
 #include "io/Messages.h"
 #include "io/Output_file.h"
 #include "io/Refusal.h"
-#include "io/Trace_log.h"
+#include "io/Command_scope.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "io/Output_file.h"
-#include "io/Command_output.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,21 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct pending {
-    std::string path, bytes;
-    const char *unable;
-    durability kept;
-};
-
-// The open batch's files, the command's warnings and the paths already said:
-// the one piece of state outside the record, reset by every command, one per
-// thread so that the designs of a batch run side by side.
-thread_local bool batch_open = false;
-thread_local std::vector<pending> queue;
-thread_local std::string warnings;
-thread_local std::vector<std::string> said;
-thread_local int dropping = 0;
 
 // The temporary files being written, by name, for a signal handler to remove:
 // fixed storage, each slot published by `used` once its name is in place.
@@ -227,11 +211,6 @@ std::string replace(staged &t) {
     return why;
 }
 
-void report(const pending &p, const std::string &why) {
-    if (p.unable && std::find(said.begin(), said.end(), p.path) == said.end()) command_out() << p.unable;
-    report_unwritable(p.path, why);
-}
-
 }  // namespace
 
 std::string write_whole(const std::string &path, const std::string &bytes, durability d) {
@@ -247,51 +226,16 @@ std::string write_whole(const std::string &path, const std::string &bytes, durab
     return replace(t);
 }
 
-void output_file(const std::string &path, std::string bytes, const char *unable, durability d) {
-    if (dropping > 0) return;
-    if (!batch_open) {
-        const std::string why = write_whole(path, bytes, d);
-        if (!why.empty()) report({path, "", unable, d}, why);
-        return;
-    }
-    for (pending &p : queue)
-        if (p.path == path) {
-            p.bytes = std::move(bytes);
-            p.unable = unable;
-            p.kept = d;
-            return;
-        }
-    queue.push_back({path, std::move(bytes), unable, d});
-}
-
-output_batch::output_batch() : owner_(!batch_open) {
-    if (owner_) {
-        batch_open = true;
-        queue.clear();
-    }
-}
-
-output_batch::~output_batch() {
-    if (!owner_) return;
-    batch_open = false;
-    queue.clear();
-}
-
-void output_batch::commit() {
-    if (!owner_) return;
-    batch_open = false;
-    owner_ = false;
-    std::vector<pending> files = std::move(queue);
-    queue.clear();
-    // An obstacle stops only its own file; a write the disk refuses stops them all.
-    std::vector<const pending *> changed;
+void write_files_whole(const std::vector<pending_file> &files,
+                       void (*failed)(const pending_file &, const std::string &why)) {
+    std::vector<const pending_file *> changed;
     std::vector<staged> ready;
     std::string refused;
-    for (const pending &p : files) {
+    for (const pending_file &p : files) {
         remove_stale_temporaries(directory_of(p.path));
         struct stat s;
         const std::string why = obstacle(p.path, s);
-        if (!why.empty()) report(p, why);
+        if (!why.empty()) failed(p, why);
         else if (!holds(p.path, s, p.bytes)) {
             changed.push_back(&p);
             if (!refused.empty()) continue;
@@ -301,43 +245,21 @@ void output_batch::commit() {
     }
     if (!refused.empty()) {
         for (staged &t : ready) discard(t);
-        for (const pending *p : changed) report(*p, refused);
+        for (const pending_file *p : changed) failed(*p, refused);
         return;
     }
     test_pause_point("temporaries");
-    std::vector<std::string> failed(ready.size());
+    std::vector<std::string> not_renamed(ready.size());
     {
         signals_held held;
         for (std::size_t i = 0; i < ready.size(); i++) {
-            failed[i] = replace(ready[i]);
+            not_renamed[i] = replace(ready[i]);
             if (i == 0) test_pause_point("renamed");
         }
     }
     for (std::size_t i = 0; i < ready.size(); i++)
-        if (!failed[i].empty()) report(*changed[i], failed[i]);
+        if (!not_renamed[i].empty()) failed(*changed[i], not_renamed[i]);
 }
-
-files_dropped::files_dropped() { dropping++; }
-files_dropped::~files_dropped() { dropping--; }
-bool files_dropped::active() { return dropping > 0; }
-
-void report_unwritable(const std::string &path, const std::string &why, bool said_before) {
-    const std::string line = "Could not write " + path + ": " + why + "\n";
-    if (said_before) said.push_back(path);
-    if (std::find(said.begin(), said.end(), path) == said.end()) {
-        said.push_back(path);
-        command_out() << line << std::flush;
-    }
-    warnings += line;
-}
-
-std::string take_warnings() {
-    std::string w = std::move(warnings);
-    warnings.clear();
-    return w;
-}
-
-void output_new_command() { said.clear(); }
 
 void abandon_temporary_files() {
     for (in_flight &f : flying)

@@ -22,50 +22,29 @@ enum class durability { cached, on_disk };
 std::string write_whole(const std::string &path, const std::string &bytes,
                         durability d = durability::cached);
 
-// The engine's writer: now, or at the commit of the open batch. `unable` is
-// printed too when the file cannot be written.
+// The engine's writer: into the open command (see Command_scope.h), or now
+// when none is open. `unable` is printed too when the file cannot be written.
 void output_file(const std::string &path, std::string bytes, const char *unable = nullptr,
                  durability d = durability::cached);
 
-// While the outermost batch is open, files wait in memory; commit writes
-// them, and a batch left without commit (a refusal) writes nothing, so the
-// previous design's files stay as they were. Inner batches join the outer.
-// The commit writes every temporary file first and renames them only when
-// all are written: when the disk says no, every file stays as it was.
-class output_batch {
-public:
-    output_batch();
-    ~output_batch();
-    void commit();
-    output_batch(const output_batch &) = delete;
-    output_batch &operator=(const output_batch &) = delete;
-
-private:
-    bool owner_;
+// A file a command holds until its commit.
+struct pending_file {
+    std::string path, bytes;
+    const char *unable;
+    durability kept;
 };
 
-// While one is alive, the engine's files and log lines on this thread are
-// dropped: a design of a batch given no directory writes none.
-class files_dropped {
-public:
-    files_dropped();
-    ~files_dropped();
-    files_dropped(const files_dropped &) = delete;
-    files_dropped &operator=(const files_dropped &) = delete;
-    static bool active();
-};
+// Writes every temporary file first and renames them only when all are
+// written: when the disk says no, every file stays as it was. An obstacle
+// (a directory of that name) stops only its own file. `failed` is called
+// for each file not written, with the reason.
+void write_files_whole(const std::vector<pending_file> &files,
+                       void (*failed)(const pending_file &, const std::string &why));
 
-// Says a failure: "Could not write <path>: <reason>" on standard output (once
-// per command for each path, and not at all when it was said just before
-// the command) and in the warnings.
+// Says a failure: "Could not write <path>: <reason>" in the open command's
+// report (once per command for each path, and not at all when it was said
+// just before the command) and in its warnings.
 void report_unwritable(const std::string &path, const std::string &reason, bool said_before = false);
-
-// The warnings of one command, one line each ("Could not write ./bode.csv:
-// Is a directory"); taking them starts the next command's.
-std::string take_warnings();
-
-// A new command: its failures are said again.
-void output_new_command();
 
 // For a handler of a signal that ends the process: removes the temporary
 // files being written. Async-signal-safe.

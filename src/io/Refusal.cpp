@@ -1,5 +1,5 @@
 #include "io/Refusal.h"
-#include "io/Command_output.h"
+#include "io/Command_scope.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,8 +89,9 @@ std::string shown_value(std::string_view value, std::size_t max_chars) {
 
 std::string quoted_value(std::string_view value) { return "\"" + shown_value(value) + "\""; }
 
-void exit_unknown_class(const char *message, std::ostream *report) {
-    command_out() << message << std::flush;
-    if (report) report->flush();
+void exit_unknown_class(const char *message) {
+    command_out() << message;
+    command_scope::end_all();
+    std::cout.flush();
     std::exit(-1);
 }

@@ -29,8 +29,8 @@ std::string shown_value(std::string_view value, std::size_t max_chars = 60);
 // The same between double quotes.
 std::string quoted_value(std::string_view value);
 
-// A class outside its enumeration: the message (and, when given, whatever
-// the report holds so far) and the end of the process with status -1.
-[[noreturn]] void exit_unknown_class(const char *message, std::ostream *report = nullptr);
+// A class outside its enumeration: the message, the open command's report
+// and log lines so far, and the end of the process with status -1.
+[[noreturn]] void exit_unknown_class(const char *message);
 
 #endif

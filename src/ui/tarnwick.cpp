@@ -5,7 +5,7 @@
 #include "cli/Design_command.h"
 #include "cli/Start_up.h"
 #include "engine/Calcs.h"
-#include "io/Trace_log.h"
+#include "io/Command_scope.h"
 #include "ui/Control_window.h"
 #include "ui/Dialogs.h"
 #include "ui/Drawing.h"

@@ -10,6 +10,7 @@
 #include "cli/Design_command.h"
 #include "io/Messages.h"
 #include "io/Number_format.h"
+#include "io/Command_scope.h"
 #include "io/Output_file.h"
 #include "as_built_support.h"
 #include "support/files.h"
@@ -174,7 +175,7 @@ TEST(AsBuiltDesigns, ASeriesThatCannotReachAStageIsRefused) {
     std::ostringstream sink;
     std::streambuf *saved = std::cout.rdbuf(sink.rdbuf());
     {
-        output_batch files;  // not committed: a refusal writes nothing
+        command_scope files(&std::cout);  // not committed: a refusal writes nothing
         refused = f.Synth_SallKey();
     }
     std::cout.rdbuf(saved);

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "cli/Start_up.h"
-#include "io/Trace_log.h"
+#include "io/Command_scope.h"
 
 namespace cli_test {
 

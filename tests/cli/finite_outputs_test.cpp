@@ -17,7 +17,7 @@
 #include "cli/Start_up.h"
 #include "engine/Step_exact_file.h"
 #include "engine/Step_figures.h"
-#include "io/Trace_log.h"
+#include "io/Command_scope.h"
 #include "command_checks.h"
 #include "cli/Log_view_responses.h"
 

@@ -11,6 +11,7 @@
 
 #include "cli/Design_command.h"
 #include "io/Number_format.h"
+#include "io/Command_scope.h"
 #include "io/Trace_log.h"
 #include "support/files.h"
 #include "support/record.h"

@@ -21,6 +21,7 @@
 
 #include "cli/Design_command.h"
 #include "io/Output_file.h"
+#include "io/Command_scope.h"
 #include "io/Trace_log.h"
 #include "support/files.h"
 

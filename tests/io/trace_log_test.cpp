@@ -8,6 +8,7 @@
 #include "engine/Calcs.h"
 #include "cli/Design_command.h"
 #include "io/Messages.h"
+#include "io/Command_scope.h"
 #include "io/Refusal.h"
 #include "io/Trace_log.h"
 #include "support/files.h"
@@ -22,10 +23,10 @@ TEST(TraceLog, ACommandsLinesWaitForItsEnd) {
     scratch_directory dir;
     captured([] { start_trace_log(); });
     {
-        trace_log_command outer;
+        command_scope outer(nullptr);
         append_log("<outer>");
         {
-            trace_log_command inner;
+            command_scope inner;
             append_log("inner");
         }
         EXPECT_EQ(read(trace_log_path), started);
@@ -65,7 +66,7 @@ TEST(TraceLogDeathTest, AnExitInsideACommandWritesItsLines) {
     scratch_directory dir;
     EXPECT_EXIT(
         {
-            trace_log_command command;
+            command_scope command(nullptr);
             append_log("<step_calc>");
             exit_unknown_class(messages::unknown_kernel_class);
         },
