@@ -9,6 +9,8 @@
 #include "circuits/Impedance_level.h"
 #include "circuits/Stage_circuit.h"
 #include "circuits/Preferred_values.h"
+#include "io/Engineering_format.h"
+#include "io/Number_format.h"
 
 namespace {
 
@@ -17,31 +19,10 @@ const char *const farad = "F";
 const char *const hertz = "Hz";
 const char *const no_value = "—";
 
-std::string digits(double v, std::chars_format format, int precision) {
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, format, precision);
-    return std::string(buf, r.ptr);
-}
-
-std::string general(double v) {
-    return std::isfinite(v) ? digits(v, std::chars_format::general, 6) : no_value;
-}
-
-std::string percent(double ratio) {
-    if (!std::isfinite(ratio)) return no_value;
-    const double p = 100 * (ratio - 1);
-    return (p >= 0 ? "+" : "") + digits(p, std::chars_format::fixed, 3) + " %";
-}
-
 // Rounded up to three significant digits: enough, never short of it.
 double three_digits_up(double v) {
     const double unit = std::pow(10.0, std::floor(std::log10(v)) - 2);
     return std::ceil(v / unit * (1 - 1e-12)) * unit;
-}
-
-std::string signed_db(double v) {
-    if (std::fabs(v) < 5e-3) v = 0;
-    return (v >= 0 ? "+" : "") + digits(v, std::chars_format::fixed, 2) + " dB";
 }
 
 double three_digits_down(double v) {
@@ -53,8 +34,8 @@ double three_digits_down(double v) {
 std::string level_advice(const built_stage &s) {
     const level_range r = levels_inside(s);
     if (!(r.least <= r.most)) return "; no resistor level brings this stage's every value inside";
-    return "; a resistor level from " + engineering(three_digits_up(r.least), ohm) + " to " +
-           engineering(three_digits_down(r.most), ohm) + " avoids it";
+    return "; a resistor level from " + engineering_trimmed(three_digits_up(r.least), ohm) + " to " +
+           engineering_trimmed(three_digits_down(r.most), ohm) + " avoids it";
 }
 
 std::string stage_title(const built_stage &s, int number) {
@@ -81,31 +62,18 @@ std::string least_gbw_text(const built_stage &s, int number, const opamp_model &
     }
     if (against_ideal)
         notes.push_back("The values alone miss the design by " +
-                        digits(100 * relation_error(s), std::chars_format::fixed, 2) +
+                        fixed_decimals(100 * relation_error(s), 2) +
                         " %: this keeps f0 and q within 1 % of their values with an ideal op-amp.");
-    const std::string least = engineering(three_digits_up(g), hertz);
+    const std::string least = engineering_trimmed(three_digits_up(g), hertz);
     if (!m.ideal() && m.gbw < g) {
-        notes.push_back("The entered GBW " + engineering(m.gbw, hertz) + " is below it.");
+        notes.push_back("The entered GBW " + engineering_trimmed(m.gbw, hertz) + " is below it.");
         warnings.push_back("Stage " + std::to_string(number) + ": the op-amp GBW " +
-                           engineering(m.gbw, hertz) + " is below the least GBW " + least);
+                           engineering_trimmed(m.gbw, hertz) + " is below the least GBW " + least);
     }
     return least;
 }
 
 }  // namespace
-
-std::string engineering(double v, const std::string &unit) {
-    if (!std::isfinite(v)) return no_value;
-    if (v == 0) return "0 " + unit;
-    // Round first, so that 999.9996 reads 1 k and not 1000.
-    double r = v;
-    const std::string rounded = digits(v, std::chars_format::scientific, 5);
-    std::from_chars(rounded.data(), rounded.data() + rounded.size(), r);
-    static const char *const prefixes[] = {"p", "n", "µ", "m", "", "k", "M", "G"};
-    int k = static_cast<int>(std::floor(std::log10(std::fabs(r)) / 3));
-    k = std::max(-4, std::min(3, k));
-    return general(r / std::pow(1000.0, k)) + " " + prefixes[k + 4] + unit;
-}
 
 as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_series choice,
                            const opamp_model &m, double centre, bool headroom, bool levels) {
@@ -120,31 +88,31 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
         for (const element &e : stage_circuit(s, number, input_node).elements) {
             const bool resistor = e.kind == part::resistor;
             if (!resistor && e.kind != part::capacitor) continue;
-            st.rows.push_back({part_name(e), engineering(e.value, resistor ? ohm : farad),
+            st.rows.push_back({part_name(e), engineering_trimmed(e.value, resistor ? ohm : farad),
                                resistor ? tag : "", ""});
             const bool outside = resistor
                                      ? e.value < least_resistance || e.value > most_resistance
                                      : e.value < least_capacitance || e.value > most_capacitance;
             if (outside)
                 t.warnings.push_back("Stage " + std::to_string(number) + " " + part_name(e) +
-                                     " = " + engineering(e.value, resistor ? ohm : farad) +
+                                     " = " + engineering_trimmed(e.value, resistor ? ohm : farad) +
                                      " is outside " +
-                                     (resistor ? engineering(least_resistance, ohm) + " to " +
-                                                     engineering(most_resistance, ohm)
-                                               : engineering(least_capacitance, farad) + " to " +
-                                                     engineering(most_capacitance, farad)) +
+                                     (resistor ? engineering_trimmed(least_resistance, ohm) + " to " +
+                                                     engineering_trimmed(most_resistance, ohm)
+                                               : engineering_trimmed(least_capacitance, farad) + " to " +
+                                                     engineering_trimmed(most_capacitance, farad)) +
                                      (levels ? level_advice(s) : ""));
         }
         const stage_figures r = realised(s, m);
         const double f0 = design_f0(s);
         st.rows.push_back({"", "design", "as built", "error", true});
-        st.rows.push_back({"f0", engineering(f0, hertz),
-                           r.found ? engineering(r.f0, hertz) : no_value,
-                           r.found ? percent(r.f0 / f0) : no_value});
+        st.rows.push_back({"f0", engineering_trimmed(f0, hertz),
+                           r.found ? engineering_trimmed(r.f0, hertz) : no_value,
+                           r.found ? signed_change(r.f0 / f0) : no_value});
         if (s.kind != stage_kind::rc_lag)
-            st.rows.push_back({"q", general(s.q), r.found ? general(r.q) : no_value,
-                               r.found ? percent(r.q / s.q) : no_value});
-        st.rows.push_back({"gain", "", r.found ? general(r.gain) : no_value, ""});
+            st.rows.push_back({"q", figure_or(s.q, no_value), r.found ? figure_or(r.q, no_value) : no_value,
+                               r.found ? signed_change(r.q / s.q) : no_value});
+        st.rows.push_back({"gain", "", r.found ? figure_or(r.gain, no_value) : no_value, ""});
         const double peak = peaks[number - 1];
         if (!std::isnan(peak))
             st.rows.push_back({"output peak", signed_db(peak), "above the output level", ""});
@@ -157,7 +125,7 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
     }
     // A gain a hair below 0 dB reads 0.000, not -0.000.
     t.passband =
-        "Passband gain: " + digits(std::fabs(db) < 5e-4 ? 0.0 : db, std::chars_format::fixed, 3) +
+        "Passband gain: " + fixed_decimals(std::fabs(db) < 5e-4 ? 0.0 : db, 3) +
         " dB";
     return t;
 }

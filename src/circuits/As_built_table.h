@@ -43,7 +43,4 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
 constexpr double least_resistance = 100, most_resistance = 10e6;
 constexpr double least_capacitance = 10e-12, most_capacitance = 10e-6;
 
-// 6 significant digits under an SI prefix: "19.1 kΩ", "6.8 nF", "1 kHz".
-std::string engineering(double v, const std::string &unit);
-
 #endif

@@ -9,6 +9,7 @@
 #include "circuits/Nodal_analysis.h"
 #include "circuits/Stage_circuit.h"
 #include "io/Decibels.h"
+#include "io/Engineering_format.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ bool has_opamp(const built_stage &s) {
     if (s.kind == stage_kind::rc_lag) return false;
     // The Sallen and Key band-pass with a gain below 1 has an ideal gain block.
     return !(s.kind == stage_kind::sallen_key && s.fclass == Bandpass && s.gain < 1);
-}
-
-std::string engineering_hz(double hz) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g Hz", hz);
-    return text;
 }
 
 }  // namespace
@@ -101,8 +96,8 @@ std::string dynamic_range_warning(const dynamic_range &d) {
     if (!d.found || (!d.inner && !d.by_slew)) return "";
     const std::string where = "the output of stage " + std::to_string(d.stage);
     if (d.by_slew)
-        return "The slew rate at " + where + " limits the input first, at " + engineering_hz(d.at_hz) +
+        return "The slew rate at " + where + " limits the input first, at " + hz_text(d.at_hz) +
                (d.inner ? ", an inner node, before the cascade's output." : ", before its swing.");
-    return "The swing at " + where + ", an inner node, limits the input first, at " + engineering_hz(d.at_hz) +
+    return "The swing at " + where + ", an inner node, limits the input first, at " + hz_text(d.at_hz) +
            ", before the cascade's output.";
 }

@@ -12,21 +12,13 @@
 #include "circuits/Value_search.h"
 #include "circuits/Preferred_values.h"
 #include "io/Decibels.h"
+#include "io/Engineering_format.h"
 
 namespace {
 
 constexpr double open = std::numeric_limits<double>::infinity();
 
 std::uint32_t slot_count(const TFilter &f) { return f.poles / 2 + f.poles % 2; }
-
-std::string limit_text(double v) {
-    std::ostringstream s;
-    s.imbue(std::locale::classic());
-    s.setf(std::ios::fixed);
-    s.precision(2);
-    s << (std::fabs(v) < 5e-3 ? 0.0 : v);
-    return s.str();
-}
 
 // The equal-component band-pass gives K q at its centre with K = 3 - 1/q.
 double sallen_key_band_gain(const stage &s) { return (3 - 1 / s.q) * s.q; }
@@ -175,8 +167,8 @@ std::string plan_gains(const TFilter &f, const gain_range ranges[], double aims[
     // A hair outside the sum of the limits is the limit itself.
     constexpr double slack = 1e-9;
     if (!(wanted >= lo - slack && wanted <= hi + slack))
-        return say(refusal{messages::gain_outside + limit_text(lo + shape) + messages::gain_outside_to +
-                           limit_text(hi + shape) + messages::gain_outside_end});
+        return say(refusal{messages::gain_outside + fixed_decimals(unsigned_zero(lo + shape, 5e-3), 2) + messages::gain_outside_to +
+                           fixed_decimals(unsigned_zero(hi + shape, 5e-3), 2) + messages::gain_outside_end});
     auto sum = [&](double L) {
         double t = 0;
         for (std::uint32_t i = 0; i < n; i++) t += std::clamp(L, least[i], most[i]);

@@ -6,6 +6,7 @@
 #include "io/Constants.h"
 #include "circuits/Spice_netlist.h"
 #include "circuits/Stage_circuit.h"
+#include "io/Number_format.h"
 
 namespace {
 

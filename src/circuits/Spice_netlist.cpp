@@ -11,19 +11,18 @@
 
 namespace {
 
-std::string digits(double v, int precision) { return spice_digits(v, precision); }
 
 std::string stage_comment(const built_stage &s, int number, const opamp_model &m) {
     const stage_figures r = realised(s, m);
     std::string text = "* stage " + std::to_string(number) + ": " + stage_name(s) + " " +
                        class_in_words(s.fclass) + "\n";
-    text += "*   design:   f0 = " + digits(design_f0(s), 6) + " Hz";
-    if (s.kind != stage_kind::rc_lag) text += ", q = " + digits(s.q, 6);
+    text += "*   design:   f0 = " + general_digits(design_f0(s), 6) + " Hz";
+    if (s.kind != stage_kind::rc_lag) text += ", q = " + general_digits(s.q, 6);
     text += "\n*   realised: ";
     if (!r.found) return text + "no pole pair near the design\n";
-    text += "f0 = " + digits(r.f0, 6) + " Hz";
-    if (s.kind != stage_kind::rc_lag) text += ", q = " + digits(r.q, 6);
-    text += ", gain = " + digits(r.gain, 6) + "\n";
+    text += "f0 = " + general_digits(r.f0, 6) + " Hz";
+    if (s.kind != stage_kind::rc_lag) text += ", q = " + general_digits(r.q, 6);
+    text += ", gain = " + general_digits(r.gain, 6) + "\n";
     if (s.kind == stage_kind::sallen_key && s.fclass == Bandpass && s.gain < 1)
         text += "*   an amplifier gain below 1: an ideal gain block\n";
     return text;
@@ -61,8 +60,8 @@ std::string opamp_subcircuit(const opamp_model &m, const netlist_noise *noise) {
     if (m.cin > 0) output_stage += "Cin plus minus " + spice_number(m.cin) + "\n";
     if (m.ideal()) {
         const double gain = m.a0_given ? m.a0 : spice_ideal_gain;
-        text += m.a0_given ? "* op-amp: a flat voltage gain A0 = " + digits(gain, 6) + "\n"
-                           : "* op-amp: ideal, a voltage gain of " + digits(gain, 6) + "\n";
+        text += m.a0_given ? "* op-amp: a flat voltage gain A0 = " + general_digits(gain, 6) + "\n"
+                           : "* op-amp: ideal, a voltage gain of " + general_digits(gain, 6) + "\n";
         text += ".subckt opamp plus minus out\n" + parts.lines;
         if (noise && m.has_rails())
             text += "Eamp free 0 " + plus + " minus " + spice_number(gain) + "\n" + rails("free", drive, m);
@@ -70,7 +69,7 @@ std::string opamp_subcircuit(const opamp_model &m, const netlist_noise *noise) {
             text += "Eamp " + drive + " 0 " + plus + " minus " + spice_number(gain) + "\n";
     } else {
         text += "* op-amp: one pole, A(s) = A0 / (1 + s A0 / (2 pi GBW)), A0 = " +
-                digits(m.a0, 6) + ", GBW = " + digits(m.gbw, 6) + " Hz\n";
+                general_digits(m.a0, 6) + ", GBW = " + general_digits(m.gbw, 6) + " Hz\n";
         text += ".subckt opamp plus minus out\n" + parts.lines;
         // The slew rate: the current into the pole's capacitance held to SR C.
         if (noise && m.slew > 0) {

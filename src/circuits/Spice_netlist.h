@@ -6,7 +6,7 @@
 
 #include "engine/Built_stage.h"
 #include "circuits/Nodal_analysis.h"
-#include "io/Spice_number.h"
+#include "io/Number_format.h"
 
 // The cascade as a SPICE netlist that ngspice runs in batch mode as it
 // stands: a 1 V AC source at "in", every stage wired as its picture draws

@@ -4,7 +4,7 @@
 
 #include "circuits/Output_noise.h"
 #include "io/Constants.h"
-#include "io/Spice_number.h"
+#include "io/Number_format.h"
 
 namespace {
 

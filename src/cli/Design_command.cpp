@@ -24,6 +24,7 @@
 #include "io/Refusal.h"
 #include "io/Si_number.h"
 #include "circuits/Preferred_values.h"
+#include "io/Engineering_format.h"
 
 namespace {
 
@@ -110,7 +111,6 @@ std::string without_blanks(const std::string &s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-std::string with_unit(double v, const char *unit) { return *unit ? general(v) + " " + unit : general(v); }
 
 // The note of an entry the table did not take as typed, or nothing:
 // "Bandwidth 2 Hz is at or below 2 Hz: 500 Hz used.",
@@ -123,9 +123,9 @@ void note(std::vector<entry_note> *notes, entry_field field, const char *name, c
     else if (r.got == conversion::blank) why = std::string(name) + " is empty";
     else if (!r.rest.empty()) why = std::string(name) + ": only " + r.taken + " of " + shown_value(without_blanks(text)) + " is a number";
     if (r.replaced && r.got == conversion::converted)
-        why += (why.empty() ? std::string(name) + " " : std::string("; ")) + with_unit(r.read, unit) + " " + range;
+        why += (why.empty() ? std::string(name) + " " : std::string("; ")) + figure_with_unit(r.read, unit) + " " + range;
     if (why.empty()) return;
-    notes->push_back({field, general(used), why + ": " + with_unit(used, unit) + " used."});
+    notes->push_back({field, general(used), why + ": " + figure_with_unit(used, unit) + " used."});
 }
 
 void read_frequency(TFilter &f, const std::string &text, std::vector<entry_note> *notes) {

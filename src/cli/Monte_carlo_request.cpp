@@ -6,6 +6,7 @@
 #include "io/Number_format.h"
 #include "io/Refusal.h"
 #include "io/Si_number.h"
+#include "io/Engineering_format.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ bool digits_up_to(const std::string &text, unsigned long long most, unsigned lon
     return true;
 }
 
-std::string yield_text(double fraction) { return general(100 * fraction) + " %"; }
 
 }  // namespace
 
@@ -72,5 +72,5 @@ std::string monte_carlo_csv(const monte_carlo_result &m) {
 
 std::string monte_carlo_summary(const monte_carlo_result &m) {
     return "Monte Carlo: " + std::to_string(m.runs) + " runs, seed " + std::to_string(m.seed) + ": yield " +
-           yield_text(m.yield) + " (" + yield_text(m.yield_low) + " to " + yield_text(m.yield_high) + ")";
+           percent_figure(m.yield) + " (" + percent_figure(m.yield_low) + " to " + percent_figure(m.yield_high) + ")";
 }

@@ -4,6 +4,7 @@
 #include "engine/Enum_words.h"
 #include "io/Number_format.h"
 #include "cli/Specification.h"
+#include "io/Si_number.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "io/Messages.h"
 #include "io/Si_number.h"
 #include "io/Decibels.h"
+#include "io/Number_format.h"
 
 namespace {
 
@@ -62,16 +63,6 @@ std::string read_specification(filter_class c, const specification_text &t, filt
     if (const maybe_refusal r = check_mask(c, next)) return r->message;
     m = next;
     return "";
-}
-
-std::string entry_text(double v) {
-    char text[32];
-    for (int digits = 1; digits <= 17; digits++) {
-        std::snprintf(text, sizeof text, "%.*g", digits, v);
-        const std::optional<double> back = si_number(text);
-        if (back && *back == v) break;
-    }
-    return text;
 }
 
 mask_report report_for(const TFilter &f, const design_point &d, const specification_text &t) {

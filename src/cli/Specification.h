@@ -15,10 +15,6 @@
 // (the mask is then unchanged).
 std::string read_specification(filter_class c, const specification_text &t, filter_mask &m);
 
-// A number as a control's entry shows it: the shortest text that reads back
-// as the same double.
-std::string entry_text(double v);
-
 // The controls set to a row's design: its response, order, frequency and,
 // as the response takes them, bandwidth, ripple and stopband attenuation.
 void apply_row(controls &c, const order_row &row);

@@ -1,31 +1,13 @@
 #include "digital/Filter_header.h"
 #include "io/Constants.h"
 #include "engine/Enum_words.h"
+#include "io/Number_format.h"
 
 #include <charconv>
 #include <locale>
 #include <sstream>
 
 namespace {
-
-// 17 significant digits, which read back to the same double, trailing
-// zeros kept so that the columns line up; never the user's decimal comma.
-std::string c_double(double v) {
-    char buf[40];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16).ptr);
-}
-
-// The shortest text that reads back to v, as the user typed it.
-std::string plain(double v) {
-    char buf[40];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
-
-// Six significant digits, for derived values that only describe.
-std::string six(double v) {
-    char buf[40];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr);
-}
 
 const char *class_name(filter_class c) {
     const spelling *name = class_spellings.at(c);
@@ -42,7 +24,7 @@ std::string unity_point(const digital_cascade &c) {
     case Lowpass:
     case Bandstop: return "0 Hz";
     case Highpass: return "half the sampling frequency";
-    default: return "the band's peak, " + six(c.reference_frequency) + " Hz";
+    default: return "the band's peak, " + general(c.reference_frequency) + " Hz";
     }
 }
 
@@ -53,13 +35,13 @@ void design_comment(std::ostream &h, const TFilter &f, const digital_cascade &c)
       << " *\n"
       << " * Design:     " << class_name(f.fclass) << ", " << shape_name(f.sclass) << ", order "
       << order << "\n";
-    if (f.sclass == Chebyshev || f.sclass == Elliptic) h << " * Ripple:     " << plain(f.ripple) << " dB\n";
+    if (f.sclass == Chebyshev || f.sclass == Elliptic) h << " * Ripple:     " << shortest(f.ripple) << " dB\n";
     if (f.sclass == InverseChebyshev || f.sclass == Elliptic)
-        h << " * Stop band:  " << plain(f.stopband) << " dB down\n";
-    h << " * Frequency:  " << plain(f.frequency) << " Hz"
+        h << " * Stop band:  " << shortest(f.stopband) << " dB down\n";
+    h << " * Frequency:  " << shortest(f.frequency) << " Hz"
       << (band ? " (centre)\n" : " (-3 dB)\n");
-    if (band) h << " * Bandwidth:  " << plain(f.bandwidth) << " Hz\n";
-    h << " * Sampling:   " << plain(f.samplingfreq) << " Hz\n"
+    if (band) h << " * Bandwidth:  " << shortest(f.bandwidth) << " Hz\n";
+    h << " * Sampling:   " << shortest(f.samplingfreq) << " Hz\n"
       << " * Sections:   " << c.count
       << ", by the bilinear transform of the design prewarped at "
       << (band ? "its band's edges\n" : "its frequency\n")
@@ -79,18 +61,18 @@ void design_comment(std::ostream &h, const TFilter &f, const digital_cascade &c)
 
 void coefficients(std::ostream &h, const digital_cascade &c) {
     h << "#define TARNWICK_FILTER_SECTIONS " << c.count << "\n\n"
-      << "static const double tarnwick_filter_gain = " << c_double(c.gain) << ";\n\n"
+      << "static const double tarnwick_filter_gain = " << c_literal(c.gain) << ";\n\n"
       << "/* {b0, b1, b2, a1, a2} of each section */\n"
       << "static const double tarnwick_filter_coefficients[TARNWICK_FILTER_SECTIONS][5] = {\n";
     for (unsigned i = 0; i < c.count; i++) {
         const digital_section &s = c.section[i];
         h << "    /* " << i << ": ";
-        if (s.order == 2) h << "second order at " << six(s.fc) << " Hz, analog q = " << six(s.q);
-        else h << "first order at " << six(s.fc) << " Hz";
-        if (s.fz > 0) h << ", notch at " << six(s.fz) << " Hz";
+        if (s.order == 2) h << "second order at " << general(s.fc) << " Hz, analog q = " << general(s.q);
+        else h << "first order at " << general(s.fc) << " Hz";
+        if (s.fz > 0) h << ", notch at " << general(s.fz) << " Hz";
         h << " */\n"
-          << "    {" << c_double(s.b0) << ", " << c_double(s.b1) << ", " << c_double(s.b2) << ",\n"
-          << "     " << c_double(s.a1) << ", " << c_double(s.a2) << "}"
+          << "    {" << c_literal(s.b0) << ", " << c_literal(s.b1) << ", " << c_literal(s.b2) << ",\n"
+          << "     " << c_literal(s.a1) << ", " << c_literal(s.a2) << "}"
           << (i + 1 < c.count ? ",\n" : "\n");
     }
     h << "};\n\n";

@@ -1,4 +1,5 @@
 #include "engine/Mask_verdict.h"
+#include "io/Engineering_format.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,11 +12,6 @@ constexpr const char *design_misses = "The design misses the specification by ";
 constexpr const char *built_meets = "The circuit meets the specification as built: worst margin ";
 constexpr const char *built_misses = "The circuit as built misses the specification by ";
 
-std::string db_at(double db, double hz) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4g dB at %.5g Hz", std::fabs(db), hz);
-    return text;
-}
 
 }  // namespace
 
@@ -26,9 +22,9 @@ std::string verdict_lines(const mask_report &r) {
         const bool pass_worse = d.margin_pass_db <= d.margin_stop_db;
         const double db = pass_worse ? d.margin_pass_db : d.margin_stop_db;
         const double hz = pass_worse ? d.worst_pass_hz : d.worst_stop_hz;
-        text += (d.meets() ? design_meets : design_misses) + db_at(db, hz) + ".\n";
+        text += (d.meets() ? design_meets : design_misses) + db_at_hz(db, hz) + ".\n";
     }
     if (r.built.judged)
-        text += (r.built.meets() ? built_meets : built_misses) + db_at(r.built.worst_db, r.built.worst_hz) + ".\n";
+        text += (r.built.meets() ? built_meets : built_misses) + db_at_hz(r.built.worst_db, r.built.worst_hz) + ".\n";
     return text;
 }

@@ -47,10 +47,6 @@ bool is_tolerance_key(const std::string &key) {
     return false;
 }
 
-std::string percent_text(double fraction) {
-    return general(fraction * 100) + "%";
-}
-
 std::string set_tolerance(tolerance_controls &t, const std::string &key, const std::string &value) {
     if (!is_tolerance_key(key)) return no_such_setting;
     if (value.empty()) {

@@ -52,7 +52,4 @@ const std::string &tolerance_text(const tolerance_controls &t, const std::string
 
 tolerances read_tolerances(const tolerance_controls &t);
 
-// "1%" for 0.01: the grade as the controls show it.
-std::string percent_text(double fraction);
-
 #endif

@@ -1,25 +1,18 @@
 #include "io/Engineering_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "io/Number_format.h"
+#include "io/Decibels.h"
 
 namespace {
 
 constexpr const char *prefixes[] = {"y", "z", "a", "f", "p", "n", "\u00b5", "m", "", "k", "M", "G", "T", "P", "E", "Z", "Y"};
 constexpr int unit_prefix = 8;    // index of ""
 constexpr int lowest_exponent = -24, highest_exponent = 24;
-
-std::string fixed(double v, int decimals) {
-    char text[64];
-    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
-    return std::string(text, r.ptr);
-}
-
-std::string general(double v, int digits) {
-    char text[64];
-    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits);
-    return std::string(text, r.ptr);
-}
+constexpr const char *no_value = "\u2014";
 
 std::string with_unit(const std::string &number, int exponent, const char *unit) {
     std::string suffix = std::string(prefixes[unit_prefix + exponent / 3]) + unit;
@@ -34,30 +27,77 @@ int exponent_of(double v, int digits) {
     if (e < lowest_exponent) e = lowest_exponent;
     if (e > highest_exponent) e = highest_exponent;
     double m = a / std::pow(10.0, e);
-    double rounded = std::stod(general(m, digits));
+    double rounded = std::stod(general_digits(m, digits));
     if (rounded >= 1000 && e < highest_exponent) e += 3;
     return e;
 }
 
 }  // namespace
 
-std::string significant(double v, int digits) { return general(v, digits); }
-
 std::string engineering(double v, const char *unit, int digits) {
-    if (v == 0 || !std::isfinite(v)) return with_unit(v == 0 ? "0" : general(v, digits), 0, unit);
+    if (v == 0 || !std::isfinite(v)) return with_unit(v == 0 ? "0" : general_digits(v, digits), 0, unit);
     int e = exponent_of(v, digits);
     double m = v / std::pow(10.0, e);
-    double r = std::fabs(std::stod(general(m, digits)));
+    double r = std::fabs(std::stod(general_digits(m, digits)));
     int whole_digits = r < 10 ? 1 : r < 100 ? 2 : 3;
     int decimals = digits > whole_digits ? digits - whole_digits : 0;
-    return with_unit(fixed(m, decimals), e, unit);
+    return with_unit(fixed_decimals(m, decimals), e, unit);
+}
+
+std::string engineering_trimmed(double v, const std::string &unit) {
+    if (!std::isfinite(v)) return no_value;
+    if (v == 0) return "0 " + unit;
+    // Round first, so that 999.9996 reads 1 k and not 1000.
+    double r = v;
+    char rounded[40];
+    const char *end = std::to_chars(rounded, rounded + sizeof rounded, v, std::chars_format::scientific, 5).ptr;
+    std::from_chars(rounded, end, r);
+    static const char *const near_prefixes[] = {"p", "n", "\u00b5", "m", "", "k", "M", "G"};
+    int k = static_cast<int>(std::floor(std::log10(std::fabs(r)) / 3));
+    k = std::max(-4, std::min(3, k));
+    return general(r / std::pow(1000.0, k)) + " " + near_prefixes[k + 4] + unit;
 }
 
 std::string tick_label(double v, const char *unit) {
     if (std::fabs(v) < 1e-300) return with_unit("0", 0, unit);
     int e = exponent_of(v, 3);
-    return with_unit(general(v / std::pow(10.0, e), 3), e, unit);
+    return with_unit(general_digits(v / std::pow(10.0, e), 3), e, unit);
 }
+
+std::string fixed_decimals(double v, int decimals) {
+    char text[400];   // 1e308 with a few decimals
+    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    return std::string(text, r.ptr);
+}
+
+double unsigned_zero(double v, double half_unit) { return std::fabs(v) < half_unit ? 0.0 : v; }
+
+std::string figure_or(double v, const char *missing) { return std::isfinite(v) ? general(v) : missing; }
+
+std::string figure_with_unit(double v, const char *unit) { return *unit ? general(v) + " " + unit : general(v); }
+
+std::string percent_figure(double fraction) { return general(100 * fraction) + " %"; }
+
+std::string signed_change(double ratio) {
+    if (!std::isfinite(ratio)) return no_value;
+    const double p = 100 * (ratio - 1);
+    return (p >= 0 ? "+" : "") + fixed_decimals(p, 3) + " %";
+}
+
+std::string signed_db(double db) {
+    if (std::fabs(db) < 5e-3) db = 0;
+    return (db >= 0 ? "+" : "") + fixed_decimals(db, 2) + " dB";
+}
+
+std::string db_text(double db) { return fixed_decimals(unsigned_zero(db, 0.005), 2) + " dB"; }
+
+std::string db_of_gain(double gain) { return fixed_decimals(amplitude_db(gain), 2) + " dB"; }
+
+std::string db_at_hz(double db, double hz) {
+    return general_digits(std::fabs(db), 4) + " dB at " + general_digits(hz, 5) + " Hz";
+}
+
+std::string hz_text(double hz) { return general_digits(hz, 4) + " Hz"; }
 
 std::vector<double> linear_ticks(double lo, double hi, int count) {
     std::vector<double> ticks;

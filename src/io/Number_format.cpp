@@ -136,6 +136,26 @@ std::string fixed(double d) {
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6).ptr);
 }
 
+std::string general_digits(double v, int digits) {
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits);
+    return std::string(text, r.ptr);
+}
+
+std::string spice_number(double v) { return general_digits(v, 12); }
+
+std::string c_literal(double v) {
+    char buf[40];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16).ptr);
+}
+
+std::string shortest(double v) {
+    char buf[40];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+std::string percent_text(double fraction) { return general(fraction * 100) + "%"; }
+
 namespace {
 
 // 10^k for k = 0 .. 9, exact.
@@ -145,7 +165,7 @@ constexpr double fixed_scale = 1000;   // %0.3f
 constexpr double largest_fixed = 1e9;   // far inside 2^53 / 1000
 // The significant digits of the general forms printed: the files' %g and
 // the plot read-out's four.
-constexpr int general_digits[] = {6, 4};
+constexpr int compared_digits[] = {6, 4};
 
 // The nearest integer, unless m is a tie, where the scaling's own rounding
 // could have decided it.
@@ -191,7 +211,7 @@ bool prints_alike(double lo, double hi) {
     if (!same_nearest(lo * fixed_scale, hi * fixed_scale)) return false;
     const double a = std::fabs(lo < 0 ? hi : lo), b = std::fabs(lo < 0 ? lo : hi);
     if (a == 0) return b == 0;
-    for (int digits : general_digits)
+    for (int digits : compared_digits)
         if (!same_general_digits(a, b, digits)) return false;
     return true;
 }

@@ -4,8 +4,10 @@
 #include <complex>
 #include <string>
 
-// The number forms of standard output, the trace log and the files, all as
-// in the "C" locale whatever the process's locale is.
+// Numbers for machines: the forms of standard output, the trace log, the
+// files, the JSON, the netlist and filter.h, all as in the "C" locale
+// whatever the process's locale is. The forms people read (engineering
+// notation, read-outs) are Engineering_format's.
 
 // %g with 6 significant digits, written at p; returns the end.
 char *put_general(char *p, double d);
@@ -14,6 +16,17 @@ std::string general(double d);
 std::string complex_form(std::complex<double> c);
 // %f: six decimals.
 std::string fixed(double d);
+// %.*g: `digits` significant digits, the shortest form.
+std::string general_digits(double v, int digits);
+// A value as the netlist writes it: 12 significant digits.
+std::string spice_number(double v);
+// 17 significant digits, which read back to the same double, trailing zeros
+// kept so that columns line up: filter.h's coefficients.
+std::string c_literal(double v);
+// The shortest text that reads back to v.
+std::string shortest(double v);
+// A tolerance as design files hold it: "1%", "0.5%".
+std::string percent_text(double fraction);
 
 // Whether every value from lo to hi prints the same in the general form
 // with 6 and with 4 significant digits and in %0.3f (the step response's

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "io/Number_format.h"
 
 namespace {
 
@@ -102,16 +105,23 @@ std::optional<std::string> si_number_text(std::string_view text) {
     // conversion: "4.7M" is the double nearest 4.7e6, as typing 4.7e6 gives.
     std::optional<double> v = decimal(std::string(mantissa) + "e" + std::to_string(exponent));
     if (!v) return std::nullopt;
-    char out[32];
-    auto [end, error] = std::to_chars(out, out + sizeof out, *v);
-    if (error != std::errc()) return std::nullopt;
-    return std::string(out, end);
+    return shortest(*v);
 }
 
 std::optional<double> si_number(std::string_view text) {
     std::optional<std::string> plain = si_number_text(text);
     if (!plain) return std::nullopt;
     return decimal(*plain);
+}
+
+std::string entry_text(double v) {
+    char text[32];
+    for (int digits = 1; digits <= 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*g", digits, v);
+        const std::optional<double> back = si_number(text);
+        if (back && *back == v) break;
+    }
+    return text;
 }
 
 std::optional<int> whole_number(std::string_view text) {

@@ -25,6 +25,10 @@ std::optional<std::string> si_number_text(std::string_view text);
 // bytes it took; nullopt when no number starts there, or it is not finite.
 std::optional<double> leading_si_number(std::string_view text, std::size_t &length);
 
+// The shortest %.*g text that reads back as v, as an entry or a design
+// file shows a number.
+std::string entry_text(double v);
+
 // An order: an optional minus sign and decimal digits that fit an int.
 std::optional<int> whole_number(std::string_view text);
 

@@ -11,6 +11,7 @@
 #include "plots/Mask_shading.h"
 #include "plots/Plot_frame.h"
 #include "plots/Plots.h"
+#include "io/Number_format.h"
 
 using namespace plot;
 
@@ -65,7 +66,7 @@ void panel_scale(cairo_t *cr, layout &l, const frame &f, const panel_map &m, con
     for (double v : values) ys.push_back(m.y(v));
     horizontal_grid(cr, log_style, f, ys, f.left);
     for (size_t i = 0; i < values.size(); i++) {
-        std::string text = engineering_labels ? tick_label(values[i], unit) : significant(values[i], 4) + unit;
+        std::string text = engineering_labels ? tick_label(values[i], unit) : general_digits(values[i], 4) + unit;
         place_line_label(l, text, f.left + side_label_gap, ys[i]);
     }
 }
@@ -74,15 +75,6 @@ void curve(cairo_t *cr, const frame &f, const panel_map &m, const double *v) {
     grid_curve(cr, f, v, [&](double value) { return m.y(value); });
 }
 
-std::string fixed_text(const char *format, double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
-}
-
-// A value that rounds to 0 reads "0.00", not "-0.00".
-double unsigned_zero(double v, double half_unit) { return std::fabs(v) < half_unit ? 0.0 : v; }
-std::string db_text(double db) { return fixed_text("%.2f dB", unsigned_zero(db, 0.005)); }
 
 }  // namespace
 
@@ -126,7 +118,7 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     if (!r.built_db.empty()) first += ", as built " + db_text(r.built_db[i]);
     if (!r.digital_hz.empty() && fc <= d.digital.samplingfreq / 2)
         first += ", digital " + db_text(log_view_decibels(digital_magnitude(d.digital, fc)));
-    std::string second = "phase = " + fixed_text("%.1f", unsigned_zero(own.degrees[i], 0.05)) + "\u00b0, delay = " + engineering(own.delay[i], "s");
+    std::string second = "phase = " + fixed_decimals(unsigned_zero(own.degrees[i], 0.05), 1) + "\u00b0, delay = " + engineering(own.delay[i], "s");
     if (noise) second += ", noise = " + engineering((*noise)[i], density_unit);
     cairo_set_font_size(cr, readout_font_size);
     l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);

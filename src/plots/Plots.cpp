@@ -13,6 +13,7 @@
 #include "plots/Plot_marks.h"
 #include "io/Constants.h"
 #include "io/Decibels.h"
+#include "io/Number_format.h"
 
 using namespace plot;
 
@@ -29,11 +30,6 @@ constexpr double pole_label_font_size = 0.2;
 // of 0 has no logarithm and sits on the bottom edge.
 double bode_y(const frame &f, double g) { return g > 0 ? f.yy + 0.5 * std::log10(g) * 0.6 * f.height : f.clip_y2; }
 
-std::string decibels(double gain) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f dB", amplitude_db(gain));
-    return text;
-}
 
 // ---------------------------------------------------------------- pole plot
 
@@ -231,11 +227,11 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     double gain = design[cursor_index(at)];
     char text[96];
     std::snprintf(text, sizeof text, "%0.3f Hz: gain = %0.3f", ftest, gain);
-    std::string second = "f = " + engineering(ftest, "Hz") + ", gain = " + significant(gain, 4) +
-                         (gain > 0 ? " = " + decibels(gain) : "");
+    std::string second = "f = " + engineering(ftest, "Hz") + ", gain = " + general_digits(gain, 4) +
+                         (gain > 0 ? " = " + db_of_gain(gain) : "");
     if (d.built_count > 0 && d.built_gain_asked) {
         const double built = d.built_resp[cursor_index(at)];
-        second += ", as built " + significant(built, 4) + (built > 0 ? " = " + decibels(built) : "");
+        second += ", as built " + general_digits(built, 4) + (built > 0 ? " = " + db_of_gain(built) : "");
     }
     std::vector<std::string> further{second};
     for (const std::string &m : mask_readouts(d)) further.push_back(m);

@@ -9,6 +9,7 @@
 #include "plots/Plot_frame.h"
 #include "plots/Plot_marks.h"
 #include "plots/Plots.h"
+#include "io/Number_format.h"
 
 using namespace plot;
 
@@ -44,7 +45,7 @@ void step_scales(cairo_t *cr, layout &l, const frame &f, const step_layout &s, d
     std::vector<std::string> labels;
     for (double v : vs) {
         ys.push_back(s.yy - s.g * v * f.height);
-        labels.push_back(significant(v, 3));
+        labels.push_back(general_digits(v, 3));
     }
     left_scale(cr, l, step_style, labels, ys, f.left);
 }
@@ -57,13 +58,13 @@ std::vector<std::string> true_step_lines(const TFilter &d, double t, double valu
     const step_figures &s = d.step_view.figures;
     std::string figures;
     if (d.fclass == Bandpass) {
-        if (std::isfinite(s.peak)) figures = "peak " + significant(s.peak, 4) + " at " + engineering(s.peak_time, "s");
+        if (std::isfinite(s.peak)) figures = "peak " + general_digits(s.peak, 4) + " at " + engineering(s.peak_time, "s");
     } else if (std::isfinite(s.overshoot)) {
-        figures = "overshoot " + significant(100 * s.overshoot, 3) + " %";
+        figures = "overshoot " + general_digits(100 * s.overshoot, 3) + " %";
     }
     if (std::isfinite(s.settling_time))
         figures += (figures.empty() ? "" : ", ") + std::string("1 % settling ") + engineering(s.settling_time, "s");
-    return {"t = " + engineering(t, "s") + ", f(t) = " + significant(value, 4), figures};
+    return {"t = " + engineering(t, "s") + ", f(t) = " + general_digits(value, 4), figures};
 }
 
 // `values` on the record's time grid; the simulated ones are divided by

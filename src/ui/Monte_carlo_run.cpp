@@ -13,6 +13,7 @@
 #include "circuits/Monte_carlo.h"
 #include "io/Number_format.h"
 #include "ui/Tolerance_section.h"
+#include "io/Engineering_format.h"
 
 namespace {
 
@@ -63,11 +64,10 @@ struct widgets_of_run {
 
 void say(const std::string &text) { gtk_label_set_text(GTK_LABEL(w.result), text.c_str()); }
 
-std::string yield_percent(double fraction) { return general(100 * fraction) + " %"; }
 
 std::string yield_line(const monte_carlo_result &m) {
-    return std::to_string(m.runs) + " runs: yield " + yield_percent(m.yield) + " (" + yield_percent(m.yield_low) + " to " +
-           yield_percent(m.yield_high) + ")";
+    return std::to_string(m.runs) + " runs: yield " + percent_figure(m.yield) + " (" + percent_figure(m.yield_low) + " to " +
+           percent_figure(m.yield_high) + ")";
 }
 
 GtkWidget *text_cell(const std::string &text, const char *format = nullptr) {
@@ -168,7 +168,7 @@ GtkWidget *details_of(const monte_carlo_result &m, const std::vector<grade_yield
     for (int r = 0; r < resistor_grade_count; r++) {
         gtk_grid_attach(GTK_GRID(table), text_cell(percent_text(resistor_grades[r] / 100), "<i>%s</i>"), 0, r + 1, 1, 1);
         for (int c = 0; c < capacitor_grade_count; c++)
-            gtk_grid_attach(GTK_GRID(table), text_cell(yield_percent(grades[r * capacitor_grade_count + c].yield)), c + 1, r + 1, 1, 1);
+            gtk_grid_attach(GTK_GRID(table), text_cell(percent_figure(grades[r * capacitor_grade_count + c].yield)), c + 1, r + 1, 1, 1);
     }
     gtk_box_pack_start(GTK_BOX(box), table, FALSE, FALSE, 0);
     return box;

@@ -6,6 +6,7 @@
 #include "engine/Enum_words.h"
 #include "io/Number_format.h"
 #include "ui/Window_widgets.h"
+#include "io/Engineering_format.h"
 
 namespace {
 
@@ -43,7 +44,6 @@ GtkWidget *cell(const std::string &text, bool heading = false) {
     return label;
 }
 
-std::string shown(double d) { return std::isfinite(d) ? general(d) : "\u2013"; }
 
 }  // namespace
 
@@ -109,7 +109,7 @@ GtkWidget *sensitivity_grid(const stage_sensitivity &s) {
         column = 0;
         const bool pair = s.kind != stage_kind::rc_lag;
         for (const std::string &text : {p.name, p.tolerance > 0 ? percent_text(p.tolerance) : std::string("\u2013"),
-                                        shown(p.f0), pair ? shown(p.q) : std::string("\u2013"), shown(p.gain)})
+                                        figure_or(p.f0, "\u2013"), pair ? figure_or(p.q, "\u2013") : std::string("\u2013"), figure_or(p.gain, "\u2013")})
             gtk_grid_attach(GTK_GRID(grid), cell(text), column++, row, 1, 1);
         row++;
     }

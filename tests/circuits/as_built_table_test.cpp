@@ -2,25 +2,11 @@
 #include "circuits/As_built_table.h"
 #include "as_built_support.h"
 #include "circuits/Preferred_values.h"
+#include "io/Engineering_format.h"
 
 namespace {
 
 using namespace as_built_test;
-
-TEST(AsBuiltTable, EngineeringNotation) {
-    struct notation_case {
-        double v;
-        const char *unit, *text;
-    };
-    const notation_case cases[] = {
-        {19100, "Ω", "19.1 kΩ"}, {19282.83, "Ω", "19.2828 kΩ"},
-        {6.8e-9, "F", "6.8 nF"}, {4.699999809e-9, "F", "4.7 nF"},
-        {999.9996, "Ω", "1 kΩ"}, {1e6, "Hz", "1 MHz"},
-        {56.2, "Ω", "56.2 Ω"},   {2.2e-12, "F", "2.2 pF"},
-        {1e-6, "F", "1 µF"},     {0, "Ω", "0 Ω"},
-    };
-    for (const notation_case &c : cases) EXPECT_EQ(engineering(c.v, c.unit), c.text);
-}
 
 TEST(AsBuiltTable, EveryComponentFigureAndLimit) {
     const built_stage s =
@@ -36,7 +22,7 @@ TEST(AsBuiltTable, EveryComponentFigureAndLimit) {
     EXPECT_EQ(labels, (std::vector<std::string>{"R1", "R2", "C2", "C1", "", "f0", "q", "gain",
                                                 "least GBW", ""}));
     const table_row &r1 = t.stages[0].rows[0];
-    EXPECT_EQ(r1.value, engineering(s.R1, "Ω"));
+    EXPECT_EQ(r1.value, engineering_trimmed(s.R1, "Ω"));
     EXPECT_EQ(r1.detail, "E96");
     EXPECT_EQ(t.stages[0].rows[2].detail, "");
     EXPECT_EQ(t.stages[0].rows[5].value, "1 kHz");

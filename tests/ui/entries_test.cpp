@@ -8,6 +8,8 @@
 #include <string>
 
 #include "support.h"
+#include "io/Number_format.h"
+#include "io/Si_number.h"
 
 namespace {
 
