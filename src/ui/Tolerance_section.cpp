@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/Enum_words.h"
+#include "io/Engineering_format.h"
 #include "io/Number_format.h"
 #include "ui/Window_widgets.h"
-#include "io/Engineering_format.h"
 
 namespace {
 
