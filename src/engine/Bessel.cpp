@@ -100,7 +100,6 @@ std::string TFilter::bessel() {
     }
     // The dump only records the roots: a design goes ahead without it.
     output_file("pfile.z", dump.str(), messages::unable_pfile);
-    for (int i = 0; i < n; i++) _pole(st[i].pole.real(), st[i].pole.imag());
     type = 'P';
     log("</Bessel>");
     return "";

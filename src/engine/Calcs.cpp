@@ -16,7 +16,7 @@ TFilter filter;
 // The fields of an asked gain and the buffer start as without them.
 stage::stage()
     : Tz(0.0), pole(0.0, 0.0), zero(0.0, 0.0), Rd(std::numeric_limits<double>::infinity()), aim(0),
-      buffered(false), z(0.0, 0.0) {}
+      buffered(false) {}
 
 TFilter::TFilter()
     : fclass(Lowpass), cclass(SallKey), sclass(Bessel), frequency(1.0), gain(1.0),
@@ -167,7 +167,6 @@ std::string TFilter::Calculate() {
         return refused;
     }
     command.commit();
-    show_filter();
     log("</Calculate>");
     return "";
 }

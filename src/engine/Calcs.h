@@ -15,11 +15,8 @@
 #include "engine/Opamp_model.h"
 #include "engine/Monte_carlo_envelope.h"
 #include "engine/Order_table.h"
-#include "engine/Prototypes.h"
-#include "engine/Responses.h"
 #include "engine/Step_truth.h"
 #include "engine/Tolerance.h"
-#include "engine/Transformations.h"
 
 // One slot of the cascade: at the same index, one entry of the pole list,
 // one of the zero list and one stage (T, q and its realised components).
@@ -41,7 +38,6 @@ struct stage {
     // ground, and the stage's pass-band gain to meet; 0 when no gain is asked.
     double Rd, aim;
     bool buffered;                 // the first-order stage with an op-amp
-    std::complex<double> z;        // reserved
     iir iir1;
 
     stage();
@@ -154,9 +150,6 @@ struct TFilter {
     std::string transform();            // "" or the refusal it printed
     void sort();
     void sort_zeros();                  // as sort, the zero fields
-    void show_filter() {}
-    void show_filter(const char *) {}
-    void _pole(double, double) {}
 
     // Prototypes
     void butterworth();

@@ -102,7 +102,6 @@ std::string TFilter::Proto_normalise() {
     const double omega = fall_omega(b, a0);
     for (unsigned i = 0; i < poles; i++) st[i].pole /= omega;
     command_out() << "f = " << omega << "\n";
-    show_filter("Normalised prototype");
     log("</Normalise prototype>\n");
     return "";
 }

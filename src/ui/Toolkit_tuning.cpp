@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ui/Display_loss.h"
-#include "ui/Drawing.h"
 
 namespace {
 

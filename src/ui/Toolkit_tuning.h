@@ -7,6 +7,10 @@
 
 #include <gtk/gtk.h>
 
+// gtk_init_check and the "C" locale for numbers; false, with a one-line
+// message on standard error, when there is no display.
+bool start_toolkit(int *argc, char ***argv);
+
 // Style rules in place of the icon theme where they draw the same images.
 void spare_the_icon_theme();
 

@@ -3,7 +3,7 @@
 #include <sys/prctl.h>
 
 #include "cli/Command_line.h"
-#include "ui/Drawing.h"
+#include "ui/tarnwick.h"
 #include "cli/Start_up.h"
 #include "io/Stop_signals.h"
 

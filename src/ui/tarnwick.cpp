@@ -8,7 +8,7 @@
 #include "io/Command_scope.h"
 #include "ui/Control_window.h"
 #include "ui/Dialogs.h"
-#include "ui/Drawing.h"
+#include "ui/tarnwick.h"
 #include "ui/Graphics_window.h"
 #include "ui/Monte_carlo_run.h"
 #include "ui/Realisation_window.h"

@@ -21,7 +21,6 @@ TEST(Record, FreshDefaults) {
     for (const stage &s : f.st) {
         EXPECT_EQ(s.pole, std::complex<double>(0, 0));
         EXPECT_EQ(s.zero, std::complex<double>(0, 0));
-        EXPECT_EQ(s.z, std::complex<double>(0, 0));
         EXPECT_EQ(s.iir1.i, 3);
         EXPECT_EQ(s.iir1.k, 1.0);
         for (int j = 0; j < 3; j++) {

@@ -46,7 +46,7 @@ inline std::vector<std::pair<std::string, std::string>> record_fields(const TFil
             {"q", raw(s.q)},           {"Tz", raw(s.Tz)},         {"pole", raw(s.pole)},     {"zero", raw(s.zero)},
             {"R1", raw(s.R1)},         {"R2", raw(s.R2)},         {"R3", raw(s.R3)},
             {"C1", raw(s.C1)},         {"C2", raw(s.C2)},         {"C3", raw(s.C3)},
-            {"gain", raw(s.gain)},     {"z", raw(s.z)},           {"iir1.i", raw(b.i)},
+            {"gain", raw(s.gain)},     {"iir1.i", raw(b.i)},
             {"iir1.a0", raw(b.a0)},    {"iir1.a1", raw(b.a1)},    {"iir1.a2", raw(b.a2)},
             {"iir1.b0", raw(b.b0)},    {"iir1.b1", raw(b.b1)},    {"iir1.b2", raw(b.b2)},
             {"iir1.k", raw(b.k)},      {"iir1.y", raw(b.y)},      {"iir1.x", raw(b.x)}};

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "plots/plot_support.h"
-#include "ui/Drawing.h"
+#include "ui/Window_widgets.h"
+#include "ui/tarnwick.h"
+#include "ui/Toolkit_tuning.h"
 
 // The interface's widgets and window state.
 extern const ui_widgets &ui;
