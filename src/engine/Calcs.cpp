@@ -141,6 +141,9 @@ std::string design(TFilter &f) {
     if (refused.empty()) refused = f.transform();
     if (!refused.empty()) return refused;
     f.ts_and_qs();
+    // The notches are the stages', known only now: after the list's dump.
+    if (const std::string notches = f.notch_dump(); !notches.empty())
+        output_file("pfile.z", f.pole_dump(f.type) + notches, messages::unable_pfile);
     return say(stage_refusal(f));
 }
 

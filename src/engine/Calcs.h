@@ -182,6 +182,9 @@ struct TFilter {
     std::string first_order_stage(std::ostringstream &report, double aim = 0);
     // The pole dump "pfile.z" for a transformed list of this kind.
     std::string pole_dump(char kind) const;
+    // What "pfile.z" adds once the stages are known: a line
+    // "Stage i: fz = <Hz>" for each stage with a notch; "" without any.
+    std::string notch_dump() const;
 
     // Lines of the trace log "./tarnwick.log" (Record_log.cpp); member functions named log hide ::log, so
     // members must call the mathematical one as std::log.

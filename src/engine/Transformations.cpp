@@ -34,6 +34,14 @@ std::string TFilter::pole_dump(char kind) const {
     return out.str();
 }
 
+std::string TFilter::notch_dump() const {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    for (unsigned i = 0; i < poles / 2; i++)
+        if (st[i].Tz > 0) out << "Stage " << i << ": fz = " << 1 / (two_pi * st[i].Tz) << '\n';
+    return out.str();
+}
+
 std::string TFilter::transform() {
     char kind = type;
     log("<transform>");

@@ -59,7 +59,7 @@ std::complex<double> pole_position(const pole_geometry &g, std::complex<double> 
 // further up or down on the left, where a cluster of poles has room.
 // Places that leave both axes, through (axis_x, axis_y), out of the text come first.
 void place_pole_label(layout &l, const frame &f, double xx, double yy, double axis_x, double axis_y,
-                      const std::string &text) {
+                      const std::string &text, plot_mark kind = plot_mark::pole_label) {
     double w = l.text_width(text), cx = 0.025 * f.width + 0.06, cy = 0.025 * f.height;
     double mid = yy + 0.07, below = yy + cy + 0.2, above = yy - cy - 0.06;
     // On the real axis: beside the cross, just above or just below the axis.
@@ -74,7 +74,7 @@ void place_pole_label(layout &l, const frame &f, double xx, double yy, double ax
         const plot_box b = l.text_box(s.first, s.second, text);
         return !(b.x0 < origin.x0 && origin.x0 < b.x1) && !(b.y0 < origin.y0 && origin.y0 < b.y1);
     });
-    l.place(plot_mark::pole_label, text, starts);
+    l.place(kind, text, starts);
 }
 
 void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g) {
@@ -114,17 +114,28 @@ void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d) {
 
 namespace {
 
-bool has_origin_zero(const TFilter &d) {
-    for (unsigned i = 0; i < d.zeroes; i++)
-        if (d.st[i].zero == 0.0) return true;
-    return false;
+// The count beside the origin is of the zeros there: the ones on the axis
+// have their circles and values each.
+int origin_zeros(const TFilter &d) {
+    int n = 0;
+    for (unsigned i = 0; i < d.zeroes; i++) n += d.st[i].zero == 0.0;
+    return n;
 }
 
-// The zeros off the origin (the notches' +-j wz), each a circle at its place.
-void draw_axis_zeros(cairo_t *cr, const pole_geometry &g, const TFilter &d, double r) {
-    for (unsigned i = 0; i < d.zeroes; i++) {
-        if (d.st[i].zero == 0.0) continue;
-        const std::complex<double> at = pole_position(g, d.st[i].zero);
+// The zeros off the origin (the notches' +-j wz), each once: a band-stop's
+// zeros at +-j w0 come once for each prototype pole beyond its zeros.
+std::vector<std::complex<double>> axis_zeros(const TFilter &d) {
+    std::vector<std::complex<double>> zeros;
+    for (unsigned i = 0; i < d.zeroes; i++)
+        if (d.st[i].zero != 0.0 && std::find(zeros.begin(), zeros.end(), d.st[i].zero) == zeros.end())
+            zeros.push_back(d.st[i].zero);
+    return zeros;
+}
+
+// Each a circle at its place.
+void draw_axis_zeros(cairo_t *cr, const pole_geometry &g, const std::vector<std::complex<double>> &zeros, double r) {
+    for (std::complex<double> z : zeros) {
+        const std::complex<double> at = pole_position(g, z);
         cairo_new_sub_path(cr);
         cairo_arc(cr, at.real(), at.imag(), r, 0, two_pi);
     }
@@ -156,7 +167,8 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     for (unsigned i = 0; i < d.poles / 2; i++) {
         char q[32];
         std::snprintf(q, sizeof q, "%0.2f", d.st[i].q);
-        rows.push_back("T = " + engineering(d.st[i].T, "s") + " q = " + q + " ");
+        rows.push_back("T = " + engineering(d.st[i].T, "s") + " q = " + q + " " +
+                       (d.st[i].Tz > 0 ? "fz = " + engineering(1 / (two_pi * d.st[i].Tz), "Hz") + " " : ""));
     }
     if (d.poles % 2 == 1) rows.push_back("Tau = " + engineering(-d.tau, "s") + " ");
     for (unsigned row = 0; row < rows.size(); row++) {
@@ -170,14 +182,25 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
         l.add(plot_mark::cross, l.user_box(xx - 0.025 * f.width, yy - 0.025 * f.height, xx + 0.025 * f.width, yy + 0.025 * f.height), "");
     }
     char zeroes[32];
-    std::snprintf(zeroes, sizeof zeroes, "%d zeroes", static_cast<int>(d.zeroes));
+    const int at_origin = origin_zeros(d);
+    std::snprintf(zeroes, sizeof zeroes, "%d zeroes", at_origin);
     double zx = f.left + 0.8 * f.width, zy = g.oy - 0.025 * f.width, r = 0.025 * f.width;
-    if (d.zeroes != 0) {
+    if (at_origin != 0) {
         l.add(plot_mark::zero_count, l.text_box(zx, zy, zeroes), zeroes, zx, zy);
-        if (has_origin_zero(d)) l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
+        l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
+    }
+    const std::vector<std::complex<double>> zeros = axis_zeros(d);
+    for (std::complex<double> z : zeros) {
+        const std::complex<double> c = pole_position(g, z);
+        l.add(plot_mark::cross, l.user_box(c.real() - r, c.imag() - r, c.real() + r, c.imag() + r), "");
     }
     cairo_set_font_size(cr, pole_label_font_size);
     for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), g.ox, g.oy, pole_text(d.st[i].pole));
+    // The zeros' values as the poles', placed after theirs.
+    for (std::complex<double> z : zeros) {
+        const std::complex<double> c = pole_position(g, z);
+        place_pole_label(l, f, c.real(), c.imag(), g.ox, g.oy, pole_text(z), plot_mark::zero_label);
+    }
     if (options.scales) {
         cairo_set_font_size(cr, label_font_size);
         pole_scales(cr, l, f, g);
@@ -199,16 +222,18 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     cairo_save(cr);
     cairo_set_font_size(cr, pole_label_font_size);
     draw_labels(cr, l, plot_mark::pole_label);
+    draw_labels(cr, l, plot_mark::zero_label);
     cairo_restore(cr);
-    if (d.zeroes != 0) {
+    if (at_origin != 0) {
         show_text_at(cr, zx, zy, zeroes);
         set_ink(cr, white);
-        if (has_origin_zero(d)) {
-            cairo_move_to(cr, g.ox + r, g.oy);
-            cairo_arc(cr, g.ox, g.oy, r, 0, two_pi);
-        }
+        cairo_move_to(cr, g.ox + r, g.oy);
+        cairo_arc(cr, g.ox, g.oy, r, 0, two_pi);
     }
-    draw_axis_zeros(cr, g, d, r);
+    if (!zeros.empty()) {
+        set_ink(cr, white);
+        draw_axis_zeros(cr, g, zeros, r);
+    }
     cairo_stroke(cr);
     return l.items();
 }

@@ -48,7 +48,7 @@ struct plot_options {
 };
 
 // Where a painter put what must stay readable, in the context's device units.
-enum class plot_mark { tick_label, readout, pole_label, cross, stage_row, zero_count, caption };
+enum class plot_mark { tick_label, readout, pole_label, cross, stage_row, zero_count, caption, zero_label };
 struct plot_box {
     double x0, y0, x1, y1;
 };

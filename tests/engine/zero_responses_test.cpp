@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <fstream>
 #include <map>
@@ -120,6 +121,34 @@ TEST(ZeroResponses, TheNotchStagesGiveThePoleZeroList) {
             EXPECT_NEAR(f.freq_resp[500], peak * std::pow(10, -3.0 / 20), 1e-9);
         if (z.d.fclass == Lowpass || z.d.fclass == Bandstop) EXPECT_NEAR(f.freq_resp[0], 1, 1e-12);
         if (z.d.fclass == Bandstop) EXPECT_LT(f.freq_resp[500], 1e-6);   // the notch at the centre
+    }
+}
+
+// "pfile.z" reads as before, the transformed list's dump, and then names
+// each stage's notch: "Stage i: fz = <Hz>", the frequency of one of the
+// list's zeros on the axis, 6 digits.
+TEST(ZeroResponses, PoleFileNamesEachStagesNotch) {
+    for (const zero_design &z : designs) {
+        SCOPED_TRACE(z.what);
+        const TFilter f = designed(z);
+        const std::string file = read("pfile.z"), dump = f.pole_dump(f.type);
+        ASSERT_EQ(file.substr(0, dump.size()), dump);
+        std::istringstream rest(file.substr(dump.size()));
+        unsigned lines = 0;
+        for (std::string line; std::getline(rest, line); lines++) {
+            SCOPED_TRACE(line);
+            unsigned stage = 0;
+            double fz = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "Stage %u: fz = %lf", &stage, &fz), 2);
+            ASSERT_LT(stage, f.poles / 2);
+            EXPECT_NEAR(fz * two_pi * f.st[stage].Tz, 1, 5e-6);
+            double nearest = 1e300;
+            for (unsigned i = 0; i < f.zeroes; i++) nearest = std::fmin(nearest, std::fabs(f.st[i].zero.imag() / two_pi / fz - 1));
+            EXPECT_LT(nearest, 5e-6);
+        }
+        unsigned notches = 0;
+        for (unsigned i = 0; i < f.poles / 2; i++) notches += f.st[i].Tz > 0;
+        EXPECT_EQ(lines, notches);
     }
 }
 

@@ -25,6 +25,8 @@ const design_case designs[] = {
     {"Band-pass", "Butterworth", "0.001", "2", "0.0005"}, {"Band-pass", "Chebyshev", "1", "3", "0.5"},
     {"Band-pass", "Bessel", "1000", "4", "100"},         {"Band-pass", "Butterworth", "1e6", "5", "3e5"},
     {"Band-pass", "Chebyshev", "1e9", "2", "1e8"},
+    // Zeros on the axis, each with its label, and the stages' notches in their rows.
+    {"Low-pass", "Elliptic", "1000", "8", "1"},          {"Band-stop", "Inverse Chebyshev", "1e6", "3", "3e5"},
 };
 
 const view views[] = {view::poles, view::step, view::step_exact, view::bode, view::bode_log};

@@ -379,6 +379,7 @@ void pole_fixture(unsigned n, unsigned zeroes, double T, double tau) {
         filter.st[i].T = T;
         filter.st[i].q = 0.7071;
     }
+    for (stage &s : filter.st) s.zero = 0.0, s.Tz = 0;
     filter.tau = tau;
 }
 
@@ -525,6 +526,40 @@ TEST(PolePlot, ZerosAtTheOriginOnlyWhenThereAreSome) {
                          static_cast<int>(cx) - 3, static_cast<int>(text_y), dark),
                   zeroes != 0);
     }
+}
+
+// A notch's zeros off the origin: a white circle at each place on the
+// imaginary axis, each labelled with its value as the poles are, beside it;
+// its stage's row names the notch.
+TEST(PolePlot, AxisZerosCircledAndLabelled) {
+    pole_fixture(3, 4, 0.05, -0.05);
+    filter.st[0].Tz = 1 / (2 * M_PI * 500);
+    const struct {
+        std::complex<double> zero;
+        const char *label;
+    } zeros[] = {{{0, 3}, "0 + i*3.000"}, {{0, 2}, "0 + i*2.000"}, {{0, -2}, "0 - i*2.000"}, {{0, -3}, "0 - i*3.000"}};
+    for (unsigned i = 0; i < 4; i++) filter.st[i].zero = zeros[i].zero;
+    surface s = blank();
+    cairo_t *cr = cairo_create(s.get());
+    const plot_layout items = Draw_poles(cr, {area_px, area_px}, filter, 0, plain());
+    cairo_destroy(cr);
+    // The zero at 3j is the largest extent: 3 at three quarters of the half height.
+    const double ox = px(left + 0.9 * pole_width), oy = px(c1 + 0.5 * pole_height);
+    const double per_unit = 0.5 * std::min(pole_width, pole_height) * 75 / (3 * 4.0 / 3.0), r = 0.025 * pole_width * 75;
+    for (const auto &z : zeros) {
+        SCOPED_TRACE(z.label);
+        const double y = oy - per_unit * z.zero.imag();
+        EXPECT_TRUE(near(s.get(), ox - r, y, 1, white));
+        EXPECT_TRUE(near(s.get(), ox + r, y, 1, white));
+        const plot_item *label = item_of(items, plot_mark::zero_label, z.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_LT(std::fabs((label->box.y0 + label->box.y1) / 2 - y), 0.06 * area_px);
+        EXPECT_LT(std::fabs((label->box.x0 + label->box.x1) / 2 - ox), 0.35 * area_px);
+    }
+    // No zero is at the origin: no circle there, and no count of them.
+    EXPECT_FALSE(near(s.get(), ox + r * M_SQRT1_2, oy - r * M_SQRT1_2, 1, white));
+    for (const plot_item &i : items) EXPECT_NE(i.kind, plot_mark::zero_count) << i.text;
+    EXPECT_EQ(row_differences(s.get(), 0, "T = 50.00 ms q = 0.71 fz = 500.0 Hz "), 0);
 }
 
 TEST(PolePlot, ScaleIsFourThirdsOfTheLargestExtent) {
