@@ -22,6 +22,47 @@ double power_at(const std::complex<double> *p, unsigned n, const std::complex<do
     return r;
 }
 
+// power_at's rounding, about 4 units in the last place a factor over at most
+// 40 factors, stays far below this share of the power.
+constexpr double rounding_share = 1e-12;
+// How far either side of the -3 dB point, as a share of it, the halving's
+// outcome is taken as certain; Newton's method finds the point to better.
+constexpr double certain_distance = 1e-10;
+constexpr int newton_steps = 30;
+
+// Points a < b in [lo, hi] that the halving below need not test: the power
+// falls monotonically across the transition band, the computed one within
+// rounding_share of it, so every point at or below a with a computed power
+// above target (1 + rounding_share) is itself above the target, every point
+// at or beyond b below it. Found by Newton's method on ln P, its slope
+// sum 2 (w - Im z) / |j w - z|^2 - sum 2 (w - Im p) / |j w - p|^2, kept within
+// a shrinking bracket; where a check fails, the whole bracket: every point tested.
+struct untested {
+    double a, b;
+};
+untested around_crossing(const std::complex<double> *p, unsigned n, const std::complex<double> *z, unsigned zeros,
+                         double g, double target, double lo, double hi) {
+    const untested every{lo, hi};
+    const double log_target = std::log(target);
+    double w = lo;
+    for (int i = 0; i < newton_steps; i++) {
+        double slope = 0;
+        for (unsigned k = 0; k < n; k++) slope -= 2 * (w - p[k].imag()) / std::norm(std::complex<double>(0, w) - p[k]);
+        for (unsigned k = 0; k < zeros; k++) slope += 2 * (w - z[k].imag()) / std::norm(std::complex<double>(0, w) - z[k]);
+        const double f = std::log(power_at(p, n, z, zeros, g, w)) - log_target;
+        (f > 0 ? lo : hi) = w;
+        double next = w - f / slope;
+        if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+        const bool close = std::fabs(next - w) < certain_distance * 1e-3 * w;
+        w = next;
+        if (close) break;
+    }
+    const untested u{w * (1 - certain_distance), w * (1 + certain_distance)};
+    if (!(power_at(p, n, z, zeros, g, u.a) > target * (1 + rounding_share))) return every;
+    if (!(power_at(p, n, z, zeros, g, u.b) < target * (1 - rounding_share))) return every;
+    return u;
+}
+
 }  // namespace
 
 // The pass band to 1 rad/s with ripple Ap, the stop band from 1/k on with As,
@@ -62,10 +103,12 @@ elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, st
     for (unsigned i = 0; i < zero_count; i++) g /= std::abs(zeros[i]);
     const double target = minus_3_db_power();
     double lo = 1, hi = 1 / m.k;
+    const untested u = around_crossing(poles, n, zeros, zero_count, g, target, lo, hi);
     for (int i = 0; i < max_halvings; i++) {
         const double mid = (lo + hi) / 2;
         if (mid <= lo || mid >= hi) break;
-        (power_at(poles, n, zeros, zero_count, g, mid) > target ? lo : hi) = mid;
+        const bool above = mid <= u.a || (mid < u.b && power_at(poles, n, zeros, zero_count, g, mid) > target);
+        (above ? lo : hi) = mid;
     }
     const double w3 = (lo + hi) / 2;
     for (unsigned i = 0; i < n; i++) poles[i] /= w3;

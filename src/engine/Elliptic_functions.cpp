@@ -13,13 +13,26 @@ constexpr int max_landen_steps = 40;
 constexpr double landen_tolerance = 1e-15;
 
 // k = 4 sqrt(q) (sum q^(m(m+1)))^2 / (1 + 2 sum q^(m^2))^2, for q at most
-// e^-pi, where 30 terms are beyond double precision.
+// e^-pi, where 30 terms are beyond double precision. The terms fall: once
+// one is below 2^-54 of its sum, under half its last place, it and every
+// later one leave the sum as it is.
+constexpr int theta_terms = 30;
+constexpr double unchanged_share = 0x1p-54;
 double theta_ratio(double log_q) {
     const double q = std::exp(log_q);
     double even = 0, odd = 0;
-    for (int m = 0; m < 30; m++) {
-        odd += std::exp(log_q * m * (m + 1));
-        if (m > 0) even += std::exp(log_q * m * m);
+    bool odd_done = false, even_done = false;
+    for (int m = 0; m < theta_terms && !(odd_done && even_done); m++) {
+        if (!odd_done) {
+            const double t = std::exp(log_q * m * (m + 1));
+            odd_done = t < odd * unchanged_share;
+            odd += t;
+        }
+        if (m > 0 && !even_done) {
+            const double t = std::exp(log_q * m * m);
+            even_done = t < even * unchanged_share;
+            even += t;
+        }
     }
     const double r = odd / (1 + 2 * even);
     return 4 * std::sqrt(q) * r * r;

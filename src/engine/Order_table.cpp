@@ -275,16 +275,61 @@ template <class Ok> double last_true(Ok ok, double lo, double hi) {
 // delay flattens monotonically, so each bound is one root, found on the
 // prototype before its normalisation (which only scales x). The design
 // takes the geometric mean of the bounds.
+// |B(jx)|^2 / B(0)^2 = 1 + x^2 / (2n - 1) + ... of a Bessel polynomial B of
+// order n has no negative coefficient, so the pass edge xp, where it reaches
+// 10^(Ap/10), lies below sqrt((10^(Ap/10) - 1)(2n - 1)). Where the stop edge
+// is not As down even from above that point, no x serves, and xp need not be
+// found. The slacks keep the bound beyond the search's rounding and tolerance.
+constexpr double pass_edge_slack = 1e-6, stop_db_slack = 1e-6;
+bool stop_band_out_of_reach(int n, double pass_excess, const filter_mask &m, double omega_s) {
+    cplx roots[(max_mask_order + 1) / 2];
+    if (!bessel_upper_roots(n, roots)) return false;
+    const cplx s(0.0, std::sqrt(pass_excess * (2 * n - 1)) * (1 + pass_edge_slack) * omega_s);
+    // The product over the poles of |s - p|^2 / |p|^2: the pairs as the
+    // upper roots list them, then an odd order's real root.
+    double ratio = 1;
+    for (int i = 0; i < n / 2; i++) ratio *= std::norm(s - roots[i]) * std::norm(s - std::conj(roots[i])) /
+                                             (std::norm(roots[i]) * std::norm(roots[i]));
+    if (n % 2) ratio *= std::norm(s - roots[n / 2].real()) / (roots[n / 2].real() * roots[n / 2].real());
+    return power_db(ratio) < m.as_db - stop_db_slack;
+}
+
+// By the same coefficients, |B(j ws x)|^2 / B(0)^2 - 1 is at most ws^2n times
+// its value at x: below the Butterworth degree log G / (2 log ws) no Bessel
+// order serves either.
+constexpr double degree_slack = 1e-6;
+int least_bessel_candidate(const filter_mask &m, double omega_s) {
+    const double degree = exact_order(Butterworth, m.ap_db, m.as_db, omega_s);
+    if (!(degree > 1)) return 1;
+    if (!(degree <= max_mask_order)) return max_mask_order + 1;
+    return std::max(1, static_cast<int>(std::ceil(degree * (1 - degree_slack))));
+}
+
+// A low-pass Bessel's delay falls monotonically from 0 rad/s, and xs is the
+// least pass edge any x may take: where the delay there is already too far
+// down on the poles before their normalisation (which only scales the
+// frequency), the order cannot serve. The slack keeps the test beyond the
+// scaling's rounding.
+constexpr double delay_slack = 1e-6;
+bool delay_out_of_reach(const prototype &h, double xs, double delay_pct) {
+    if (!(delay_pct > 0)) return false;
+    const double drop = 100 * (1 - group_delay(h.p, h.poles, xs) / group_delay(h.p, h.poles, 0));
+    return drop > delay_pct * (1 + delay_slack) + delay_slack;
+}
+
 order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requirement &r) {
     order_row row{};
     row.design.shape = Bessel;
-    for (int n = 1; n <= highest_order(c); n++) {
+    const double pass_excess = std::expm1(m.ap_db * ln10 / 10);
+    for (int n = least_bessel_candidate(m, r.omega_s); n <= highest_order(c); n++) {
+        if (stop_band_out_of_reach(n, pass_excess, m, r.omega_s)) continue;
         prototype h;
         if (!bessel_unnormalised(n, h)) continue;
         const double xp = attenuation_point(h, m.ap_db);
         // The stop edge at xp ws must already be As down for any x to serve.
         if (!(power_db(power(h, 0) / power(h, xp * r.omega_s)) >= m.as_db)) continue;
         const double xs = std::min(xp, attenuation_point(h, m.as_db) / r.omega_s);
+        if (c == Lowpass && delay_out_of_reach(h, xs, m.delay_pct)) continue;
         const double omega = normalise(h, attenuation_point(h, design_point_db));
         if (!(omega > 0)) continue;
         double lo = xs / omega, hi = xp / omega;

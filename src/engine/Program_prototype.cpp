@@ -16,8 +16,9 @@ namespace program_prototypes {
 namespace {
 
 using cplx = std::complex<double>;
-// How far below a closed form's 3 dB point the normalisation's search starts.
-constexpr double hint_share = 0.98;
+// How far below a closed form's 3 dB point the normalisation's search
+// starts: a fifth of its 1 % steps.
+constexpr double hint_share = 0.998;
 // The Bessel search's bracket of prototype frequencies, rad/s.
 constexpr double lowest_omega = 1e-6, highest_omega = 1e6;
 
@@ -48,8 +49,15 @@ double normalise(prototype &h, double w3_hint) {
     return omega;
 }
 
+// Stable, as std::stable_sort, without its buffer from the heap: the order
+// table sorts every Bessel order's poles.
 static void sort_descending(cplx *v, int n) {
-    std::stable_sort(v, v + n, [](cplx a, cplx b) { return a.imag() > b.imag(); });
+    for (int i = 1; i < n; i++) {
+        const cplx x = v[i];
+        int j = i;
+        for (; j > 0 && x.imag() > v[j - 1].imag(); j--) v[j] = v[j - 1];
+        v[j] = x;
+    }
 }
 
 

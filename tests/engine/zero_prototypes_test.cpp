@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Calcs.h"
+#include "engine/Zero_prototypes.h"
 #include "io/Constants.h"
 #include "engine_support.h"
 
@@ -119,5 +120,33 @@ TEST(ZeroPrototypes, LowOrdersHaveTheirClosedForms) {
         });
         EXPECT_LT(std::abs(f.st[0].pole - r.pole), 1e-13);
         EXPECT_EQ(f.zeroes, 0u);
+    }
+}
+
+// The elliptic -3 dB point comes from halving [1, 1/k] with its outcome
+// known away from the crossing; every step must fall as the halving that
+// tests each point puts it. Its w3 and first pole, bit for bit, as that plain
+// halving gave them.
+TEST(ZeroPrototypes, EllipticThreeDbPointAsThePlainHalvingsBitForBit) {
+    struct row {
+        unsigned order;
+        double ripple, stopband, w3, first_pole_re;
+    } rows[] = {
+        {1, 0.5, 40, 0x1.6d90f00adbc6ep+1, -0x1.009bcc5bb87ccp+0},
+        {2, 0.01, 20, 0x1.93a629f18eccep+1, -0x1.5635ae444dcbep-1},
+        {3, 1, 60, 0x1.17a03a25873e4p+0, -0x1.c7281b0b14147p-3},
+        {5, 0.5, 63, 0x1.0c94b4da9d642p+0, -0x1.6f1676c0b9471p-4},
+        {8, 2.9, 30, 0x1.0000c4ceaa936p+0, -0x1.9c01b2758ff3ap-11},
+        {12, 0.0001, 120, 0x1.17f0111802e0ep+0, -0x1.62da4fbb07f42p-5},
+        {17, 0.1, 200, 0x1.01fba82810bdap+0, -0x1.35dfe6b62f79cp-7},
+        {20, 1, 60, 0x1.000070c30f8c8p+0, -0x1.35d2de7927a0fp-16},
+        {20, 0.01, 300, 0x1.03c255ca55602p+0, -0x1.8fced915ea872p-7},
+    };
+    for (const row &r : rows) {
+        std::complex<double> p[max_poles], z[max_poles];
+        unsigned zeros = 0;
+        const elliptic_scale e = elliptic_prototype(r.order, r.ripple, r.stopband, p, z, zeros);
+        EXPECT_EQ(e.w3, r.w3) << r.order << " " << r.ripple << " " << r.stopband;
+        EXPECT_EQ(p[0].real(), r.first_pole_re) << r.order << " " << r.ripple << " " << r.stopband;
     }
 }
