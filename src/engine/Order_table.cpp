@@ -10,6 +10,7 @@
 #include "engine/Elliptic_functions.h"
 #include "engine/Least_order.h"
 #include "engine/Program_prototype.h"
+#include "engine/Prototypes.h"
 #include "io/Decibels.h"
 
 const shape_class table_order[table_responses] = {Butterworth, Chebyshev, InverseChebyshev, Elliptic, Bessel};
