@@ -17,6 +17,7 @@
 #include "bench_support.h"
 #include "reference_kernel.h"
 #include "circuits/Output_noise.h"
+#include "engine/Responses.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "circuits/As_built_design.h"
 #include "circuits/As_built_table.h"
+#include "engine/Responses.h"
 #include "io/Constants.h"
 #include "circuits/Sensitivity.h"
 #include "digital/Digital_design.h"

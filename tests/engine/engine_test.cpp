@@ -9,6 +9,9 @@
 
 #include "engine/Calcs.h"
 #include "engine_support.h"
+#include "engine/Responses.h"
+#include "engine/Prototypes.h"
+#include "engine/Transformations.h"
 
 using namespace engine_test;
 using cplx = std::complex<double>;

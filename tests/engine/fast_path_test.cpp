@@ -25,6 +25,7 @@
 #include "engine/Calcs.h"
 #include "support/files.h"
 #include "io/Constants.h"
+#include "engine/Responses.h"
 
 namespace {
 

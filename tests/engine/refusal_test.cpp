@@ -9,6 +9,7 @@
 
 #include "engine/Calcs.h"
 #include "engine_support.h"
+#include "engine/Responses.h"
 
 using namespace engine_test;
 

@@ -19,6 +19,7 @@
 #include "io/Constants.h"
 #include "cli/Design_command.h"
 #include "engine_support.h"
+#include "engine/Responses.h"
 
 using namespace engine_test;
 

@@ -12,6 +12,7 @@
 #include "io/Refusal.h"
 #include "io/Trace_log.h"
 #include "support/files.h"
+#include "engine/Responses.h"
 
 using namespace test_support;
 
