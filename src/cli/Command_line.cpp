@@ -31,13 +31,12 @@
 #include "cli/Plot_export.h"
 #include "io/Si_number.h"
 #include "engine/Step_exact_file.h"
-#include "engine/Step_figures.h"
 #include "plots/Plots.h"
 #include "io/Refusal.h"
 #include "cli/Start_up.h"
-#include "cli/Log_view_responses.h"
 #include "io/Constants.h"
 #include "engine/Enum_words.h"
+#include "cli/View_calc.h"
 
 namespace {
 
@@ -335,9 +334,8 @@ bool draw_plot(const plot_job &p, const std::string &path, std::string &warning,
     if (p.shows == view::step) filter.step_calc();
     redraw.commit();
     warning += redraw.take_warnings();   // the step response's file, rewritten for the redraw
-    if (p.shows == view::step || p.shows == view::step_exact) step_view_calc(filter);
+    view_calc(p.shows, filter);
     if (p.shows == view::step_exact) warning += write_exact_step(filter);
-    if (p.shows == view::bode_log) log_view_calc(filter);
     std::string why = export_plot(p.shows, {static_cast<double>(p.width), static_cast<double>(p.height)}, filter, 0, path);
     if (why.empty()) return true;
     std::cerr << "tarnwick: " << could_not_write << shown_value(path) << ": " << why << "\n";

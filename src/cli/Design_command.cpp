@@ -295,6 +295,8 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     if (!refusal.empty()) return refusal;
     f.log_view = {};    // computed for the views when they come into view
     f.step_view = {};
+    f.bode_view = {};
+    f.digital_view = {};
     bode_calc(f);
     f.step_calc();
     keep_digital_filter_if_current(f);

@@ -15,6 +15,7 @@ void log_view_calc(TFilter &f) {
     const log_span span = log_span_of(f);
     const std::vector<double> hz = log_grid(span);
     log_response r;
+    r.span = span;
     r.design = log_series_at(cascade_of(f), hz, f.fclass);
     if (f.built_count > 0 && f.built_gain_asked) {
         // In dB of their true gains: the design's at the asked gain.

@@ -69,6 +69,7 @@ mask_report report_for(const TFilter &f, const design_point &d, const specificat
     mask_report r{};
     if (t.empty() || !read_specification(f.fclass, t, r.mask).empty()) return r;
     r.judged = true;
+    r.regions = mask_regions(f.fclass, r.mask);
     r.design = judge_design(f.fclass, d, r.mask);
     r.built = judge_as_built(f, r.mask);
     return r;

@@ -13,6 +13,7 @@
 #include "engine/Log_response.h"
 #include "engine/Noise_figures.h"
 #include "engine/Opamp_model.h"
+#include "engine/Plot_views.h"
 #include "engine/Monte_carlo_envelope.h"
 #include "engine/Order_table.h"
 #include "engine/Step_truth.h"
@@ -122,6 +123,8 @@ struct TFilter {
     // verdicts); not judged when the controls have none that reads.
     mask_report specification;
     step_truth step_view;
+    bode_curves bode_view;
+    digital_curves digital_view;
 
     // The cascade's pass-band gain as built, when asked (dB); without it
     // every stage keeps its topology's own gain.

@@ -33,6 +33,7 @@ struct log_series {
 
 // What the view draws of the record; every vector empty until computed.
 struct log_response {
+    log_span span{0, 0};              // log_span_of the record
     log_series design;
     std::vector<double> built_db;     // the circuit as built, from its components; empty without one
     // The digital filter's magnitude (dB) at the view's frequencies below

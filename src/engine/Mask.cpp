@@ -1,6 +1,7 @@
 #include "engine/Mask.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/Design_limits.h"
 #include "io/Messages.h"
@@ -52,4 +53,17 @@ maybe_refusal check_mask(filter_class c, const filter_mask &m) {
         return refusal{messages::unknown_class};
     }
     return std::nullopt;
+}
+
+std::vector<mask_region> mask_regions(filter_class c, const filter_mask &m) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double ap = -m.ap_db, as = -m.as_db;
+    const auto pass = [&](double lo, double hi) { return mask_region{lo, hi, -inf, ap}; };
+    const auto stop = [&](double lo, double hi) { return mask_region{lo, hi, as, inf}; };
+    switch (c) {
+    case Lowpass: return {pass(0, m.pass[0]), stop(m.stop[0], inf)};
+    case Highpass: return {pass(m.pass[0], inf), stop(0, m.stop[0])};
+    case Bandpass: return {pass(m.pass[0], m.pass[1]), stop(0, m.stop[0]), stop(m.stop[1], inf)};
+    default: return {pass(0, m.pass[0]), pass(m.pass[1], inf), stop(m.stop[0], m.stop[1])};
+    }
 }

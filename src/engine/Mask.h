@@ -1,6 +1,8 @@
 #ifndef TARNWICK_MASK_H
 #define TARNWICK_MASK_H
 
+#include <vector>
+
 #include "engine/Enums.h"
 #include "io/Refusal.h"
 
@@ -24,5 +26,13 @@ int mask_edges(filter_class c);
 // The refusal for a mask that no filter of the class can meet or that is
 // not a mask at all; nothing when it is one.
 [[nodiscard]] maybe_refusal check_mask(filter_class c, const filter_mask &m);
+
+// The forbidden regions of a mask as rectangles in Hz and dB below the
+// response's peak (infinite where they are open): below -Ap over the pass
+// band, above -As over the stop band.
+struct mask_region {
+    double hz_lo, hz_hi, db_lo, db_hi;
+};
+std::vector<mask_region> mask_regions(filter_class c, const filter_mask &m);
 
 #endif

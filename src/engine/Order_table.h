@@ -71,6 +71,7 @@ struct mask_report {
     filter_mask mask;
     mask_verdict design;
     built_verdict built;
+    std::vector<mask_region> regions;    // what the frequency views shade
     bool meets() const { return design.meets() && (!built.judged || built.meets()); }
 };
 

@@ -7,7 +7,6 @@
 #include <map>
 #include <utility>
 
-#include "digital/Digital_response.h"
 #include "io/Constants.h"
 
 namespace {
@@ -42,25 +41,19 @@ void ring(cairo_t *cr, double x, double y) {
 
 // Coinciding zeros (every low-pass zero sits at -1) are drawn once, with
 // their number beside them.
-std::map<std::pair<double, double>, int> grouped_zeros(const digital_cascade &c) {
+std::map<std::pair<double, double>, int> grouped_zeros(const digital_curves &c) {
     std::map<std::pair<double, double>, int> zeros;
-    for (unsigned i = 0; i < c.count; i++) {
-        const section_roots r = roots_of(c.section[i]);
-        for (int k = 0; k < r.count; k++) {
-            const double re = std::round(r.zero[k].real() * 1e9) / 1e9, im = std::round(r.zero[k].imag() * 1e9) / 1e9;
-            zeros[{re, im + 0.0}]++;
-        }
+    for (const std::complex<double> &z : c.zeros) {
+        const double re = std::round(z.real() * 1e9) / 1e9, im = std::round(z.imag() * 1e9) / 1e9;
+        zeros[{re, im + 0.0}]++;
     }
     return zeros;
 }
 
-void paint_roots(cairo_t *cr, const z_view &v, const digital_cascade &c) {
+void paint_roots(cairo_t *cr, const z_view &v, const digital_curves &c) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, 1.5);
-    for (unsigned i = 0; i < c.count; i++) {
-        const section_roots r = roots_of(c.section[i]);
-        for (int k = 0; k < r.count; k++) cross(cr, v.x(r.pole[k]), v.y(r.pole[k]));
-    }
+    for (const std::complex<double> &p : c.poles) cross(cr, v.x(p), v.y(p));
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     char text[16];
@@ -117,7 +110,7 @@ void paint_digital_samples(cairo_t *cr, const std::vector<plot_point> &points, d
     cairo_restore(cr);
 }
 
-void paint_z_plane(cairo_t *cr, double width, double height, const digital_cascade &c) {
+void paint_z_plane(cairo_t *cr, double width, double height, const digital_curves &c, double samplingfreq) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0.5, 0.5, 0.8);
     cairo_paint(cr);
@@ -131,23 +124,20 @@ void paint_z_plane(cairo_t *cr, double width, double height, const digital_casca
 
     cairo_set_source_rgb(cr, 0, 0, 0);
     char text[96];
-    std::snprintf(text, sizeof text, "z-plane, fs = %g Hz", c.samplingfreq);
+    std::snprintf(text, sizeof text, "z-plane, fs = %g Hz", samplingfreq);
     cairo_move_to(cr, 10, 10 + z_font_size);
     cairo_show_text(cr, text);
 
     // The poles' spread; a small one gets a magnified view in a corner.
     double lo_re = 2, hi_re = -2, lo_im = 2, hi_im = -2;
-    for (unsigned i = 0; i < c.count; i++) {
-        const section_roots r = roots_of(c.section[i]);
-        for (int k = 0; k < r.count; k++) {
-            lo_re = std::fmin(lo_re, r.pole[k].real());
-            hi_re = std::fmax(hi_re, r.pole[k].real());
-            lo_im = std::fmin(lo_im, r.pole[k].imag());
-            hi_im = std::fmax(hi_im, r.pole[k].imag());
-        }
+    for (const std::complex<double> &p : c.poles) {
+        lo_re = std::fmin(lo_re, p.real());
+        hi_re = std::fmax(hi_re, p.real());
+        lo_im = std::fmin(lo_im, p.imag());
+        hi_im = std::fmax(hi_im, p.imag());
     }
     const double spread = std::fmax(hi_re - lo_re, hi_im - lo_im);
-    if (c.count > 0 && spread < crowded) {
+    if (!c.poles.empty() && spread < crowded) {
         const double side = 0.4 * std::fmin(width, height), x0 = width - side - 10, y0 = height - side - 10;
         // Keep the unit circle's nearest arc in the view: it is what the poles approach.
         const std::complex<double> centre((lo_re + hi_re) / 2, (lo_im + hi_im) / 2);
@@ -170,28 +160,4 @@ void paint_z_plane(cairo_t *cr, double width, double height, const digital_casca
         cairo_show_text(cr, text);
     }
     cairo_restore(cr);
-}
-
-std::vector<frequency_point> digital_magnitude_curve(const digital_cascade &c, double f_end, int points) {
-    std::vector<frequency_point> curve;
-    if (c.count == 0 || points < 1) return curve;
-    const double top = std::fmin(f_end, c.samplingfreq / 2);
-    for (int i = 0; i <= points; i++) {
-        const double f = top * i / points;
-        curve.push_back({f, digital_magnitude(c, f)});
-    }
-    return curve;
-}
-
-std::vector<time_point> digital_step_samples(const digital_cascade &c, double t_end) {
-    std::vector<time_point> samples;
-    if (c.count == 0 || !(t_end >= 0)) return samples;
-    const double n = std::fmin(std::floor(t_end * c.samplingfreq) + 1, double(max_run_samples));
-    const std::vector<double> step = digital_step(c, static_cast<std::size_t>(n));
-    double peak = 0;
-    for (double v : step) peak = std::fmax(peak, std::fabs(v));
-    const std::size_t stride = (step.size() + max_drawn_samples - 1) / max_drawn_samples;
-    for (std::size_t i = 0; i < step.size(); i += stride)
-        samples.push_back({i / c.samplingfreq, peak > 0 ? step[i] / peak : step[i]});
-    return samples;
 }

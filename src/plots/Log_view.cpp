@@ -75,24 +75,14 @@ void curve(cairo_t *cr, const frame &f, const panel_map &m, const double *v) {
     grid_curve(cr, f, v, [&](double value) { return m.y(value); });
 }
 
+// The panels' maps, the noise density's among them when the circuit as
+// built has one on the view's grid.
+struct log_panels {
+    const std::vector<double> *noise;
+    panel_map mag, phase, delay, density;
+};
 
-}  // namespace
-
-plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
-    c_numbers numbers;
-    frame f = set_up(cr, log_style, area);
-    layout l(cr, f);
-    const log_response &r = d.log_view;
-    if (r.design.db.size() != grid_points) return {};
-    const log_series &own = r.design;
-    const log_span span = log_span_of(d);
-    std::vector<std::pair<rgb, log_series>> more(options.more_systems.size());
-    for (size_t i = 0; i < more.size(); i++) {
-        more[i].first = options.more_systems[i].ink;
-        more[i].second = log_series_of(options.more_systems[i].system, span, d.fclass);
-    }
-
-    // The noise of the circuit as built, on the view's grid.
+log_panels panels_of(const frame &f, const TFilter &d, const log_series &own) {
     const std::vector<double> *noise = d.built_count > 0 && d.built_noise.asked &&
                                                d.built_noise_figures.density.size() == grid_points
                                            ? &d.built_noise_figures.density
@@ -110,130 +100,177 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
         densities = extent(noise->data(), 0.08, 0);
         densities.low = 0;
     }
-    const panel_map density = map_panel(f, noise_panel, densities);
+    return {noise, mag, phase, delay, map_panel(f, noise_panel, densities)};
+}
 
-    int i = static_cast<int>(at);
-    double fc = log_frequency(span, at);
+// x of a frequency on the logarithmic axis.
+struct log_axis {
+    double left, width;
+    log_span span;
+    double x(double hz) const { return left + width * std::log(hz / span.low) / std::log(span.high / span.low); }
+};
+
+// The values at the cursor: gains, then phase and delay (and noise), then
+// the specification's verdict.
+std::vector<std::string> readout_lines(const TFilter &d, const log_panels &p, cursor_position at) {
+    const log_response &r = d.log_view;
+    const log_series &own = r.design;
+    const int i = static_cast<int>(at);
+    const double fc = log_frequency(r.span, at);
     std::string first = "f = " + engineering(fc, "Hz") + ": gain = " + db_text(own.db[i]);
     if (!r.built_db.empty()) first += ", as built " + db_text(r.built_db[i]);
     if (!r.digital_hz.empty() && fc <= d.digital.samplingfreq / 2)
         first += ", digital " + db_text(log_view_decibels(digital_magnitude(d.digital, fc)));
     std::string second = "phase = " + fixed_decimals(unsigned_zero(own.degrees[i], 0.05), 1) + "\u00b0, delay = " + engineering(own.delay[i], "s");
-    if (noise) second += ", noise = " + engineering((*noise)[i], density_unit);
-    cairo_set_font_size(cr, readout_font_size);
-    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f), first), first);
-    l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + second_line_gap, second), second);
-    const std::vector<std::string> verdict = mask_readouts(d);
-    for (std::size_t k = 0; k < verdict.size(); k++)
-        l.add(plot_mark::readout, l.text_box(f.left, readout_y(f) + (k + 2) * second_line_gap, verdict[k]), verdict[k]);
+    if (p.noise) second += ", noise = " + engineering((*p.noise)[i], density_unit);
+    std::vector<std::string> lines{first, second};
+    for (const std::string &v : mask_readouts(d)) lines.push_back(v);
+    return lines;
+}
 
-    cairo_set_font_size(cr, label_font_size);
-    auto x_of = [&](double hz) { return f.left + f.width * std::log(hz / span.low) / std::log(span.high / span.low); };
+double readout_line_y(const frame &f, std::size_t k) { return readout_y(f) + k * second_line_gap; }
+
+// The decades labelled along the bottom edge and the grid across the
+// panels only: the read-out lines and the labels stay clear.
+void log_scales(cairo_t *cr, layout &l, const frame &f, const log_panels &p, const log_axis &axis) {
+    const log_span &span = axis.span;
     std::vector<double> decades = decade_ticks(span.low, span.high * 0.999), xs, minor;
-    for (double hz : decades) xs.push_back(x_of(hz));
+    for (double hz : decades) xs.push_back(axis.x(hz));
     for (double decade = std::pow(10.0, std::floor(std::log10(span.low))); decade < span.high; decade *= 10)
         for (int k = 2; k <= 9; k++)
-            if (decade * k > span.low && decade * k < span.high) minor.push_back(x_of(decade * k));
-    if (options.scales) {
-        style faint = log_style;
-        faint.grid = {0.12, 0.12, 0.18};
-        faint.labels = faint.grid;
-        // Across the panels only: the read-out lines and the labels stay clear.
-        std::vector<y_span> panels{{mag.y_top, mag.y_bottom}, {phase.y_top, phase.y_bottom},
-                                   {delay.y_top, delay.y_bottom}};
-        if (noise) panels.push_back({density.y_top, density.y_bottom});
-        vertical_grid(cr, faint, f, minor, panels);
-        vertical_grid(cr, log_style, f, xs, panels);
-        for (size_t k = 0; k < decades.size(); k++)
-            place_centred(l, plot_mark::tick_label, tick_label(decades[k], "Hz"), xs[k], f.clip_y2 - bottom_label_lift);
-        panel_scale(cr, l, f, mag, "dB", true, 5);
-        panel_scale(cr, l, f, phase, "\u00b0", false, 3);
-        panel_scale(cr, l, f, delay, "s", true, 3);
-        if (noise) panel_scale(cr, l, f, density, density_unit, true, 3);
-        cairo_save(cr);
-        set_ink(cr, label_ink);
-        draw_labels(cr, l, plot_mark::tick_label);
-        cairo_restore(cr);
-    }
+            if (decade * k > span.low && decade * k < span.high) minor.push_back(axis.x(decade * k));
+    style faint = log_style;
+    faint.grid = {0.12, 0.12, 0.18};
+    faint.labels = faint.grid;
+    std::vector<y_span> panels{{p.mag.y_top, p.mag.y_bottom}, {p.phase.y_top, p.phase.y_bottom},
+                               {p.delay.y_top, p.delay.y_bottom}};
+    if (p.noise) panels.push_back({p.density.y_top, p.density.y_bottom});
+    vertical_grid(cr, faint, f, minor, panels);
+    vertical_grid(cr, log_style, f, xs, panels);
+    for (size_t k = 0; k < decades.size(); k++)
+        place_centred(l, plot_mark::tick_label, tick_label(decades[k], "Hz"), xs[k], f.clip_y2 - bottom_label_lift);
+    panel_scale(cr, l, f, p.mag, "dB", true, 5);
+    panel_scale(cr, l, f, p.phase, "\u00b0", false, 3);
+    panel_scale(cr, l, f, p.delay, "s", true, 3);
+    if (p.noise) panel_scale(cr, l, f, p.density, density_unit, true, 3);
+    cairo_save(cr);
+    set_ink(cr, label_ink);
+    draw_labels(cr, l, plot_mark::tick_label);
+    cairo_restore(cr);
+}
 
-    {
-        const double peak = *std::max_element(own.db.begin(), own.db.end());
-        shade_mask(
-            cr, d, [&](double hz) { return hz > 0 ? f.left + f.width * std::log(std::min(hz, 1e300) / span.low) / std::log(span.high / span.low) : f.left - 1; },
-            [&](double db) { return mag.y(std::isfinite(db) ? peak + db : db); }, f.left, f.clip_x2, mag.y_top, mag.y_bottom);
-    }
-    set_ink(cr, curve_ink);
-    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
-    line(cr, f.left, mag.y(0), f.clip_x2, mag.y(0));
-    cairo_stroke(cr);
-    auto draw_series = [&](const log_series &s) {
-        curve(cr, f, mag, s.db.data());
-        curve(cr, f, phase, s.degrees.data());
-        curve(cr, f, delay, s.delay.data());
+void draw_series(cairo_t *cr, const frame &f, const log_panels &p, const log_series &s) {
+    curve(cr, f, p.mag, s.db.data());
+    curve(cr, f, p.phase, s.degrees.data());
+    curve(cr, f, p.delay, s.delay.data());
+}
+
+// The digital filter's magnitude up to fs/2, and a mark at fs/2 when the
+// axis reaches it.
+void draw_digital(cairo_t *cr, const frame &f, const panel_map &mag, const log_axis &axis, const TFilter &d) {
+    const log_response &r = d.log_view;
+    std::vector<plot_point> points;
+    for (std::size_t k = 0; k < r.digital_hz.size(); k++) points.push_back({axis.x(r.digital_hz[k]), mag.y(r.digital_db[k])});
+    paint_digital_curve(cr, points, line_width);
+    const double nyquist = d.digital.samplingfreq / 2, half = 0.05 * f.height;
+    if (nyquist <= axis.span.high)
+        paint_digital_curve(cr, {{axis.x(nyquist), mag.y(0) - half}, {axis.x(nyquist), mag.y(0) + half}}, line_width);
+}
+
+// The Monte Carlo spread about the circuit as built: min-max faint, 5-95 % stronger.
+void draw_spread(cairo_t *cr, const frame &f, const panel_map &mag, const std::vector<double> &built,
+                 const monte_carlo_envelope &e) {
+    auto band = [&](const std::vector<double> &lo, const std::vector<double> &hi, double alpha) {
+        cairo_save(cr);
+        cairo_rectangle(cr, f.left, mag.y_top, f.clip_x2 - f.left, mag.y_bottom - mag.y_top);
+        cairo_clip(cr);
+        cairo_set_source_rgba(cr, built_ink.r, built_ink.g, built_ink.b, alpha);
+        for (int k = 0; k < grid_points; k++) {
+            const double x = f.left + k * f.width / 1000;
+            const double y = mag.y(built[k] + hi[k]);
+            if (k == 0) cairo_move_to(cr, x, y);
+            else cairo_line_to(cr, x, y);
+        }
+        for (int k = grid_points - 1; k >= 0; k--)
+            cairo_line_to(cr, f.left + k * f.width / 1000, mag.y(built[k] + lo[k]));
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_restore(cr);
     };
-    draw_series(own);
-    if (!r.digital_hz.empty()) {
-        std::vector<plot_point> points;
-        for (std::size_t k = 0; k < r.digital_hz.size(); k++) points.push_back({x_of(r.digital_hz[k]), mag.y(r.digital_db[k])});
-        paint_digital_curve(cr, points, line_width);
-        const double nyquist = d.digital.samplingfreq / 2, half = 0.05 * f.height;
-        if (nyquist <= span.high)
-            paint_digital_curve(cr, {{x_of(nyquist), mag.y(0) - half}, {x_of(nyquist), mag.y(0) + half}}, line_width);
-    }
-    if (!r.built_db.empty() && d.mc_envelope.low.size() == grid_points) {
-        // The Monte Carlo spread about the circuit as built: min-max faint, 5-95 % stronger.
-        const monte_carlo_envelope &e = d.mc_envelope;
-        auto band = [&](const std::vector<double> &lo, const std::vector<double> &hi, double alpha) {
-            cairo_save(cr);
-            cairo_rectangle(cr, f.left, mag.y_top, f.clip_x2 - f.left, mag.y_bottom - mag.y_top);
-            cairo_clip(cr);
-            cairo_set_source_rgba(cr, built_ink.r, built_ink.g, built_ink.b, alpha);
-            for (int k = 0; k < grid_points; k++) {
-                const double x = f.left + k * f.width / 1000;
-                const double y = mag.y(r.built_db[k] + hi[k]);
-                if (k == 0) cairo_move_to(cr, x, y);
-                else cairo_line_to(cr, x, y);
-            }
-            for (int k = grid_points - 1; k >= 0; k--)
-                cairo_line_to(cr, f.left + k * f.width / 1000, mag.y(r.built_db[k] + lo[k]));
-            cairo_close_path(cr);
-            cairo_fill(cr);
-            cairo_restore(cr);
-        };
-        band(e.low, e.high, 0.25);
-        band(e.p5, e.p95, 0.45);
-    }
-    if (!r.built_db.empty() || noise) {
+    band(e.low, e.high, 0.25);
+    band(e.p5, e.p95, 0.45);
+}
+
+// The design's curves, then what is drawn over them: the digital filter's,
+// the spread, the circuit as built and its noise, and the further series.
+void draw_curves(cairo_t *cr, const frame &f, const log_panels &p, const log_axis &axis, const TFilter &d,
+                 const plot_options &options) {
+    const log_response &r = d.log_view;
+    draw_series(cr, f, p, r.design);
+    if (!r.digital_hz.empty()) draw_digital(cr, f, p.mag, axis, d);
+    if (!r.built_db.empty() && d.mc_envelope.low.size() == grid_points) draw_spread(cr, f, p.mag, r.built_db, d.mc_envelope);
+    if (!r.built_db.empty() || p.noise) {
         cairo_save(cr);
         set_ink(cr, built_ink);
-        if (!r.built_db.empty()) curve(cr, f, mag, r.built_db.data());
-        if (noise) curve(cr, f, density, noise->data());
+        if (!r.built_db.empty()) curve(cr, f, p.mag, r.built_db.data());
+        if (p.noise) curve(cr, f, p.density, p.noise->data());
         cairo_restore(cr);
     }
-    for (const auto &m : more) {
+    for (const series_curve &m : options.more_series) {
         cairo_save(cr);
-        set_ink(cr, m.first);
-        draw_series(m.second);
+        set_ink(cr, m.ink);
+        draw_series(cr, f, p, m.series);
         cairo_restore(cr);
     }
+}
 
+// A line down the panels at the cursor, and a bar across each curve there.
+void draw_cursor(cairo_t *cr, const frame &f, const log_panels &p, const log_series &own, cursor_position at) {
+    const int i = static_cast<int>(at);
     set_ink(cr, bode_cursor_ink);
     double xc = f.left + at * f.width / 1000;
     cairo_save(cr);
     cairo_set_line_width(cr, line_width / 2);
-    line(cr, xc, mag.y_top, xc, noise ? density.y_bottom : delay.y_bottom);
+    line(cr, xc, p.mag.y_top, xc, p.noise ? p.density.y_bottom : p.delay.y_bottom);
     cairo_stroke(cr);
     cairo_restore(cr);
-    for (const panel_map *m : {&mag, &phase, &delay}) {
-        const double *v = (m == &mag ? own.db : m == &phase ? own.degrees : own.delay).data();
+    for (const panel_map *m : {&p.mag, &p.phase, &p.delay}) {
+        const double *v = (m == &p.mag ? own.db : m == &p.phase ? own.degrees : own.delay).data();
         line(cr, xc - 0.02 * f.width, m->y(v[i]), xc + 0.02 * f.width, m->y(v[i]));
     }
-    if (noise) line(cr, xc - 0.02 * f.width, density.y((*noise)[i]), xc + 0.02 * f.width, density.y((*noise)[i]));
+    if (p.noise) line(cr, xc - 0.02 * f.width, p.density.y((*p.noise)[i]), xc + 0.02 * f.width, p.density.y((*p.noise)[i]));
     cairo_stroke(cr);
+}
+
+}  // namespace
+
+plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
+    c_numbers numbers;
+    frame f = set_up(cr, log_style, area);
+    layout l(cr, f);
+    const log_response &r = d.log_view;
+    if (r.design.db.size() != grid_points) return {};
+    const log_panels p = panels_of(f, d, r.design);
+    const log_axis axis{f.left, f.width, r.span};
+
+    const std::vector<std::string> lines = readout_lines(d, p, at);
     cairo_set_font_size(cr, readout_font_size);
-    show_text_at(cr, f.left, readout_y(f), first.c_str());
-    show_text_at(cr, f.left, readout_y(f) + second_line_gap, second.c_str());
-    for (std::size_t k = 0; k < verdict.size(); k++)
-        show_text_at(cr, f.left, readout_y(f) + (k + 2) * second_line_gap, verdict[k].c_str());
+    for (std::size_t k = 0; k < lines.size(); k++)
+        l.add(plot_mark::readout, l.text_box(f.left, readout_line_y(f, k), lines[k]), lines[k]);
+    cairo_set_font_size(cr, label_font_size);
+    if (options.scales) log_scales(cr, l, f, p, axis);
+
+    const double peak = *std::max_element(r.design.db.begin(), r.design.db.end());
+    shade_mask(
+        cr, d, [&](double hz) { return hz > 0 ? axis.x(std::min(hz, 1e300)) : f.left - 1; },
+        [&](double db) { return p.mag.y(std::isfinite(db) ? peak + db : db); }, f.left, f.clip_x2, p.mag.y_top, p.mag.y_bottom);
+    set_ink(cr, curve_ink);
+    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
+    line(cr, f.left, p.mag.y(0), f.clip_x2, p.mag.y(0));
+    cairo_stroke(cr);
+    draw_curves(cr, f, p, axis, d, options);
+    draw_cursor(cr, f, p, r.design, at);
+    cairo_set_font_size(cr, readout_font_size);
+    for (std::size_t k = 0; k < lines.size(); k++) show_text_at(cr, f.left, readout_line_y(f, k), lines[k].c_str());
     return l.items();
 }

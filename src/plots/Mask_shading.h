@@ -8,28 +8,21 @@
 
 #include "engine/Calcs.h"
 
-// The forbidden regions of the record's specification as rectangles in Hz
-// and dB below the response's peak (infinite where they are open): below
-// -Ap over the pass band, above -As over the stop band. None when the
-// record holds no judged specification.
-struct mask_region {
-    double hz_lo, hz_hi, db_lo, db_hi;
-};
-std::vector<mask_region> mask_regions(const TFilter &d);
-
-// Each region shaded through the view's maps from Hz and dB to the page,
-// clipped to [x0, x1] x [y_top, y_bottom].
+// The forbidden regions of the record's judged specification shaded through
+// the view's maps from Hz and dB to the page, clipped to [x0, x1] x [y_top,
+// y_bottom]; nothing without one.
 template <class X, class Y>
 void shade_mask(cairo_t *cr, const TFilter &d, X x_of, Y y_of, double x0, double x1, double y_top, double y_bottom) {
     cairo_save(cr);
     cairo_rectangle(cr, x0, y_top, x1 - x0, y_bottom - y_top);
     cairo_clip(cr);
     cairo_set_source_rgba(cr, 0.85, 0.2, 0.2, 0.3);
-    for (const mask_region &r : mask_regions(d)) {
-        const double xa = x_of(r.hz_lo), xb = x_of(r.hz_hi);
-        const double ya = y_of(r.db_hi), yb = y_of(r.db_lo);
-        cairo_rectangle(cr, xa, ya, xb - xa, yb - ya);
-    }
+    if (d.specification.judged)
+        for (const mask_region &r : d.specification.regions) {
+            const double xa = x_of(r.hz_lo), xb = x_of(r.hz_hi);
+            const double ya = y_of(r.db_hi), yb = y_of(r.db_lo);
+            cairo_rectangle(cr, xa, ya, xb - xa, yb - ya);
+        }
     cairo_fill(cr);
     cairo_restore(cr);
 }

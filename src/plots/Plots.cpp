@@ -99,7 +99,7 @@ void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g)
 // the axis' end, and a mark at fs/2 when it falls inside the axis.
 void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d) {
     std::vector<plot_point> points;
-    for (const frequency_point &p : digital_magnitude_curve(d.digital, d.fmax, grid_points))
+    for (const frequency_point &p : d.digital_view.magnitude)
         points.push_back({f.left + p.f * f.width / d.fmax, bode_y(f, p.gain)});
     paint_digital_curve(cr, points, line_width);
     const double nyquist = d.digital.samplingfreq / 2;
@@ -109,10 +109,6 @@ void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d) {
     }
 }
 
-// The digital step response at the sampling instants, scaled as the analog one.
-}  // namespace
-
-namespace {
 
 // The count beside the origin is of the zeros there: the ones on the axis
 // have their circles and values each.
@@ -154,15 +150,11 @@ double scale(const TFilter &f) {
     return extent * 4.0 / 3.0;
 }
 
-plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_position, const plot_options &options) {
-    c_numbers numbers;
-    frame f = set_up(cr, pole_style, area);
-    layout l(cr, f);
-    const pole_geometry g = pole_geometry_of(f, scale(d));
+namespace {
 
-    // The stage list down the left side, then the crosses, the zero count,
-    // the pole labels beside their crosses and last the scales: each keeps
-    // clear of what came before it.
+// The stage list down the left side: T and q of each pair (and its notch's
+// frequency), the lag's tau.
+void add_stage_rows(layout &l, const frame &f, const TFilter &d) {
     std::vector<std::string> rows;
     for (unsigned i = 0; i < d.poles / 2; i++) {
         char q[32];
@@ -175,45 +167,50 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
         double x = f.left + 0.025 * f.width, y = (row + 1) * f.height / 20;
         l.add(plot_mark::stage_row, l.text_box(x, y, rows[row]), rows[row], x, y);
     }
-    std::vector<std::complex<double>> at;
+}
+
+// Where the crosses and the zeros' circles go, and the count of the zeros
+// at the origin beside it.
+struct pole_marks {
+    std::vector<std::complex<double>> at;       // each pole's cross
+    int at_origin;
+    char zeroes[32];
+    double zx, zy, r;                           // the count's baseline start, a circle's radius
+    std::vector<std::complex<double>> zeros;    // on the axis, off the origin
+};
+
+pole_marks add_pole_marks(layout &l, const frame &f, const pole_geometry &g, const TFilter &d) {
+    pole_marks m;
     for (unsigned i = 0; i < d.poles; i++) {
-        at.push_back(pole_position(g, d.st[i].pole));
-        double xx = at.back().real(), yy = at.back().imag();
+        m.at.push_back(pole_position(g, d.st[i].pole));
+        double xx = m.at.back().real(), yy = m.at.back().imag();
         l.add(plot_mark::cross, l.user_box(xx - 0.025 * f.width, yy - 0.025 * f.height, xx + 0.025 * f.width, yy + 0.025 * f.height), "");
     }
-    char zeroes[32];
-    const int at_origin = origin_zeros(d);
-    std::snprintf(zeroes, sizeof zeroes, "%d zeroes", at_origin);
-    double zx = f.left + 0.8 * f.width, zy = g.oy - 0.025 * f.width, r = 0.025 * f.width;
-    if (at_origin != 0) {
-        l.add(plot_mark::zero_count, l.text_box(zx, zy, zeroes), zeroes, zx, zy);
+    m.at_origin = origin_zeros(d);
+    std::snprintf(m.zeroes, sizeof m.zeroes, "%d zeroes", m.at_origin);
+    m.zx = f.left + 0.8 * f.width, m.zy = g.oy - 0.025 * f.width, m.r = 0.025 * f.width;
+    const double r = m.r;
+    if (m.at_origin != 0) {
+        l.add(plot_mark::zero_count, l.text_box(m.zx, m.zy, m.zeroes), m.zeroes, m.zx, m.zy);
         l.add(plot_mark::cross, l.user_box(g.ox - r, g.oy - r, g.ox + r, g.oy + r), "");
     }
-    const std::vector<std::complex<double>> zeros = axis_zeros(d);
-    for (std::complex<double> z : zeros) {
+    m.zeros = axis_zeros(d);
+    for (std::complex<double> z : m.zeros) {
         const std::complex<double> c = pole_position(g, z);
         l.add(plot_mark::cross, l.user_box(c.real() - r, c.imag() - r, c.real() + r, c.imag() + r), "");
     }
-    cairo_set_font_size(cr, pole_label_font_size);
-    for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, at[i].real(), at[i].imag(), g.ox, g.oy, pole_text(d.st[i].pole));
-    // The zeros' values as the poles', placed after theirs.
-    for (std::complex<double> z : zeros) {
-        const std::complex<double> c = pole_position(g, z);
-        place_pole_label(l, f, c.real(), c.imag(), g.ox, g.oy, pole_text(z), plot_mark::zero_label);
-    }
-    if (options.scales) {
-        cairo_set_font_size(cr, label_font_size);
-        pole_scales(cr, l, f, g);
-        draw_scale_labels(cr, l, pole_style);
-    }
-    cairo_set_font_size(cr, pole_style.font_size);
+    return m;
+}
 
+// The axes, the crosses, the stage list, the labels, the zero count and
+// the zeros' circles.
+void draw_pole_marks(cairo_t *cr, const layout &l, const frame &f, const pole_geometry &g, const pole_marks &m) {
     line(cr, f.left + 0.9 * f.width, f.clip_y1, f.left + 0.9 * f.width, f.clip_y2);
     line(cr, f.left, f.clip_y1 + 0.5 * f.height, f.left + f.width, f.clip_y1 + 0.5 * f.height);
     cairo_stroke(cr);
 
-    for (unsigned i = 0; i < d.poles; i++) {
-        double xx = at[i].real(), yy = at[i].imag();
+    for (std::complex<double> p : m.at) {
+        double xx = p.real(), yy = p.imag();
         line(cr, xx - 0.025 * f.width, yy, xx + 0.025 * f.width, yy);
         line(cr, xx, yy - 0.025 * f.height, xx, yy + 0.025 * f.height);
     }
@@ -224,32 +221,62 @@ plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_pos
     draw_labels(cr, l, plot_mark::pole_label);
     draw_labels(cr, l, plot_mark::zero_label);
     cairo_restore(cr);
-    if (at_origin != 0) {
-        show_text_at(cr, zx, zy, zeroes);
+    if (m.at_origin != 0) {
+        show_text_at(cr, m.zx, m.zy, m.zeroes);
         set_ink(cr, white);
-        cairo_move_to(cr, g.ox + r, g.oy);
-        cairo_arc(cr, g.ox, g.oy, r, 0, two_pi);
+        cairo_move_to(cr, g.ox + m.r, g.oy);
+        cairo_arc(cr, g.ox, g.oy, m.r, 0, two_pi);
     }
-    if (!zeros.empty()) {
+    if (!m.zeros.empty()) {
         set_ink(cr, white);
-        draw_axis_zeros(cr, g, zeros, r);
+        draw_axis_zeros(cr, g, m.zeros, m.r);
     }
     cairo_stroke(cr);
+}
+
+}  // namespace
+
+plot_layout Draw_poles(cairo_t *cr, plot_size area, const TFilter &d, cursor_position, const plot_options &options) {
+    c_numbers numbers;
+    frame f = set_up(cr, pole_style, area);
+    layout l(cr, f);
+    const pole_geometry g = pole_geometry_of(f, scale(d));
+
+    // The stage list down the left side, then the crosses, the zero count,
+    // the pole labels beside their crosses and last the scales: each keeps
+    // clear of what came before it.
+    add_stage_rows(l, f, d);
+    const pole_marks m = add_pole_marks(l, f, g, d);
+    cairo_set_font_size(cr, pole_label_font_size);
+    for (unsigned i = 0; i < d.poles; i++) place_pole_label(l, f, m.at[i].real(), m.at[i].imag(), g.ox, g.oy, pole_text(d.st[i].pole));
+    // The zeros' values as the poles', placed after theirs.
+    for (std::complex<double> z : m.zeros) {
+        const std::complex<double> c = pole_position(g, z);
+        place_pole_label(l, f, c.real(), c.imag(), g.ox, g.oy, pole_text(z), plot_mark::zero_label);
+    }
+    if (options.scales) {
+        cairo_set_font_size(cr, label_font_size);
+        pole_scales(cr, l, f, g);
+        draw_scale_labels(cr, l, pole_style);
+    }
+    cairo_set_font_size(cr, pole_style.font_size);
+    draw_pole_marks(cr, l, f, g, m);
     return l.items();
 }
 
-plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
-    c_numbers numbers;
-    frame f = set_up(cr, bode_style, area);
-    layout l(cr, f);
-    double ftest = at * d.fmax / 1000;
-    // Built for an asked gain, both curves at their true gain.
-    const double scale = design_gain_scale(d);
-    std::vector<double> scaled;
-    if (scale != 1)
-        for (double g : d.freq_resp) scaled.push_back(g * scale);
-    const double *design = scale != 1 ? scaled.data() : d.freq_resp;
-    double gain = design[cursor_index(at)];
+namespace {
+
+// The cursor's read-out: the first line as the plot always drew it, the
+// further ones (the gains in engineering notation and dB, the verdict) with
+// the scales.
+struct bode_readout {
+    double gain;
+    std::string first;
+    std::vector<std::string> further;
+};
+
+bode_readout bode_readout_at(const TFilter &d, const double *design, cursor_position at) {
+    const double ftest = at * d.fmax / 1000, gain = design[cursor_index(at)];
     char text[96];
     std::snprintf(text, sizeof text, "%0.3f Hz: gain = %0.3f", ftest, gain);
     std::string second = "f = " + engineering(ftest, "Hz") + ", gain = " + general_digits(gain, 4) +
@@ -260,39 +287,37 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     }
     std::vector<std::string> further{second};
     for (const std::string &m : mask_readouts(d)) further.push_back(m);
-    if (options.scales) {
-        add_readouts(cr, l, f, text, further);
-        cairo_save(cr);
-        cairo_set_font_size(cr, label_font_size);
-        std::vector<double> fs = linear_ticks(0, 0.999 * d.fmax, linear_tick_count), xs;
-        for (double v : fs) xs.push_back(f.left + v / d.fmax * f.width);
-        bottom_scale(cr, l, bode_style, fs, xs, "Hz");
-        // dB from the bottom edge to the top: log10(g) = (y - yy) / (0.3 height).
-        double db_bottom = 20 * (f.clip_y2 - f.yy) / (0.3 * f.height), db_top = 20 * (f.clip_y1 - f.yy) / (0.3 * f.height);
-        std::vector<double> dbs = linear_ticks(db_bottom, db_top, 7), ys;
-        std::vector<std::string> labels;
-        for (double db : dbs) {
-            ys.push_back(bode_y(f, amplitude_ratio(db)));
-            labels.push_back(tick_label(db, "dB"));
-        }
-        left_scale(cr, l, bode_style, labels, ys, f.left);
-        cairo_restore(cr);
-        draw_scale_labels(cr, l, bode_style);
-        draw_further_readouts(cr, f, bode_cursor_ink, further);
-    }
+    return {gain, text, further};
+}
 
-    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
-    line(cr, f.left, f.yy, f.clip_x2, f.yy);
-    cairo_stroke(cr);
-
-    {
-        double peak = 0;
-        for (double g : d.freq_resp) peak = std::max(peak, g);
-        shade_mask(
-            cr, d, [&](double hz) { return f.left + std::min(hz, 2 * d.fmax) / d.fmax * f.width; },
-            [&](double db) { return std::isfinite(db) ? bode_y(f, peak * amplitude_ratio(db)) : db > 0 ? f.clip_y1 : f.clip_y2; },
-            f.left, f.clip_x2, f.clip_y1, f.clip_y2);
+// Hz along the bottom, dB up the left side.
+void bode_scales(cairo_t *cr, layout &l, const frame &f, double fmax) {
+    cairo_save(cr);
+    cairo_set_font_size(cr, label_font_size);
+    std::vector<double> fs = linear_ticks(0, 0.999 * fmax, linear_tick_count), xs;
+    for (double v : fs) xs.push_back(f.left + v / fmax * f.width);
+    bottom_scale(cr, l, bode_style, fs, xs, "Hz");
+    // dB from the bottom edge to the top: log10(g) = (y - yy) / (0.3 height).
+    double db_bottom = 20 * (f.clip_y2 - f.yy) / (0.3 * f.height), db_top = 20 * (f.clip_y1 - f.yy) / (0.3 * f.height);
+    std::vector<double> dbs = linear_ticks(db_bottom, db_top, 7), ys;
+    std::vector<std::string> labels;
+    for (double db : dbs) {
+        ys.push_back(bode_y(f, amplitude_ratio(db)));
+        labels.push_back(tick_label(db, "dB"));
     }
+    left_scale(cr, l, bode_style, labels, ys, f.left);
+    cairo_restore(cr);
+}
+
+// The mask below the design's curve, and over it the digital filter's, the
+// circuit's as built and the further gains.
+void draw_bode_curves(cairo_t *cr, const frame &f, const TFilter &d, const double *design, const plot_options &options) {
+    double peak = 0;
+    for (double g : d.freq_resp) peak = std::max(peak, g);
+    shade_mask(
+        cr, d, [&](double hz) { return f.left + std::min(hz, 2 * d.fmax) / d.fmax * f.width; },
+        [&](double db) { return std::isfinite(db) ? bode_y(f, peak * amplitude_ratio(db)) : db > 0 ? f.clip_y1 : f.clip_y2; },
+        f.left, f.clip_x2, f.clip_y1, f.clip_y2);
     auto curve = [&](const double *g) {
         grid_curve(cr, f, g, [&](double v) { return bode_y(f, v); });
     };
@@ -310,21 +335,43 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
         curve(c.values.data());
         cairo_restore(cr);
     }
+}
+
+}  // namespace
+
+plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
+    c_numbers numbers;
+    frame f = set_up(cr, bode_style, area);
+    layout l(cr, f);
+    // Built for an asked gain, both curves at their true gain.
+    const double *design = d.bode_view.design.size() == grid_points ? d.bode_view.design.data() : d.freq_resp;
+    const bode_readout r = bode_readout_at(d, design, at);
+    if (options.scales) {
+        add_readouts(cr, l, f, r.first, r.further);
+        bode_scales(cr, l, f, d.fmax);
+        draw_scale_labels(cr, l, bode_style);
+        draw_further_readouts(cr, f, bode_cursor_ink, r.further);
+    }
+
+    line(cr, f.left, f.clip_y1, f.left, f.clip_y2);
+    line(cr, f.left, f.yy, f.clip_x2, f.yy);
+    cairo_stroke(cr);
+    draw_bode_curves(cr, f, d, design, options);
 
     cairo_set_font_size(cr, readout_font_size);
     cairo_move_to(cr, f.left, readout_y(f));
     set_ink(cr, bode_cursor_ink);
-    cairo_show_text(cr, text);
+    cairo_show_text(cr, r.first.c_str());
     cairo_stroke(cr);
 
-    cursor_cross(cr, f, cursor_x(f, at), bode_y(f, gain), -0.05 * f.height);
+    cursor_cross(cr, f, cursor_x(f, at), bode_y(f, r.gain), -0.05 * f.height);
     cairo_stroke(cr);
     return l.items();
 }
 
 void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position) {
     c_numbers numbers;
-    paint_z_plane(cr, area.width, area.height, f.digital);
+    paint_z_plane(cr, area.width, area.height, f.digital_view, f.digital.samplingfreq);
 }
 
 plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,

@@ -11,7 +11,6 @@
 
 #include "engine/Calcs.h"
 #include "engine/Log_response.h"
-#include "engine/Transfer_function.h"
 
 // What the graphics window shows.
 enum class view { none, poles, step, bode, bode_log, step_exact, z_plane };
@@ -30,21 +29,21 @@ struct rgb {
 };
 
 // A further response drawn over the design's own, in its own ink: sampled on
-// the record's grids for the linear Bode and step plots, or as a rational
-// function for the log-frequency view.
+// the record's grids for the linear Bode and step plots, or on the log view's
+// (log_series_of over log_span_of) for the log-frequency view.
 struct sampled_curve {
     rgb ink;
     std::vector<double> values;    // grid_points values
 };
-struct system_curve {
+struct series_curve {
     rgb ink;
-    pole_zero_set system;
+    log_series series;
 };
 
 struct plot_options {
     bool scales = true;    // ticks, labels, grid and the second read-out line
     std::vector<sampled_curve> more_gains, more_steps;
-    std::vector<system_curve> more_systems;
+    std::vector<series_curve> more_series;
 };
 
 // Where a painter put what must stay readable, in the context's device units.

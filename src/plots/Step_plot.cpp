@@ -31,7 +31,7 @@ step_layout step_layout_for(const frame &f, filter_class fclass) {
 
 void draw_digital_step(cairo_t *cr, const frame &f, const step_layout &s, const TFilter &d) {
     std::vector<plot_point> points;
-    for (const time_point &p : digital_step_samples(d.digital, d.tmax))
+    for (const time_point &p : d.digital_view.step)
         points.push_back({f.left + p.t * f.width / d.tmax, s.yy - s.g * p.value * f.height});
     paint_digital_samples(cr, points, 2 * line_width);
 }

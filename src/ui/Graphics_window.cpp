@@ -4,11 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "cli/Log_view_responses.h"
 #include "cli/Plot_export.h"
+#include "cli/View_calc.h"
 #include "engine/Calcs.h"
 #include "engine/Step_exact_file.h"
-#include "engine/Step_figures.h"
 #include "io/Refusal.h"
 #include "ui/Dialogs.h"
 #include "ui/Window_widgets.h"
@@ -144,9 +143,8 @@ view chosen_view(view shows) {
 std::string show_view(view v) {
     ui.shown = v;
     std::string warning;
-    if (is_time(v)) step_view_calc(filter);
+    view_calc(v, filter);
     if (v == view::step_exact) warning = write_exact_step(filter);
-    if (v == view::bode_log) log_view_calc(filter);
     set_shown(ui.frequency_switcher, is_frequency(v));
     set_shown(ui.time_switcher, is_time(v));
     set_shown(ui.pole_switcher, is_pole(v) && filter.digital.count > 0);

@@ -16,6 +16,7 @@
 
 #include "circuits/Circuit_relations.h"
 #include "digital/bilinear_reference.h"
+#include "engine/Transfer_function.h"
 #include "plot_support.h"
 #include "cli/Log_view_responses.h"
 #include "io/Constants.h"

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "cli/Design_command.h"
+#include "cli/View_calc.h"
+#include "digital/Digital_views.h"
 #include "digital/bilinear_reference.h"
 #include "digital/c_program.h"
 #include "plots/Digital_plots.h"
@@ -41,8 +43,10 @@ TFilter synthesised(const controls &c, const char *dstring = "F-d\n") {
     return f;
 }
 
-// Without the scales, whose grid would cross the curves the tests look for.
-surface render(view v, const TFilter &f) {
+// Without the scales, whose grid would cross the curves the tests look for;
+// the view's caches computed as it comes into view.
+surface render(view v, TFilter f) {
+    view_calc(v, f);
     surface s{cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px), cairo_surface_destroy};
     cairo_t *cr = cairo_create(s.get());
     plot_options plain;

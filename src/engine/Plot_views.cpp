@@ -1,0 +1,12 @@
+#include "engine/Plot_views.h"
+
+#include "engine/Calcs.h"
+#include "engine/Log_response.h"
+
+void bode_view_calc(TFilter &f) {
+    bode_curves b;
+    const double scale = design_gain_scale(f);
+    if (scale != 1)
+        for (double g : f.freq_resp) b.design.push_back(g * scale);
+    f.bode_view = std::move(b);
+}
