@@ -96,6 +96,13 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
     const double u = p.u, v = p.v, w = std::sqrt(v);
     const cplx x(0, w);
     double gain;
+    if (s.Tz > 0) {
+        // N = a x^2 + c over D = x^2 + u x + v: c = v H(0) and, as D(j w) =
+        // j u w, a = (c - j u w H(j w)) / v, the high-frequency limit.
+        const double c = v * transfer(n, 0.0), a = ((c - cplx(0, u * w) * transfer(n, x * scale)) / v).real();
+        // the zeros at x^2 = -c/a
+        return {true, figures.f0, figures.q, s.fclass == Highpass ? a : c / v, std::sqrt(c / a) * scale / two_pi};
+    }
     switch (s.fclass) {
     case Lowpass: gain = transfer(n, 0.0); break;
     case Highpass: gain = signed_magnitude(transfer(n, x * scale) * (x * x + u * x + v) / (x * x)); break;
@@ -225,7 +232,8 @@ double passband_gain_db(const std::vector<built_stage> &stages, const opamp_mode
     if (stages.empty()) return 0;
     double gain;
     switch (stages.front().fclass) {
-    case Lowpass: gain = eliminated_magnitude(stages, m, 0); break;
+    case Lowpass:
+    case Bandstop: gain = eliminated_magnitude(stages, m, 0); break;
     case Highpass:
         gain = 1;
         for (const built_stage &s : stages) gain *= std::fabs(realised(s, m).gain);

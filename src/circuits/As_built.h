@@ -14,7 +14,9 @@ struct stage_figures {
     bool found;    // false: no pair near the design (an unstable or runaway stage)
     double f0, q;  // q is 0 for the RC lag
     double gain;   // signed: 0 Hz low-pass, the high-frequency limit of the
-                   // pair high-pass, the centre band-pass
+                   // pair high-pass, the centre band-pass; a notch's at 0 Hz,
+                   // in a high-pass design at the high-frequency limit
+    double fz = 0; // a notch's zero frequency, 0 for a stage without
 };
 stage_figures realised(const built_stage &s, const opamp_model &m);
 

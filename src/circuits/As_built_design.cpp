@@ -4,6 +4,7 @@
 
 #include "circuits/Spice_monte_carlo.h"
 #include "circuits/As_built.h"
+#include "circuits/Circuit_relations.h"
 #include "circuits/Noise_design.h"
 #include "io/Number_format.h"
 #include "io/Output_file.h"
@@ -39,8 +40,11 @@ std::string netlist_title(const TFilter &f) {
 }  // namespace
 
 stage_kind kind_of(circuit_class c) {
+    if (c == StateVariable) return stage_kind::state_variable;
     return c == Rauch ? stage_kind::multiple_feedback : stage_kind::sallen_key;
 }
+
+bool op_amp_circuit(circuit_class c) { return c == SallKey || c == Rauch || c == StateVariable; }
 
 built_stage built_from(const stage &s, stage_kind kind) {
     built_stage b{kind,
@@ -68,6 +72,13 @@ built_stage built_from(const stage &s, stage_kind kind) {
     }
     b.R2 = s.R2;
     b.C2 = s.C2;
+    if (kind == stage_kind::state_variable) {
+        b.R3 = s.R3;
+        b.sv = s.sv;
+        b.Tz = s.Tz;
+        b.gain = s.gain;
+        return b;
+    }
     const bool sk = kind == stage_kind::sallen_key;
     if (s.fclass == Bandpass || (!sk && s.fclass == Lowpass)) b.R3 = s.R3;
     if (!sk && s.fclass == Highpass) b.C3 = s.C3;
@@ -98,7 +109,9 @@ bool take_series_values(stage &s, stage_kind kind, resistor_series choice, ee ca
         s.C2 = b.C2;
         s.C3 = b.C3;
         s.Rd = b.Rd;
+        s.sv = b.sv;
         if (sk_band) s.gain = b.gain;
+        if (kind == stage_kind::state_variable) s.gain = ideal_figures(b).gain;
     }
     if (sk_band) {
         s.Ra = b.Ra;
@@ -130,7 +143,7 @@ std::vector<built_stage> record_stages(const TFilter &f) {
 
 void realise_as_built(TFilter &f) {
     f.built_count = 0;
-    if (f.cclass != SallKey && f.cclass != Rauch) return;
+    if (!op_amp_circuit(f.cclass)) return;
     for (std::uint32_t i = 0; i < stage_count(f); i++)
         f.built[i] = built_from(f.st[i], slot_kind(f, i));
     f.built_count = stage_count(f);
@@ -172,7 +185,7 @@ void realise_as_built(TFilter &f) {
 
 void keep_or_drop_as_built(TFilter &f) {
     bool same = f.built_count == stage_count(f) && f.built_count > 0 &&
-                (f.cclass == SallKey || f.cclass == Rauch) && f.built_series == f.series &&
+                op_amp_circuit(f.cclass) && f.built_series == f.series &&
                 f.built_gbw == f.gbw && same_opamp(f.built_opamp_rest, f.opamp) &&
                 same_noise_conditions(f.built_noise, f.noise) &&
                 f.built_gain_asked == f.gain_asked &&
@@ -184,7 +197,7 @@ void keep_or_drop_as_built(TFilter &f) {
         // "For headroom" may have built the design's stages in another order.
         const stage &s = f.st[i < f.poles / 2 ? f.stage_slot[i] : i];
         same = b.kind == slot_kind(f, i) && b.fclass == f.fclass && b.T == std::fabs(s.T) &&
-               (b.kind == stage_kind::rc_lag || b.q == s.q);
+               (b.kind == stage_kind::rc_lag || (b.q == s.q && b.Tz == (b.kind == stage_kind::state_variable ? s.Tz : 0)));
     }
     if (!same) f.built_count = 0;
 }

@@ -11,7 +11,9 @@
 // the stage records, and after an op-amp synthesis the circuit as built in
 // the record with "./Circuit.cir" and "./bode_built.csv".
 
-stage_kind kind_of(circuit_class c);  // Sallen and Key, or multiple feedback for Rauch
+stage_kind kind_of(circuit_class c);  // Sallen and Key, or multiple feedback for Rauch, or state variable
+// The circuits of op-amp stages (all but Discrete).
+bool op_amp_circuit(circuit_class c);
 built_stage built_from(const stage &s, stage_kind kind);
 
 // Puts the search's values for the series into the synthesised stage (the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "circuits/State_variable.h"
 #include "io/Constants.h"
 
 namespace {
@@ -17,10 +18,12 @@ double parallel(double a, double b) { return std::isfinite(b) ? a * b / (a + b) 
 }  // namespace
 
 double design_f0(const built_stage &s) { return 1 / (two_pi * s.T); }
+double design_fz(const built_stage &s) { return s.Tz > 0 ? 1 / (two_pi * s.Tz) : 0; }
 
 relation_figures ideal_figures(const built_stage &s) {
     const double R1 = s.R1, R2 = s.R2, R3 = s.R3, C1 = s.C1, C2 = s.C2, C3 = s.C3;
     if (s.kind == stage_kind::rc_lag) return {1 / (two_pi * R1 * C1), 0, s.buffered ? s.gain : 1};
+    if (s.kind == stage_kind::state_variable) return state_variable_figures(s);
     if (s.kind == stage_kind::sallen_key) {
         // An input divider R1, Rd is R1 || Rd driven by Rd/(R1 + Rd) of the input.
         const double Re = parallel(R1, s.Rd), K = s.gain;
@@ -60,5 +63,6 @@ double relation_error(const built_stage &s) {
     const relation_figures r = ideal_figures(s);
     const double f0_error = std::fabs(r.f0 / design_f0(s) - 1);
     if (s.kind == stage_kind::rc_lag) return f0_error;
-    return std::max(f0_error, std::fabs(r.q / s.q - 1));
+    const double e = std::max(f0_error, std::fabs(r.q / s.q - 1));
+    return s.Tz > 0 ? std::max(e, std::fabs(r.fz / design_fz(s) - 1)) : e;
 }

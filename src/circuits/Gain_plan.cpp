@@ -13,6 +13,7 @@
 #include "circuits/Preferred_values.h"
 #include "io/Decibels.h"
 #include "io/Engineering_format.h"
+#include "circuits/State_variable.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ void multiple_feedback_band(stage &s, double g) {
 
 gain_range stage_gain_range(const stage &s, stage_kind kind) {
     if (kind == stage_kind::rc_lag) return {1, s.buffered ? most_stage_gain : 1};
+    // The summing amplifier sets any gain.
+    if (kind == stage_kind::state_variable) return {least_stage_gain, most_stage_gain};
     if (s.fclass != Bandpass) {
         const bool only_up = kind == stage_kind::sallen_key && s.fclass == Highpass;
         return {only_up ? 1 : least_stage_gain, most_stage_gain};
@@ -134,7 +137,7 @@ gain_range stage_gain_range(const stage &s, stage_kind kind) {
 }
 
 double own_gain(const stage &s, stage_kind kind) {
-    if (kind == stage_kind::rc_lag || s.fclass != Bandpass) return 1;
+    if (kind == stage_kind::rc_lag || kind == stage_kind::state_variable || s.fclass != Bandpass) return 1;
     return kind == stage_kind::sallen_key ? sallen_key_band_gain(s) : multiple_feedback_band_gain(s);
 }
 
@@ -144,7 +147,9 @@ double centre_shape(const TFilter &f) {
     double shape = 1;
     for (std::uint32_t i = 0; i < f.poles / 2; i++) {
         const double x = two_pi * f.frequency * f.st[i].T, u = x / f.st[i].q;
-        shape *= u / std::abs(std::complex<double>(1 - x * x, u));
+        // A notch's gain is taken at 0 Hz: |1 - x^2 Tz^2/T^2| / |D| there.
+        const double r = f.st[i].Tz / f.st[i].T;
+        shape *= (r > 0 ? std::fabs(1 - x * x * r * r) : u) / std::abs(std::complex<double>(1 - x * x, u));
     }
     return shape;
 }
@@ -216,6 +221,7 @@ void realise_aim(stage &s, stage_kind kind, double aim, ee capacitors) {
         gain_pair(s, 1);
         split_input(s, aim);
         return;
+    case stage_kind::state_variable: realise_state_variable(s, s.R3, aim); return;
     case stage_kind::multiple_feedback:
         s.gain = -aim;
         if (s.fclass == Lowpass) multiple_feedback_low(s, aim, capacitors);

@@ -8,6 +8,7 @@
 #include "circuits/As_built_table.h"
 #include "circuits/Gain_plan.h"
 #include "circuits/Preferred_values.h"
+#include "circuits/State_variable.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ double next_above(double c, ee capacitors) {
 }  // namespace
 
 double middle_resistor(const built_stage &s) {
+    // The state-variable stage is built about R3 = R4 (State_variable.h).
+    if (s.kind == stage_kind::state_variable) return s.R3;
     return middle_of(frequency_resistors(s.R1, s.R2, s.R3, s.Rd, s.kind == stage_kind::rc_lag));
 }
 
@@ -97,6 +100,11 @@ double miss(const stage &s, stage_kind kind, double level) {
 // The gain and the capacitors' rounding move the middle resistor: a few
 // passes bring it back, keeping the nearest.
 void scale_to_level(stage &s, stage_kind kind, double aim, double level, ee capacitors) {
+    if (kind == stage_kind::state_variable) {
+        s.C1 = s.C2 = nearest(s.T / level, capacitors);
+        realise_state_variable(s, level, aim > 0 ? aim : 1);
+        return;
+    }
     stage best = s;
     double best_miss = std::numeric_limits<double>::infinity();
     for (int pass = 0; pass < 4; pass++) {
@@ -111,7 +119,8 @@ void scale_to_level(stage &s, stage_kind kind, double aim, double level, ee capa
 level_range levels_inside(const built_stage &s) {
     const double at = middle_resistor(s);
     level_range range{0, std::numeric_limits<double>::infinity()};
-    for (double v : {s.R1, s.R2, s.R3, s.Rd, s.Ra, s.Rb}) {
+    for (double v : {s.R1, s.R2, s.R3, s.Rd, s.Ra, s.Rb, s.sv.R4, s.sv.R5, s.sv.R6, s.sv.R7, s.sv.R8, s.sv.R9,
+                     s.sv.R10}) {
         if (!(std::isfinite(v) && v > 0)) continue;
         range.least = std::max(range.least, least_resistance * at / v);
         range.most = std::min(range.most, most_resistance * at / v);

@@ -11,7 +11,7 @@ using cplx = std::complex<double>;
 
 // A stage's system fits on the stack; a larger one goes to the heap. The
 // response is evaluated at every plotted frequency, so no allocation per point.
-constexpr int stack_unknowns = 12;
+constexpr int stack_unknowns = 16;
 
 // 1/d by Smith's method: no overflow for large parts, and without the
 // library's full complex division, which dominated the elimination.

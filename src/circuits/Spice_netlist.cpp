@@ -18,10 +18,12 @@ std::string stage_comment(const built_stage &s, int number, const opamp_model &m
                        class_in_words(s.fclass) + "\n";
     text += "*   design:   f0 = " + general_digits(design_f0(s), 6) + " Hz";
     if (s.kind != stage_kind::rc_lag) text += ", q = " + general_digits(s.q, 6);
+    if (s.Tz > 0) text += ", fz = " + general_digits(design_fz(s), 6) + " Hz";
     text += "\n*   realised: ";
     if (!r.found) return text + "no pole pair near the design\n";
     text += "f0 = " + general_digits(r.f0, 6) + " Hz";
     if (s.kind != stage_kind::rc_lag) text += ", q = " + general_digits(r.q, 6);
+    if (s.Tz > 0) text += ", fz = " + general_digits(r.fz, 6) + " Hz";
     text += ", gain = " + general_digits(r.gain, 6) + "\n";
     if (s.kind == stage_kind::sallen_key && s.fclass == Bandpass && s.gain < 1)
         text += "*   an amplifier gain below 1: an ideal gain block\n";

@@ -8,9 +8,9 @@ const char *kind_name(stage_kind t) {
     return name ? name->prose : "";
 }
 
-// A stage is of the three classes a circuit builds.
+// A stage is of the classes a circuit builds (band-stop: the state-variable notches).
 const char *class_in_words(filter_class c) {
-    return class_spellings.rows[c == Lowpass || c == Highpass ? c : Bandpass].prose;
+    return class_spellings.rows[c >= Lowpass && c <= Bandstop ? c : Bandpass].prose;
 }
 
 const char *stage_name(const built_stage &s) {
@@ -39,8 +39,9 @@ struct builder {
     void C(const char *name, const std::string &a, const std::string &b, double v) {
         add(part::capacitor, name, a, b, v);
     }
-    void opamp(const std::string &plus, const std::string &minus, const std::string &out) {
-        add(part::opamp, "Xamp", plus, minus, 0, out);
+    void opamp(const std::string &plus, const std::string &minus, const std::string &out,
+               const char *name = "Xamp") {
+        add(part::opamp, name, plus, minus, 0, out);
     }
 };
 
@@ -155,6 +156,32 @@ void rc_lag(builder &b, const built_stage &s, const std::string &in) {
     }
 }
 
+// The loop amplifier's output is the high-pass, the first integrator's the
+// band-pass, the second's the low-pass; the summing amplifier takes the ones
+// the stage kind needs (State_variable.h).
+void state_variable(builder &b, const built_stage &s, const std::string &in) {
+    const state_variable_parts &p = s.sv;
+    const std::string plus = b.node("plus"), minus = b.node("minus"), hp = b.node("hp"), bp = b.node("bp"),
+                      lp = b.node("lp"), i1 = b.node("int1"), i2 = b.node("int2"), sum = b.node("sum"),
+                      out = b.node("out");
+    b.R("R1", in, plus, s.R1);
+    b.R("R2", bp, plus, s.R2);
+    b.R("R3", lp, minus, s.R3);
+    b.R("R4", hp, minus, p.R4);
+    b.opamp(plus, minus, hp, "Xamp1");
+    b.R("R5", hp, i1, p.R5);
+    b.C("C1", i1, bp, s.C1);
+    b.opamp(ground_node, i1, bp, "Xamp2");
+    b.R("R6", bp, i2, p.R6);
+    b.C("C2", i2, lp, s.C2);
+    b.opamp(ground_node, i2, lp, "Xamp3");
+    if (std::isfinite(p.R7)) b.R("R7", hp, sum, p.R7);
+    if (std::isfinite(p.R8)) b.R("R8", bp, sum, p.R8);
+    if (std::isfinite(p.R9)) b.R("R9", lp, sum, p.R9);
+    b.R("R10", sum, out, p.R10);
+    b.opamp(ground_node, sum, out, "Xamp4");
+}
+
 void add_stage(circuit &c, const built_stage &s, int number, const std::string &input) {
     const std::string n = std::to_string(number);
     builder b{c, "_s" + n, "s" + n + "_"};
@@ -167,6 +194,7 @@ void add_stage(circuit &c, const built_stage &s, int number, const std::string &
         break;
     case stage_kind::multiple_feedback: multiple_feedback(b, s, input); break;
     case stage_kind::rc_lag: rc_lag(b, s, input); break;
+    case stage_kind::state_variable: state_variable(b, s, input); break;
     }
     c.output = b.node("out");
 }
@@ -175,7 +203,7 @@ void add_stage(circuit &c, const built_stage &s, int number, const std::string &
 
 circuit stage_circuit(const built_stage &s, int number, const std::string &input) {
     circuit c;
-    c.elements.reserve(9);  // the most a stage has
+    c.elements.reserve(16);  // the most a stage has
     c.input = input;
     add_stage(c, s, number, input);
     return c;

@@ -21,6 +21,9 @@ double shape(const TFilter &f, std::uint32_t i, double omega) {
     }
     const double x = omega * f.st[i].T, q = f.st[i].q;
     const cplx d(1 - x * x, x / q);
+    // A notch (1 + s^2 Tz^2) / D, times (T/Tz)^2 in a high-pass design.
+    if (const double r = f.st[i].Tz / f.st[i].T; r > 0)
+        return std::fabs(f.fclass == Highpass ? 1 / (r * r) - x * x : 1 - x * x * r * r) / std::abs(d);
     switch (f.fclass) {
     case Lowpass: return 1 / std::abs(d);
     case Highpass: return x * x / std::abs(d);

@@ -14,6 +14,7 @@
 #include "circuits/Gain_plan.h"
 #include "circuits/Stage_order.h"
 #include "circuits/Impedance_level.h"
+#include "io/Constants.h"
 #include "io/Messages.h"
 #include "io/Output_file.h"
 #include "io/Refusal.h"
@@ -138,7 +139,7 @@ std::string report_stages(TFilter &f, const topology &t) {
         stage &s = f.st[i];
         s.fclass = f.fclass;
         s.gain = t.stage_gain;
-        if (s.fclass < Lowpass || s.fclass > Bandpass) unknown_stage_fclass(report.str());
+        if (s.fclass < Lowpass || s.fclass > Bandstop || !t.synthesise[s.fclass]) unknown_stage_fclass(report.str());
         if (t.heading_before_synthesis) heading(t, i);
         void (stage::*const synthesise)() = t.synthesise[s.fclass];
         (s.*synthesise)();
@@ -155,6 +156,10 @@ std::string report_stages(TFilter &f, const topology &t) {
         report << class_spellings.rows[s.fclass].heading << "\n";
         if (!t.heading_before_synthesis) heading(t, i);
         report << "Stage = " << i << "\n" << t.name << "\n";
+        if (s.Tz > 0) {
+            command_out() << "Notch: fz = " << 1 / (two_pi * s.Tz) << "\n";
+            report << "fz = " << 1 / (two_pi * s.Tz) << "\n";
+        }
         if (t.reports_gain) {
             command_out() << "Gain = " << s.gain << "\n";
             report << "Gain = " << s.gain << "\n";
@@ -162,8 +167,11 @@ std::string report_stages(TFilter &f, const topology &t) {
         const bool R3 = t.has_R3(s.fclass), C3 = t.has_C3(s.fclass);
         echo_components(command_out(), s, R3, C3, ": ", ", ");
         echo_components(report, s, R3, C3, " = ", "\n");
-        for (const named_value &v : further_parts(s, kind_of(f.cclass)))
-            report << v.name << " = " << v.value << "\n";
+        const std::vector<named_value> further = further_parts(s, kind_of(f.cclass));
+        for (const named_value &v : further) report << v.name << " = " << v.value << "\n";
+        // The state-variable stage's are most of its parts: on the echo too.
+        for (std::size_t k = 0; kind == stage_kind::state_variable && k < further.size(); k++)
+            command_out() << further[k].name << ": " << further[k].value << (k + 1 < further.size() ? ", " : "\n");
         if (f.gain_asked) {
             echo_stage_gain(command_out(), s, kind, ": ");
             echo_stage_gain(report, s, kind, " = ");

@@ -14,7 +14,7 @@ struct topology {
     double stage_gain;
     bool heading_before_synthesis;    // the stage's heading comes before what its synthesis prints
     bool reports_gain;
-    void (stage::*synthesise[3])();   // by filter class
+    void (stage::*synthesise[4])();   // by filter class; band-stop only where the stages take notches
     bool (*has_R3)(filter_class);
     bool (*has_C3)(filter_class);
 };

@@ -7,6 +7,7 @@
 
 #include "circuits/Circuit_relations.h"
 #include "circuits/Preferred_values.h"
+#include "circuits/State_variable.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ std::optional<relation_figures> usable_figures(const built_stage &s) {
                     &built_stage::C2, &built_stage::C3, &built_stage::Ra, &built_stage::Rb,
                     &built_stage::Rd})
         if (std::isnan(s.*f) || s.*f < 0) return std::nullopt;
+    for (double v : {s.sv.R4, s.sv.R5, s.sv.R6, s.sv.R7, s.sv.R8, s.sv.R9, s.sv.R10})
+        if (std::isnan(v) || v < 0) return std::nullopt;
     const relation_figures r = ideal_figures(s);
     if (std::isfinite(r.f0) && r.f0 > 0 && (s.kind == stage_kind::rc_lag || (std::isfinite(r.q) && r.q > 0)))
         return r;
@@ -31,6 +34,9 @@ bool usable(const built_stage &s) { return usable_figures(s).has_value(); }
 // band-pass's against -1, and the others have no gain to aim at.
 double gain_error(const built_stage &s, const relation_figures &r) {
     if (s.aim > 0) return std::fabs(std::fabs(r.gain) / s.aim - 1);
+    // The state-variable stage's own gain is 1 at its reference: without an
+    // aim it decides between sets that meet f0, q and fz alike.
+    if (s.kind == stage_kind::state_variable) return std::fabs(std::fabs(r.gain) - 1);
     if (s.kind != stage_kind::multiple_feedback || s.fclass != Bandpass) return 0;
     return std::fabs(-r.gain - 1);
 }
@@ -39,7 +45,8 @@ double gain_error(const built_stage &s, const relation_figures &r) {
 // with an aim the gain as well.
 double stage_error(const built_stage &s, const relation_figures &r) {
     const double f0_error = std::fabs(r.f0 / design_f0(s) - 1);
-    const double e = s.kind == stage_kind::rc_lag ? f0_error : std::max(f0_error, std::fabs(r.q / s.q - 1));
+    double e = s.kind == stage_kind::rc_lag ? f0_error : std::max(f0_error, std::fabs(r.q / s.q - 1));
+    if (s.Tz > 0) e = std::max(e, std::fabs(r.fz / design_fz(s) - 1));
     return s.aim > 0 ? std::max(e, gain_error(s, r)) : e;
 }
 
@@ -98,6 +105,11 @@ std::vector<built_stage> exact_resistors(built_stage s) {
     switch (s.kind) {
     case stage_kind::rc_lag:
         s.R1 = T / s.C1;
+        sets.push_back(s);
+        break;
+    case stage_kind::state_variable:
+        // R3 is the stage's level.
+        state_variable_resistors(s, s.R3, s.aim > 0 ? s.aim : 1);
         sets.push_back(s);
         break;
     case stage_kind::sallen_key:
@@ -268,8 +280,69 @@ std::vector<double> members_around(double v, const series &t, int k) {
 // Every combination of the neighbours of the free resistors. The equal-
 // component band-pass's q = 1/(3 - K) hangs on a small difference of R1,
 // R3 and K: two neighbours on each side give the gain pair more to work with.
+// The state-variable stage in the steps its figures part into: the loop's
+// T from R3 to R6 with the capacitors (T^2 = R5 C1 R6 C2 R3/R4) and, for
+// each such set, its q from the best R1 and R2 (q = sqrt(m T1/T2) / ((1 +
+// m) b)); then for the loops nearest the design, Tz and the gain from the
+// summing amplifier's resistors solved for that loop, each to its
+// neighbours (State_variable.h).
+void offer_state_variable(best &b, const built_stage &exact, const series &t) {
+    const double level = exact.R3, gain = exact.aim > 0 ? exact.aim : 1;
+    struct loop {
+        double error;
+        built_stage s;
+    };
+    std::vector<loop> loops;
+    built_stage s = exact;
+    const std::vector<double> R3s = members_around(exact.R3, t, 2), R4s = members_around(exact.sv.R4, t, 2),
+                              R5s = members_around(exact.sv.R5, t, 2), R6s = members_around(exact.sv.R6, t, 2);
+    for (double R3 : R3s)
+        for (double R4 : R4s)
+            for (double R5 : R5s)
+                for (double R6 : R6s) {
+                    const double m = R4 / R3, T1 = R5 * s.C1, T2 = R6 * s.C2;
+                    const double f0_error = std::fabs(exact.T / std::sqrt(T1 * T2 / m) - 1);
+                    const double ratio = (1 + m) * exact.q / std::sqrt(m * T1 / T2) - 1;  // R2/R1
+                    if (!(ratio > 0)) continue;
+                    double q_error = open;
+                    for (double r1 : members_around(level / std::sqrt(ratio), t, 2))
+                        for (double r2 : members_around(level * std::sqrt(ratio), t, 2)) {
+                            const double e =
+                                std::fabs(std::sqrt(m * T1 / T2) * (r1 + r2) / ((1 + m) * r1 * exact.q) - 1);
+                            if (e < q_error) q_error = e, s.R1 = r1, s.R2 = r2;
+                        }
+                    s.R3 = R3;
+                    s.sv.R4 = R4;
+                    s.sv.R5 = R5;
+                    s.sv.R6 = R6;
+                    loops.push_back({std::max(f0_error, q_error), s});
+                }
+    constexpr std::size_t kept_loops = 8;
+    const std::size_t kept = std::min(kept_loops, loops.size());
+    std::partial_sort(loops.begin(), loops.begin() + kept, loops.end(),
+                      [](const loop &x, const loop &y) { return x.error < y.error; });
+    for (std::size_t i = 0; i < kept; i++) {
+        s = loops[i].s;
+        state_variable_summer(s, level, gain);
+        std::vector<double *> summer;
+        for (double *v : {&s.sv.R7, &s.sv.R8, &s.sv.R9, &s.sv.R10})
+            if (std::isfinite(*v)) summer.push_back(v);
+        std::vector<std::vector<double>> choices;
+        for (double *v : summer) choices.push_back(members_around(*v, t, 2));
+        std::vector<std::size_t> pick(summer.size(), 0);
+        for (;;) {
+            for (std::size_t k = 0; k < summer.size(); k++) *summer[k] = choices[k][pick[k]];
+            b.offer(s);
+            std::size_t k = 0;
+            while (k < summer.size() && ++pick[k] == choices[k].size()) pick[k++] = 0;
+            if (k == summer.size()) break;
+        }
+    }
+}
+
 void offer_neighbours(best &b, const built_stage &exact, resistor_series choice) {
     const series t = resistor_table(choice);
+    if (exact.kind == stage_kind::state_variable) return offer_state_variable(b, exact, t);
     const bool sk_band = exact.kind == stage_kind::sallen_key && exact.fclass == Bandpass;
     const bool sk_amplified = ((exact.kind == stage_kind::sallen_key && !sk_band) || exact.buffered) && exact.Rb > 0;
     std::vector<field> free;
@@ -280,6 +353,7 @@ void offer_neighbours(best &b, const built_stage &exact, resistor_series choice)
         if (sk_band) free.push_back(&built_stage::R3);
         if (std::isfinite(exact.Rd)) free.push_back(&built_stage::Rd);
         break;
+    case stage_kind::state_variable: break;
     case stage_kind::multiple_feedback:
         // Without an aim the low-pass keeps R1 = R2, its gain of -1.
         free = {&built_stage::R1, &built_stage::R2};
@@ -331,6 +405,9 @@ std::optional<built_stage> rounded_each(const built_stage &synthesised, resistor
     if (s.kind == stage_kind::multiple_feedback && s.fclass == Bandpass) band_divider(s);
     for (field f : {&built_stage::R1, &built_stage::R2, &built_stage::R3, &built_stage::Rd})
         if (std::isfinite(s.*f) && s.*f > 0) s.*f = nearest_member(s.*f, t);
+    if (s.kind == stage_kind::state_variable)
+        for (double *v : {&s.sv.R4, &s.sv.R5, &s.sv.R6, &s.sv.R7, &s.sv.R8, &s.sv.R9, &s.sv.R10})
+            if (std::isfinite(*v) && *v > 0) *v = nearest_member(*v, t);
     if (((s.kind == stage_kind::sallen_key && s.fclass != Bandpass) || s.buffered) && s.Rb > 0) {
         s.Rb = nearest_member(s.Rb, t);
         s.gain = 1 + s.Rb / s.Ra;

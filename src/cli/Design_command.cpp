@@ -92,7 +92,8 @@ void read_selectors(TFilter &f, const controls &c) {
     else if (starts_with(c.type2, "I")) f.sclass = InverseChebyshev;
     else if (starts_with(c.type2, "E")) f.sclass = Elliptic;
 
-    if (starts_with(c.circuit, "S")) f.cclass = SallKey;
+    if (starts_with(c.circuit, "St")) f.cclass = StateVariable;
+    else if (starts_with(c.circuit, "S")) f.cclass = SallKey;
     else if (starts_with(c.circuit, "R")) f.cclass = Rauch;
     else if (starts_with(c.circuit, "D")) f.cclass = ZDomain;
 }
@@ -214,8 +215,9 @@ bool has_notches(const TFilter &f) {
 }
 
 std::string synthesise(TFilter &f, command_outcome &out) {
-    // The bilinear transform takes a notch's zeros with its poles.
-    if (has_notches(f) && f.cclass != ZDomain) {
+    // The bilinear transform takes a notch's zeros with its poles, the
+    // state-variable stage's summing amplifier builds them.
+    if (has_notches(f) && f.cclass != ZDomain && f.cclass != StateVariable) {
         const spelling *circuit = circuit_spellings.at(f.cclass);
         const char *name = circuit ? circuit->text : "chosen";
         return say(refusal{std::string(messages::zeros_unbuildable) + name + messages::zeros_unbuildable_end});
@@ -248,6 +250,11 @@ std::string synthesise(TFilter &f, command_outcome &out) {
         f.gain = 1.0;
         refusal = f.Synth_SallKey();
         out.picture = f.gain_asked ? sallkey_gain[f.fclass] : sallkey[f.fclass];
+        break;
+    case StateVariable:
+        f.gain = 1.0;
+        refusal = f.Synth_StateVariable();
+        out.picture = "./Circuit_diagrams/state_variable.png";
         break;
     case ZDomain:
         f.gain = 1.0;

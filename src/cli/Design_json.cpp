@@ -101,12 +101,15 @@ struct parts {
 };
 
 parts parts_of(circuit_class c, filter_class f) {
+    if (c == StateVariable) return {true, false, stage_kind::state_variable};
     if (c == Rauch) return {f != Highpass, f == Highpass, stage_kind::multiple_feedback};
     return {f == Bandpass, false, stage_kind::sallen_key};
 }
 
-// Where a stage's gain is taken (its own centre for a band-pass).
-const char *gain_reference(filter_class c) {
+// Where a stage's gain is taken (its own centre for a band-pass; a notch's
+// at 0 Hz, in a high-pass design at the high-frequency limit).
+const char *gain_reference(filter_class c, double Tz) {
+    if (Tz > 0 || c == Bandstop) return c == Highpass ? "high-frequency limit" : "0 Hz";
     return c == Lowpass ? "0 Hz" : c == Highpass ? "high-frequency limit" : "centre";
 }
 
@@ -128,7 +131,7 @@ json op_amp_stage(const stage &s, parts p) {
     } else {
         j["gain"] = ideal_figures(built_from(s, p.kind)).gain;
         j["gain_of"] = "stage";
-        j["gain_at"] = gain_reference(s.fclass);
+        j["gain_at"] = gain_reference(s.fclass, s.Tz);
     }
     return j;
 }
@@ -199,8 +202,10 @@ void add_as_built(json &r, const TFilter &f) {
             b["f0"] = figures.f0;
             if (s.kind != stage_kind::rc_lag) b["q"] = figures.q;
             b["gain"] = figures.gain;
+            if (s.Tz > 0) b["fz"] = figures.fz;
         }
-        b["gain_at"] = gain_reference(s.fclass);
+        b["gain_at"] = gain_reference(s.fclass, s.Tz);
+        if (s.Tz > 0) b["design_fz"] = design_fz(s);
         b["design_f0"] = design_f0(s);
         if (s.kind != stage_kind::rc_lag) {
             b["design_q"] = s.q;
@@ -217,7 +222,7 @@ void add_as_built(json &r, const TFilter &f) {
     r["built"] = built;
     r["opamp_gbw"] = f.built_gbw;
     r["passband_gain_db"] = passband_db;
-    r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass);
+    r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass, 0);
     if (f.built_noise.asked) r["noise"] = noise_json(f);
 }
 

@@ -35,7 +35,7 @@ bool in_range(double v, double lo, double hi) { return v >= lo && v <= hi; }
 maybe_refusal class_refusal(const TFilter &f) {
     if (f.sclass < Bessel || f.sclass > Elliptic) return refusal{messages::unknown_shape};
     if (f.fclass < Lowpass || f.fclass > Bandstop) return refusal{messages::unknown_class};
-    if (f.cclass < SallKey || f.cclass > ZDomain) return refusal{messages::unknown_circuit};
+    if (f.cclass < SallKey || f.cclass > StateVariable) return refusal{messages::unknown_circuit};
     return {};
 }
 

@@ -39,6 +39,7 @@ struct stage {
     // ground, and the stage's pass-band gain to meet; 0 when no gain is asked.
     double Rd, aim;
     bool buffered;                 // the first-order stage with an op-amp
+    state_variable_parts sv;       // the state-variable stage's parts beside R1 to R3, C1, C2
     iir iir1;
 
     stage();
@@ -49,6 +50,7 @@ struct stage {
     void synthesise_R_low();
     void synthesise_R_high();
     void synthesise_R_band();
+    void synthesise_SV();          // every class, with or without a notch
 };
 
 constexpr int max_poles = 20;      // the slots of TFilter::st
@@ -179,6 +181,7 @@ struct TFilter {
     // Realisation
     std::string Synth_SallKey();
     std::string Synth_Rauch();
+    std::string Synth_StateVariable();
     std::string bilinear();
     // The odd order's RC lag in slot poles/2, shared by both topologies' reports.
     // `aim` is its share of an asked gain when it is buffered, else 0.

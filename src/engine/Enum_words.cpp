@@ -19,6 +19,7 @@ constexpr spelling circuit_rows[] = {
     {"Sallen and Key", "sallen-key", "Sallen and Key", nullptr},
     {"Rauch", "mfb", "Rauch", nullptr},
     {"Discrete", "discrete", "Discrete", nullptr},
+    {"State variable", "state-variable", "State variable", nullptr},
 };
 constexpr spelling resistor_rows[] = {
     {"Exact", "exact", "Exact", nullptr}, {"E96", "e96", "E96", nullptr}, {"E48", "e48", "E48", nullptr},
@@ -35,6 +36,7 @@ constexpr spelling stage_kind_rows[] = {
     {nullptr, nullptr, "Sallen and Key", nullptr},
     {nullptr, nullptr, "multiple-feedback", nullptr},
     {nullptr, nullptr, "first-order RC", nullptr},
+    {nullptr, nullptr, "state-variable", nullptr},
 };
 
 constexpr spelling spread_rows[] = {

@@ -196,17 +196,18 @@ void place(filter_class c, const prototype_requirement &r, double w3, design_poi
     }
 }
 
-// The op-amp circuits build no stage with a notch: with them the responses
-// with zeros, and every band-stop, are designed but not realised. The
-// discrete circuit builds every stage.
+// Sallen and Key and Rauch build no stage with a notch: with them the
+// responses with zeros, and every band-stop, are designed but not realised.
+// The discrete and state-variable circuits build every stage.
 bool builds(circuit_class k, filter_class c, shape_class s) {
-    return k == ZDomain || (c != Bandstop && s != InverseChebyshev && s != Elliptic);
+    return k == ZDomain || k == StateVariable || (c != Bandstop && s != InverseChebyshev && s != Elliptic);
 }
 
 int opamps_of(circuit_class k, filter_class c, int order) {
     if (k == ZDomain) return 0;
     const int poles = c == Bandpass || c == Bandstop ? 2 * order : order;
-    return poles / 2;   // one per second-order stage; the odd order's lag is passive
+    // one per second-order stage (four in the state-variable one); the odd order's lag is passive
+    return k == StateVariable ? 4 * (poles / 2) : poles / 2;
 }
 
 // The program's own prototype can miss the closed forms' placement by a

@@ -53,7 +53,12 @@ constexpr const char *series_unreachable =
 constexpr const char *zeros_unbuildable = "The ";
 constexpr const char *zeros_unbuildable_end =
     " circuit cannot build the zeros of this design (its stages have notches): "
-    "choose an all-pole response (Bessel, Butterworth or Chebyshev) for it.\n";
+    "choose the State variable circuit, which builds them, or an all-pole response "
+    "(Bessel, Butterworth or Chebyshev).\n";
+constexpr const char *state_variable_low_q =
+    "The State variable circuit needs every second-order stage's q above 0.5 "
+    "(its loop sets q by R2/R1 = 2q - 1); this design has a stage of real poles: "
+    "choose a narrower band or another circuit.\n";
 constexpr const char *gain =
     "Gain (dB) must be empty, for the circuit's own gain, or a number from -200 to 200 dB.\n";
 constexpr const char *resistor_level =

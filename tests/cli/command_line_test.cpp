@@ -74,6 +74,17 @@ TEST(CommandLine, DesignIsTheWindowsButton) {
                    "As designed", "", "E6", "Buffered"}, 0},
         {{"--gain", "60", "--synth"},
          "Syn\n", {"Low-pass", "Bessel", "Sallen and Key", "1.0", "100", "3", "0.99", "1.0", "Exact", "", "40", {}, "60"}, 1},
+        // The state-variable circuit builds the notches, with a series, an
+        // op-amp and an asked gain; the others refuse them.
+        {{"--circuit", "state-variable", "--response", "elliptic", "--ripple", "0.5", "--stopband", "60", "--order",
+          "5", "--freq", "1k", "--resistors", "e24", "--gbw", "10M", "--synth"},
+         "Syn\n", {"Low-pass", "Elliptic", "State variable", "1000", "100", "5", "0.5", "1.0", "E24", "10000000", "60"}, 0},
+        {{"--class", "band-stop", "--circuit", "state-variable", "--response", "butterworth", "--freq", "1k",
+          "--bandwidth", "300", "--order", "2", "--gain", "6", "--synth"},
+         "Syn\n", {"Band-stop", "Butterworth", "State variable", "1000", "100", "2", "0.99", "300", "Exact", "", "40", {},
+                   "6"}, 0},
+        {{"--response", "elliptic", "--stopband", "60", "--order", "4", "--synth"},
+         "Syn\n", {"Low-pass", "Elliptic", "Sallen and Key", "1.0", "100", "4", "0.99", "1.0", "Exact", "", "60"}, 1},
         // Replaced by the validation table, as in the window.
         {{"--response", "chebyshev", "--freq", "0", "--order", "2", "--ripple", "-1", "--bandwidth", "2"},
          "F-d\n", {"Low-pass", "Chebyshev", "Sallen and Key", "0", "100", "2", "-1", "2"}, 0},

@@ -274,6 +274,11 @@ TEST(OrderTable, ChoosesTheLeastOrderAndTheFlattestDelayOfATie) {
     EXPECT_EQ(t.rows[row_of(Elliptic)].design.order, 5);
     EXPECT_EQ(t.rows[row_of(Elliptic)].opamps, -1);
     ASSERT_EQ(t.chosen, row_of(Chebyshev));
+    // The state-variable circuit builds the notches: elliptic 5, four
+    // op-amps in each of its two second-order stages.
+    const order_table sv = make_order_table(Lowpass, StateVariable, {{1000, 0}, {2000, 0}, 0.5, 60});
+    ASSERT_EQ(sv.chosen, row_of(Elliptic));
+    EXPECT_EQ(sv.rows[sv.chosen].opamps, 8);
     // A band-pass of order 3 for the four: of Butterworth and Chebyshev, the
     // Butterworth's delay is the flatter.
     const order_table band = make_order_table(Bandpass, Rauch, {{900, 1100}, {500, 2000}, 0.5, 40});

@@ -213,7 +213,8 @@ TEST(ZeroResponses, TheCircuitsRefuseNotchesAndChangeNothing) {
         captured([&] { out = design_command(f, "Syn\n", c); });
         EXPECT_EQ(out.refusal, std::string("The ") + circuit +
                                    " circuit cannot build the zeros of this design (its stages have notches): "
-                                   "choose an all-pole response (Bessel, Butterworth or Chebyshev) for it.\n");
+                                   "choose the State variable circuit, which builds them, or an all-pole "
+                                   "response (Bessel, Butterworth or Chebyshev).\n");
         expect_same_record(f, before);
         // An elliptic design of order 1 has no zeros: it is built.
         c.order = "1";
