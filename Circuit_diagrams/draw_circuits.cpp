@@ -1,7 +1,7 @@
-// Draws the seven pictures of the realisation window into the directory
+// Draws the pictures of the realisation window into the directory
 // given as the only argument: the Sallen and Key and multiple-feedback stages
 // of each class, with the component names of the circuit report, and the
-// direct-form-I biquad of the discrete realisation.
+// direct-form-I biquad of the discrete realisation, and the state-variable stage.
 #include <cairo.h>
 
 #include <cmath>
@@ -591,6 +591,90 @@ void direct_form_1(picture &p) {
     p.text_from("a1, a2, b0, b1, b2 on standard output, with a0 = 1.", 30, 574, note_size);
 }
 
+// The state-variable biquad: the loop amplifier A1 (high-pass output HP),
+// the integrators A2 (band-pass BP) and A3 (low-pass LP), and below them
+// the summing amplifier A4, whose inputs come from the outputs named.
+void state_variable(picture &p) {
+    p.title("State-variable stage with summing amplifier");
+    const double top = 68;
+    point in{22, 175}, plus{92, 175}, minus{92, 125}, r4{92, 100}, hp{205, 150}, j1{280, 150}, bp{395, 175},
+        j2{460, 175}, lp{570, 200};
+    // A1: R1 and R2 to +, R3 and R4 to -.
+    p.terminal(in, "in", above);
+    p.resistor(in, plus, "R1", below);
+    p.wire({plus, {100, plus.y}});
+    p.wire({minus, {100, minus.y}});
+    p.wire({minus, {minus.x, top}});
+    p.dot(r4);
+    p.resistor(r4, {hp.x, r4.y}, "R4", above);
+    p.wire({{hp.x, r4.y}, hp});
+    p.opamp(100, 150, true);
+    p.text("A1", 128, 150, note_size);
+    p.wire({{190, 150}, hp});
+    p.dot(hp);
+    p.text("HP", hp.x + 18, 128, note_size);
+    p.wire({plus, {plus.x, 250}});
+    p.resistor({plus.x, 250}, {bp.x, 250}, "R2", above);
+    p.wire({{bp.x, 250}, bp});
+    // A2: the first integrator.
+    p.resistor(hp, j1, "R5", below);
+    p.dot(j1);
+    p.wire({j1, {290, j1.y}});
+    p.wire({j1, {j1.x, 110}});
+    p.capacitor({j1.x, 110}, {bp.x, 110}, "C1", above);
+    p.wire({{bp.x, 110}, bp});
+    p.opamp(290, 175, true);
+    p.text("A2", 318, 175, note_size);
+    p.wire({{290, 200}, {275, 200}});
+    p.ground({275, 200});
+    p.wire({{380, 175}, bp});
+    p.dot(bp);
+    p.text("BP", bp.x + 16, 160, note_size);
+    // A3: the second integrator; LP returns to A1 through R3.
+    p.resistor(bp, j2, "R6", below);
+    p.dot(j2);
+    p.wire({j2, {470, j2.y}});
+    p.wire({j2, {j2.x, 120}});
+    p.capacitor({j2.x, 120}, {lp.x, 120}, "C2", above);
+    p.wire({{lp.x, 120}, lp});
+    p.opamp(470, 200, true);
+    p.text("A3", 498, 200, note_size);
+    p.wire({{470, 225}, {455, 225}});
+    p.ground({455, 225});
+    p.wire({{560, 200}, lp});
+    p.dot(lp);
+    p.dot({lp.x, 120});
+    p.text("LP", lp.x - 12, 218, note_size);
+    p.wire({{lp.x, 120}, {lp.x, top}, {300, top}});
+    p.resistor({300, top}, {220, top}, "R3", above);
+    p.wire({{220, top}, {minus.x, top}});
+    // A4: out = -R10 (HP/R7 + BP/R8 + LP/R9).
+    const double bus = 340, rows[3] = {290, 330, 370};
+    const char *names[3] = {"HP", "BP", "LP"}, *parts[3] = {"R7", "R8", "R9"};
+    for (int i = 0; i < 3; i++) {
+        p.terminal({170, rows[i]}, names[i], left);
+        p.resistor({170, rows[i]}, {bus, rows[i]}, parts[i], above);
+    }
+    p.wire({{bus, rows[0]}, {bus, rows[2]}});
+    p.wire({{bus, 315}, {380, 315}});
+    p.dot({bus, 315});
+    p.dot({bus, rows[1]});
+    p.dot({360, 315});
+    p.wire({{360, 315}, {360, 265}});
+    p.resistor({360, 265}, {490, 265}, "R10", above);
+    p.wire({{490, 265}, {490, 340}});
+    p.opamp(380, 340, true);
+    p.text("A4", 408, 340, note_size);
+    p.wire({{380, 365}, {365, 365}});
+    p.ground({365, 365});
+    p.wire({{470, 340}, {550, 340}});
+    p.dot({490, 340});
+    p.terminal({550, 340}, "out", above);
+    p.text_from("Inputs: low-pass R9, high-pass R7, band-pass R8, notch R7 and R9", 30, 410, 12);
+    p.text_from("q = (R1 + R2)/(2 R1); fz = f0 sqrt(R7/R9) (R3 = R4, R5 C1 = R6 C2)", 30, 428, 12);
+    first_order_block(p, false);
+}
+
 struct drawing {
     std::string file;
     void (*draw)(picture &);
@@ -606,6 +690,7 @@ const drawing drawings[] = {
     {"band_pass_SK_divider.png", band_pass_SK_divider}, {"low_pass_MF_gain.png", low_pass_MF_gain},
     {"high_pass_MF_gain.png", high_pass_MF_gain}, {"band_pass_MF_gain.png", band_pass_MF_gain},
     {"DirectForm1.png", direct_form_1},
+    {"state_variable.png", state_variable},
 };
 
 // Every picture, and the odd orders' low-pass and high-pass ones again with
@@ -613,7 +698,8 @@ const drawing drawings[] = {
 std::vector<drawing> all_drawings() {
     std::vector<drawing> all(std::begin(drawings), std::end(drawings));
     for (const drawing &d : drawings) {
-        const bool has_lag = d.file.find("low_pass") == 0 || d.file.find("high_pass") == 0;
+        const bool has_lag = d.file.find("low_pass") == 0 || d.file.find("high_pass") == 0 ||
+                             d.file.find("state_variable") == 0;
         if (has_lag) all.push_back({d.file.substr(0, d.file.size() - 4) + "_buffered.png", d.draw, true});
     }
     return all;

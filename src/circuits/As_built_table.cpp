@@ -9,6 +9,7 @@
 #include "circuits/Impedance_level.h"
 #include "circuits/Stage_circuit.h"
 #include "circuits/Preferred_values.h"
+#include "circuits/State_variable.h"
 #include "io/Engineering_format.h"
 #include "io/Number_format.h"
 
@@ -40,7 +41,7 @@ std::string level_advice(const built_stage &s) {
 
 std::string stage_title(const built_stage &s, int number) {
     return "Stage " + std::to_string(number) + ": " + stage_name(s) + " " +
-           class_in_words(s.fclass);
+           (s.kind == stage_kind::state_variable ? state_variable_kind(s) : class_in_words(s.fclass));
 }
 
 // The component's name without the stage suffix "_s<n>".
@@ -112,6 +113,10 @@ as_built_tables tables_for(const std::vector<built_stage> &stages, resistor_seri
         if (s.kind != stage_kind::rc_lag)
             st.rows.push_back({"q", figure_or(s.q, no_value), r.found ? figure_or(r.q, no_value) : no_value,
                                r.found ? signed_change(r.q / s.q) : no_value});
+        if (s.Tz > 0)
+            st.rows.push_back({"fz", engineering_trimmed(design_fz(s), hertz),
+                               r.found ? engineering_trimmed(r.fz, hertz) : no_value,
+                               r.found ? signed_change(r.fz / design_fz(s)) : no_value});
         st.rows.push_back({"gain", "", r.found ? figure_or(r.gain, no_value) : no_value, ""});
         const double peak = peaks[number - 1];
         if (!std::isnan(peak))

@@ -8,6 +8,7 @@
 #include "circuits/Circuit_relations.h"
 #include "circuits/Spice_noise.h"
 #include "circuits/Stage_circuit.h"
+#include "circuits/State_variable.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ namespace {
 std::string stage_comment(const built_stage &s, int number, const opamp_model &m) {
     const stage_figures r = realised(s, m);
     std::string text = "* stage " + std::to_string(number) + ": " + stage_name(s) + " " +
-                       class_in_words(s.fclass) + "\n";
+                       (s.kind == stage_kind::state_variable ? state_variable_kind(s) : class_in_words(s.fclass)) +
+                       "\n";
     text += "*   design:   f0 = " + general_digits(design_f0(s), 6) + " Hz";
     if (s.kind != stage_kind::rc_lag) text += ", q = " + general_digits(s.q, 6);
     if (s.Tz > 0) text += ", fz = " + general_digits(design_fz(s), 6) + " Hz";

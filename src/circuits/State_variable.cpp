@@ -20,6 +20,11 @@ gain_reference reference_of_stage(filter_class c, double Tz) {
     return c == Bandpass ? gain_reference::centre : gain_reference::dc;
 }
 
+const char *state_variable_kind(const built_stage &s) {
+    if (s.Tz > 0) return s.Tz < s.T ? "low-pass notch" : s.Tz > s.T ? "high-pass notch" : "notch";
+    return s.fclass == Highpass ? "high-pass" : s.fclass == Bandpass ? "band-pass" : "low-pass";
+}
+
 bool state_variable_buildable(double q) { return q > 0.5 && std::isfinite(q); }
 
 relation_figures state_variable_figures(const built_stage &s) {

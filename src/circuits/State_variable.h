@@ -17,6 +17,10 @@
 enum class gain_reference { dc, high_frequency, centre };
 gain_reference reference_of_stage(filter_class c, double Tz);
 
+// What the stage builds: "low-pass", "high-pass", "band-pass", or for a
+// notch "low-pass notch" (fz above f0), "high-pass notch" (below), "notch".
+const char *state_variable_kind(const built_stage &s);
+
 // f0, q, the signed gain at the reference and the notch's fz (0 for none).
 relation_figures state_variable_figures(const built_stage &s);
 

@@ -99,7 +99,8 @@ void add_design_selectors() {
                         "ripple in the stop band) or Elliptic (steepest, ripple in both)");
     caption("Circuit", FALSE, 1);
     ui.Circuit = selector(circuit_spellings, "The circuit: op-amp stages of Sallen and Key or multiple-feedback (Rauch) "
-                                    "form, or a discrete filter by the bilinear transform");
+                                    "form, a discrete filter by the bilinear transform, or state-variable "
+                                    "stages, which also build the notches of the responses with zeros");
     caption("Resistors", FALSE, 1);
     ui.Resistors = selector(resistor_spellings,
                             "The series the resistors are taken from: Exact keeps the synthesis's own values");

@@ -17,7 +17,8 @@ const char *const pictures[] = {
     "low_pass_MF_gain.png", "high_pass_MF_gain.png", "band_pass_MF_gain.png",
     "low_pass_SK_buffered.png", "high_pass_SK_buffered.png", "low_pass_MF_buffered.png",
     "high_pass_MF_buffered.png", "low_pass_SK_gain_buffered.png", "high_pass_SK_gain_buffered.png",
-    "low_pass_MF_gain_buffered.png", "high_pass_MF_gain_buffered.png",
+    "low_pass_MF_gain_buffered.png", "high_pass_MF_gain_buffered.png", "state_variable.png",
+    "state_variable_buffered.png",
 };
 
 // Pixels of two pictures that differ by more than a trace of antialiasing in
