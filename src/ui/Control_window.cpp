@@ -185,6 +185,10 @@ void save_design(const std::string &chosen) {
 void open_design_clicked(GtkWidget *, gpointer) { choose_design_file(GTK_FILE_CHOOSER_ACTION_OPEN, open_design); }
 void save_design_clicked(GtkWidget *, gpointer) { choose_design_file(GTK_FILE_CHOOSER_ACTION_SAVE, save_design); }
 
+monte_carlo_hooks run_hooks{};
+
+GtkWidget *monte_carlo_section() { return monte_carlo_controls(run_hooks); }
+
 void hide_info(GtkInfoBar *bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
 
 }  // namespace
@@ -210,7 +214,8 @@ void build_control_window(monte_carlo_hooks hooks) {
     add_design_selectors();
     add_response_entries(start);
     add_circuit_controls(start);
-    gtk_box_pack_start(GTK_BOX(ui.vbox1), tolerance_section(monte_carlo_controls(hooks)), FALSE, FALSE, 0);
+    run_hooks = hooks;
+    gtk_box_pack_start(GTK_BOX(ui.vbox1), tolerance_section(monte_carlo_section), FALSE, FALSE, 0);
     add_specification_section(ui.vbox1, {read_widgets, fill_widgets});
 }
 

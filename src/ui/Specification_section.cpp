@@ -81,14 +81,9 @@ void design_from_specification(GtkWidget *, gpointer) {
     else apply_table_row(t.rows[t.chosen]);
 }
 
-}  // namespace
-
-void add_specification_section(GtkWidget *parent, specification_hooks section_hooks) {
-    hooks = section_hooks;
-    ui.spec_expander = gtk_expander_new("Specification");
-    gtk_box_pack_start(GTK_BOX(parent), ui.spec_expander, FALSE, FALSE, 0);
+// The edges' entries, Ap, As and the delay limit, the buttons and the rows.
+GtkWidget *specification_contents() {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
-    gtk_container_add(GTK_CONTAINER(ui.spec_expander), box);
     const char *captions[] = {"Pass-band edge(s) (Hz)", "Stop-band edge(s) (Hz)", "Ap (dB)", "As (dB)",
                               "Bessel group-delay deviation (%)"};
     const char *tips[] = {"The pass band's edge in Hz; two, as LOW,HIGH, for band-pass and band-stop",
@@ -116,15 +111,27 @@ void add_specification_section(GtkWidget *parent, specification_hooks section_ho
     g_signal_connect(ui.spec_design_button, "clicked", G_CALLBACK(design_from_specification), NULL);
     ui.spec_rows = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
     gtk_box_pack_start(GTK_BOX(box), ui.spec_rows, FALSE, FALSE, 0);
+    return box;
+}
+
+}  // namespace
+
+void add_specification_section(GtkWidget *parent, specification_hooks section_hooks) {
+    hooks = section_hooks;
+    ui.spec_expander = lazy_expander("Specification", specification_contents);
+    gtk_box_pack_start(GTK_BOX(parent), ui.spec_expander, FALSE, FALSE, 0);
 }
 
 specification_text read_specification_widgets() {
     specification_text s;
+    if (ui.spec_entries[0] == nullptr) return s;    // the section's entries start empty
     for (int i = 0; i < entry_count; i++) s.*specification_keys[i].field = gtk_entry_get_text(GTK_ENTRY(ui.spec_entries[i]));
     return s;
 }
 
 void fill_specification_widgets(const specification_text &s) {
+    if (s.empty() && ui.spec_entries[0] == nullptr) return;
+    build_contents(ui.spec_expander);
     for (int i = 0; i < entry_count; i++)
         gtk_entry_set_text(GTK_ENTRY(ui.spec_entries[i]), (s.*specification_keys[i].field).c_str());
 }

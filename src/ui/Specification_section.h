@@ -15,7 +15,9 @@ struct specification_hooks {
 // The control window's "Specification" section, packed into `box`,
 // collapsed: the pass and stop edges, Ap, As and the delay limit; "Orders"
 // lists the order table's rows (one button each, which sets the controls to
-// that row's design) and "Design" sets them to the chosen row's.
+// that row's design) and "Design" sets them to the chosen row's. Its
+// contents are built when it is first opened or filled; until then its
+// entries read as empty.
 void add_specification_section(GtkWidget *box, specification_hooks hooks);
 specification_text read_specification_widgets();
 void fill_specification_widgets(const specification_text &s);

@@ -45,14 +45,11 @@ GtkWidget *cell(const std::string &text, bool heading = false) {
 }
 
 
-}  // namespace
+GtkWidget *(*more_controls)() = nullptr;
+GtkWidget *expander = nullptr;
 
-GtkWidget *tolerance_section(GtkWidget *more) {
-    GtkWidget *expander = gtk_expander_new("Tolerances");
-    gtk_widget_set_tooltip_text(expander, "The parts' tolerances: the realisation window then gives each stage's "
-                                          "sensitivities, and a Monte Carlo run the yield");
+GtkWidget *tolerance_contents() {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 1);
-    gtk_container_add(GTK_CONTAINER(expander), box);
     widgets.r = grade_selector(resistor_grades, "The resistors' tolerance");
     widgets.c = grade_selector(capacitor_grades, "The capacitors' tolerance");
     widgets.distribution = gtk_combo_box_text_new();
@@ -68,7 +65,17 @@ GtkWidget *tolerance_section(GtkWidget *more) {
     add_row(box, "Capacitors' tolerance", widgets.c);
     add_row(box, "Distribution", widgets.distribution);
     add_row(box, "GBW spread (%)", widgets.gbw_spread);
-    gtk_box_pack_start(GTK_BOX(box), more, FALSE, FALSE, 4);
+    gtk_box_pack_start(GTK_BOX(box), more_controls(), FALSE, FALSE, 4);
+    return box;
+}
+
+}  // namespace
+
+GtkWidget *tolerance_section(GtkWidget *(*more)()) {
+    more_controls = more;
+    expander = lazy_expander("Tolerances", tolerance_contents);
+    gtk_widget_set_tooltip_text(expander, "The parts' tolerances: the realisation window then gives each stage's "
+                                          "sensitivities, and a Monte Carlo run the yield");
     return expander;
 }
 
@@ -86,7 +93,8 @@ tolerance_controls read_tolerance_widgets() {
 }
 
 void fill_tolerance_widgets(const tolerance_controls &t) {
-    if (widgets.r == nullptr) return;
+    if (t.empty() && widgets.r == nullptr) return;    // as the section's contents start
+    build_contents(expander);
     select_text(widgets.r, t.r.empty() ? none : t.r);
     select_text(widgets.c, t.c.empty() ? none : t.c);
     const spread_shape shape = t.distribution == spread_spellings.rows[static_cast<int>(spread_shape::gauss)].word
@@ -95,7 +103,7 @@ void fill_tolerance_widgets(const tolerance_controls &t) {
     std::string spread = t.gbw_spread;
     if (!spread.empty() && spread.back() == '%') spread.pop_back();
     gtk_entry_set_text(GTK_ENTRY(widgets.gbw_spread), spread.c_str());
-    if (!t.empty()) gtk_expander_set_expanded(GTK_EXPANDER(gtk_widget_get_parent(gtk_widget_get_parent(widgets.r))), TRUE);
+    if (!t.empty()) gtk_expander_set_expanded(GTK_EXPANDER(expander), TRUE);
 }
 
 GtkWidget *sensitivity_grid(const stage_sensitivity &s) {

@@ -10,9 +10,10 @@
 
 // The control window's "Tolerances" section, collapsed at first with
 // nothing set: the resistors' and capacitors' grades, the distribution and
-// the op-amp GBW's spread.
-// `more` is packed below the controls.
-GtkWidget *tolerance_section(GtkWidget *more);
+// the op-amp GBW's spread. Its controls are built when it is first opened,
+// `more` then building what is packed below them; until then it reads as
+// nothing set.
+GtkWidget *tolerance_section(GtkWidget *(*more)());
 tolerance_controls read_tolerance_widgets();
 void fill_tolerance_widgets(const tolerance_controls &t);
 

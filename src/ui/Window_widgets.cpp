@@ -27,3 +27,28 @@ void select_text(GtkWidget *selector, const std::string &text) {
         index++;
     }
 }
+
+namespace {
+
+constexpr const char *contents_key = "tarnwick-contents";
+
+void expanded_changed(GObject *expander, GParamSpec *, gpointer) {
+    if (gtk_expander_get_expanded(GTK_EXPANDER(expander))) build_contents(GTK_WIDGET(expander));
+}
+
+}  // namespace
+
+GtkWidget *lazy_expander(const char *label, GtkWidget *(*contents)()) {
+    GtkWidget *expander = gtk_expander_new(label);
+    g_object_set_data(G_OBJECT(expander), contents_key, reinterpret_cast<gpointer>(contents));
+    g_signal_connect(expander, "notify::expanded", G_CALLBACK(expanded_changed), NULL);
+    return expander;
+}
+
+void build_contents(GtkWidget *expander) {
+    if (gtk_bin_get_child(GTK_BIN(expander)) != nullptr) return;
+    auto contents = reinterpret_cast<GtkWidget *(*)()>(g_object_get_data(G_OBJECT(expander), contents_key));
+    GtkWidget *child = contents();
+    gtk_container_add(GTK_CONTAINER(expander), child);
+    gtk_widget_show_all(child);
+}

@@ -57,6 +57,11 @@ inline void set_shown(GtkWidget *w, bool shown) {
     if (gtk_widget_get_visible(w) != static_cast<gboolean>(shown)) gtk_widget_set_visible(w, shown);
 }
 
+// An expander whose contents are built when it is first opened, or when
+// build_contents asks for them: start-up builds no more than it shows.
+GtkWidget *lazy_expander(const char *label, GtkWidget *(*contents)());
+void build_contents(GtkWidget *expander);
+
 // A text selector's choice, and the choice of that text (none: unchanged).
 std::string active_text(GtkWidget *selector);
 void select_text(GtkWidget *selector, const std::string &text);

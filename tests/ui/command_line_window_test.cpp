@@ -291,6 +291,15 @@ TEST(DesignFileWindow, ShowDesignSetsTheControls) {
     pump();
     EXPECT_TRUE(same(widgets(), {"Low-pass", "Chebyshev", "Sallen and Key", "1000", "100", "5", "0.5", "1.0"}));
     EXPECT_TRUE(shown(ui.Ripple));
+
+    // A specification reaches the section's entries, closed or never opened.
+    c.specification = {"1k", "2k", "1", "40", ""};
+    show_design(c);
+    ASSERT_NE(ui.spec_entries[1], nullptr);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(ui.spec_entries[1])), "2k");
+    EXPECT_FALSE(gtk_expander_get_expanded(GTK_EXPANDER(ui.spec_expander)));
+    show_design(initial_controls());
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(ui.spec_entries[1])), "");
 }
 
 }  // namespace

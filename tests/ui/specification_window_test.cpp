@@ -13,7 +13,9 @@
 
 namespace {
 
+// Typed as a user would, in the opened section.
 void set_specification(const char *pass, const char *stop, const char *ap, const char *as, const char *delay = "") {
+    gtk_expander_set_expanded(GTK_EXPANDER(ui.spec_expander), TRUE);
     const char *texts[] = {pass, stop, ap, as, delay};
     for (int i = 0; i < 5; i++) gtk_entry_set_text(GTK_ENTRY(ui.spec_entries[i]), texts[i]);
 }
