@@ -18,32 +18,52 @@ constexpr const char *no_display_set = "tarnwick: cannot open display (DISPLAY i
 // it librsvg, libxml2 and ICU; this rule leaves the hidden indicator imageless.
 const char no_hidden_indicator_css[] = "button.radio radio { -gtk-icon-source: none; }";
 
-// Adwaita names the combo boxes' arrow by its icon name, and looking that up
-// loads the whole icon theme (hicolor's index of some 650 directories among
-// it), an eighth of start-up, for one 16-pixel image. Where the theme would
-// take that image from the Adwaita icons' 16-pixel folder, the file itself,
-// recoloured from the same palette, draws the same arrow without the theme.
-const char combo_arrow_css[] = "combobox arrow { -gtk-icon-source: -gtk-recolor(url(\"%s\")); }";
-const char adwaita_combo_arrow[] = "Adwaita/16x16/ui/pan-down-symbolic.symbolic.png";
+// Adwaita names the combo boxes' and expanders' arrows by their icon names,
+// and looking one up loads the whole icon theme (hicolor's index of some 650
+// directories among it), an eighth of start-up, for a 16-pixel image. Where
+// the theme would take that image from the Adwaita icons' 16-pixel folder,
+// the file itself, recoloured from the same palette, draws the same arrow
+// without the theme. The expanders' rules hold the theme's order: closed,
+// closed right to left, open.
+struct arrow_rule {
+    const char *css;
+    const char *file;
+    bool combo;    // the combo boxes' arrow, which tune_selector then centres
+};
+constexpr arrow_rule arrow_rules[] = {
+    {"combobox arrow { -gtk-icon-source: -gtk-recolor(url(\"%s\")); }",
+     "Adwaita/16x16/ui/pan-down-symbolic.symbolic.png", true},
+    {"expander > title > arrow { -gtk-icon-source: -gtk-recolor(url(\"%s\")); }",
+     "Adwaita/16x16/ui/pan-end-symbolic.symbolic.png", false},
+    {"expander > title > arrow:dir(rtl) { -gtk-icon-source: -gtk-recolor(url(\"%s\")); }",
+     "Adwaita/16x16/ui/pan-end-symbolic-rtl.symbolic.png", false},
+    {"expander > title > arrow:checked { -gtk-icon-source: -gtk-recolor(url(\"%s\")); }",
+     "Adwaita/16x16/ui/pan-down-symbolic.symbolic.png", false},
+};
 
-// The arrow's file in the first icon folder, in the icon theme's search order,
-// that has it; nullptr where the theme would draw something else: another
-// theme or icon theme, a scaled screen (a larger image), the file missing.
-gchar *combo_arrow_file() {
+// The icon folders in the icon theme's search order; none where the theme
+// would draw something else: another theme or icon theme, a scaled screen
+// (a larger image).
+std::vector<std::string> adwaita_icon_folders() {
     gchar *theme = nullptr, *icons = nullptr;
     g_object_get(gtk_settings_get_default(), "gtk-theme-name", &theme, "gtk-icon-theme-name", &icons, NULL);
     bool adwaita = g_strcmp0(theme, "Adwaita") == 0 && g_strcmp0(icons, "Adwaita") == 0;
     g_free(theme);
     g_free(icons);
     GdkMonitor *monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
-    if (!adwaita || monitor == nullptr || gdk_monitor_get_scale_factor(monitor) != 1) return nullptr;
+    if (!adwaita || monitor == nullptr || gdk_monitor_get_scale_factor(monitor) != 1) return {};
     std::vector<std::string> folders = {std::string(g_get_user_data_dir()) + "/icons",
                                         std::string(g_get_home_dir()) + "/.icons"};
     for (const gchar *const *dir = g_get_system_data_dirs(); *dir != nullptr; ++dir)
         folders.push_back(std::string(*dir) + "/icons");
+    return folders;
+}
+
+// The file's URI in the first folder that has it, or nullptr.
+gchar *icon_uri(const std::vector<std::string> &folders, const char *name) {
     for (const std::string &folder : folders) {
-        std::string file = folder + "/" + adwaita_combo_arrow;
-        if (g_file_test(file.c_str(), G_FILE_TEST_IS_REGULAR)) return g_strdup(file.c_str());
+        std::string file = folder + "/" + name;
+        if (g_file_test(file.c_str(), G_FILE_TEST_IS_REGULAR)) return g_filename_to_uri(file.c_str(), nullptr, nullptr);
     }
     return nullptr;
 }
@@ -62,16 +82,16 @@ bool arrow_from_file = false;
 
 void spare_the_icon_theme() {
     add_style(no_hidden_indicator_css);
-    gchar *file = combo_arrow_file();
-    gchar *uri = file != nullptr ? g_filename_to_uri(file, nullptr, nullptr) : nullptr;
-    arrow_from_file = uri != nullptr;
-    if (arrow_from_file) {
-        gchar *rule = g_strdup_printf(combo_arrow_css, uri);
+    const std::vector<std::string> folders = adwaita_icon_folders();
+    for (const arrow_rule &a : arrow_rules) {
+        gchar *uri = icon_uri(folders, a.file);
+        if (uri == nullptr) continue;
+        arrow_from_file = arrow_from_file || a.combo;
+        gchar *rule = g_strdup_printf(a.css, uri);
         add_style(rule);
         g_free(rule);
+        g_free(uri);
     }
-    g_free(uri);
-    g_free(file);
 }
 
 namespace {
