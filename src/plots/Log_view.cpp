@@ -130,6 +130,38 @@ std::vector<std::string> readout_lines(const TFilter &d, const log_panels &p, cu
 
 double readout_line_y(const frame &f, std::size_t k) { return readout_y(f) + k * second_line_gap; }
 
+// The read-out lines' baselines: the verdict's below the cursor's two where
+// they stay clear of the magnitude panel; else above them, or the whole
+// block from the area's top edge down, whichever first keeps every line
+// between the top edge and the panel.
+std::vector<double> readout_baselines(const layout &l, const frame &f, const panel_map &mag,
+                                      const std::vector<std::string> &lines) {
+    const std::size_t n = lines.size(), verdicts = n - 2;
+    const double top = l.user_box(f.left, f.clip_y1, f.left, f.clip_y1).y0;
+    const double panel = l.user_box(f.left, mag.y_top, f.left, mag.y_top).y0;
+    const auto fits = [&](const std::vector<double> &ys) {
+        for (std::size_t k = 0; k < n; k++) {
+            const plot_box b = l.text_box(f.left, ys[k], lines[k]);
+            if (b.y0 < top || b.y1 > panel) return false;
+        }
+        return true;
+    };
+    std::vector<double> below(n), above(n), from_top(n);
+    double ascent = 0;
+    for (const std::string &line : lines) ascent = std::max(ascent, l.text_ascent(line));
+    for (std::size_t k = 0; k < n; k++) {
+        // Placed above, the verdict is read first.
+        const std::size_t row = k < 2 ? verdicts + k : k - 2;
+        below[k] = readout_line_y(f, k);
+        above[k] = k < 2 ? below[k] : readout_y(f) - (n - k) * second_line_gap;
+        from_top[k] = f.clip_y1 + label_rise + ascent + row * second_line_gap;
+    }
+    if (verdicts == 0 || fits(below)) return below;
+    if (fits(above)) return above;
+    if (fits(from_top)) return from_top;
+    return below;
+}
+
 // The decades labelled along the bottom edge and the grid across the
 // panels only: the read-out lines and the labels stay clear.
 void log_scales(cairo_t *cr, layout &l, const frame &f, const log_panels &p, const log_axis &axis) {
@@ -255,8 +287,9 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
 
     const std::vector<std::string> lines = readout_lines(d, p, at);
     cairo_set_font_size(cr, readout_font_size);
+    const std::vector<double> baselines = readout_baselines(l, f, p.mag, lines);
     for (std::size_t k = 0; k < lines.size(); k++)
-        l.add(plot_mark::readout, l.text_box(f.left, readout_line_y(f, k), lines[k]), lines[k]);
+        l.add(plot_mark::readout, l.text_box(f.left, baselines[k], lines[k]), lines[k]);
     cairo_set_font_size(cr, label_font_size);
     if (options.scales) log_scales(cr, l, f, p, axis);
 
@@ -271,6 +304,6 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     draw_curves(cr, f, p, axis, d, options);
     draw_cursor(cr, f, p, r.design, at);
     cairo_set_font_size(cr, readout_font_size);
-    for (std::size_t k = 0; k < lines.size(); k++) show_text_at(cr, f.left, readout_line_y(f, k), lines[k].c_str());
+    for (std::size_t k = 0; k < lines.size(); k++) show_text_at(cr, f.left, baselines[k], lines[k].c_str());
     return l.items();
 }

@@ -133,6 +133,8 @@ double layout::text_width(const std::string &text) const {
     return extents(text).x_advance;
 }
 
+double layout::text_ascent(const std::string &text) const { return -extents(text).y_bearing; }
+
 bool layout::inside(const plot_box &b) const {
     plot_box area = user_box(f_.clip_x1, f_.clip_y1, f_.clip_x2, f_.clip_y2);
     return b.x0 >= area.x0 && b.y0 >= area.y0 && b.x1 <= area.x1 && b.y1 <= area.y1;

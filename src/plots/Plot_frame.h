@@ -107,6 +107,7 @@ public:
     // Text at the first of the baseline starts that fits; false if none does.
     bool place(plot_mark kind, const std::string &text, const std::vector<std::pair<double, double>> &starts);
     double text_width(const std::string &text) const;
+    double text_ascent(const std::string &text) const;    // above the baseline, user units
     const plot_layout &items() const { return items_; }
     const frame &area() const { return f_; }
     std::pair<double, double> origin(size_t i) const { return origins_[i]; }
