@@ -10,6 +10,7 @@
 #include "circuits/Gbw_sweep.h"
 #include "circuits/Stage_circuit.h"
 #include "circuits/Stage_response.h"
+#include "circuits/State_variable.h"
 #include "io/Decibels.h"
 
 namespace {
@@ -101,7 +102,8 @@ stage_figures realised(const built_stage &s, const opamp_model &m) {
         // j u w, a = (c - j u w H(j w)) / v, the high-frequency limit.
         const double c = v * transfer(n, 0.0), a = ((c - cplx(0, u * w) * transfer(n, x * scale)) / v).real();
         // the zeros at x^2 = -c/a
-        return {true, figures.f0, figures.q, s.fclass == Highpass ? a : c / v, std::sqrt(c / a) * scale / two_pi};
+        const bool high = reference_of_stage(s.fclass, s.T, s.Tz) == gain_reference::high_frequency;
+        return {true, figures.f0, figures.q, high ? a : c / v, std::sqrt(c / a) * scale / two_pi};
     }
     switch (s.fclass) {
     case Lowpass: gain = transfer(n, 0.0); break;

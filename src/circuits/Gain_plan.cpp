@@ -147,9 +147,13 @@ double centre_shape(const TFilter &f) {
     double shape = 1;
     for (std::uint32_t i = 0; i < f.poles / 2; i++) {
         const double x = two_pi * f.frequency * f.st[i].T, u = x / f.st[i].q;
-        // A notch's gain is taken at 0 Hz: |1 - x^2 Tz^2/T^2| / |D| there.
+        // A notch's |1 - x^2 r^2| / |D|, r = Tz/T, over its gain at its
+        // reference: 1 at 0 Hz, r^2 at the high-frequency limit.
         const double r = f.st[i].Tz / f.st[i].T;
-        shape *= (r > 0 ? std::fabs(1 - x * x * r * r) : u) / std::abs(std::complex<double>(1 - x * x, u));
+        const double reference =
+            reference_of_stage(Bandpass, f.st[i].T, f.st[i].Tz) == gain_reference::high_frequency ? r * r : 1;
+        shape *= (r > 0 ? std::fabs(1 - x * x * r * r) / reference : u) /
+                 std::abs(std::complex<double>(1 - x * x, u));
     }
     return shape;
 }

@@ -70,7 +70,8 @@ response response_of(const std::vector<built_stage> &stages, const std::vector<d
         stage_response r(stages[k], static_cast<int>(k) + 1, m);
         r.multiply_squared(omega, squared);
         switch (plan.fclass) {
-        case Lowpass: gain *= r.magnitude(0); break;
+        case Lowpass:
+        case Bandstop: gain *= r.magnitude(0); break;
         case Highpass: gain *= std::fabs(realised(stages[k], m).gain); break;
         default: gain *= r.magnitude(two_pi * plan.centre); break;
         }
@@ -85,7 +86,8 @@ run_figures figures_of(const monte_carlo_plan &plan, const response &r) {
     const double level = r.passband_gain_db - 3;
     // From the grid's end in the pass band, or a band-pass's peak, outwards.
     const int n = static_cast<int>(plan.hz.size());
-    if (plan.fclass == Lowpass) f.f3db = upper_edge(plan.hz, r.db, 0, level);
+    // A band-stop's: its stop band's lower edge.
+    if (plan.fclass == Lowpass || plan.fclass == Bandstop) f.f3db = upper_edge(plan.hz, r.db, 0, level);
     else if (plan.fclass == Highpass) f.f3db = lower_edge(plan.hz, r.db, n - 1, level);
     else f.f3db = lower_edge(plan.hz, r.db, static_cast<int>(std::max_element(r.db.begin(), r.db.end()) - r.db.begin()), level);
     if (plan.masked) {
@@ -158,6 +160,7 @@ monte_carlo_plan plan_of(const TFilter &f, std::vector<double> hz) {
         const double h = plan.hz[i];
         const bool in = f.fclass == Lowpass    ? h <= f.frequency
                         : f.fclass == Highpass ? h >= f.frequency
+                        : f.fclass == Bandstop ? h <= f1 || h >= f1 + f.bandwidth
                                                : h >= f1 && h <= f1 + f.bandwidth;
         if (in) plan.passband.push_back(i);
     }
@@ -198,7 +201,7 @@ response run_response(const monte_carlo_plan &plan, const tolerances &t, std::ui
             std::uint64_t key = base;
             for (const stage_part &p : stage_parts(plan.stages[k])) {
                 const double tol = p.kind == part::resistor ? t.r : t.c;
-                stages[k].*(p.value) *= 1 + deviation(t, tol, seed, r, key++);
+                p.of(stages[k]) *= 1 + deviation(t, tol, seed, r, key++);
             }
             if (gbws[k] > 0) gbws[k] *= 1 + deviation(t, t.gbw, seed, r, base + gbw_key);
         }

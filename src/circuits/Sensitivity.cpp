@@ -46,7 +46,7 @@ stage_sensitivity sensitivity_of(const built_stage &s, const opamp_model &m, con
         const double tolerance = p.kind == part::resistor ? t.r : t.c;
         out.parts.push_back(central(p.name, tolerance, pair, [&](double factor) {
             built_stage changed = s;
-            changed.*(p.value) *= factor;
+            p.of(changed) *= factor;
             return realised(changed, m);
         }));
     }

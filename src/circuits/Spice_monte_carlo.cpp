@@ -29,9 +29,12 @@ std::string spice_monte_carlo_block(const TFilter &f, const std::vector<built_st
     const std::string out = cascade_circuit(stages).output;
     // The log view's span: two decades beyond the design frequency (or the band's edges).
     const double scale = 100, half = f.bandwidth / 2;
-    const double f1 = f.fclass == Bandpass ? std::sqrt(f.frequency * f.frequency + half * half) - half : f.frequency;
-    const double low = f1 / scale, high = (f.fclass == Bandpass ? f1 + f.bandwidth : f.frequency) * scale;
-    const double reference = f.fclass == Lowpass ? low : f.fclass == Highpass ? high : f.frequency;
+    const bool band = f.fclass == Bandpass || f.fclass == Bandstop;
+    const double f1 = band ? std::sqrt(f.frequency * f.frequency + half * half) - half : f.frequency;
+    const double low = f1 / scale, high = (band ? f1 + f.bandwidth : f.frequency) * scale;
+    // A band-stop's pass band starts at 0 Hz.
+    const double reference =
+        f.fclass == Lowpass || f.fclass == Bandstop ? low : f.fclass == Highpass ? high : f.frequency;
     std::string lines;
     lines += "Monte Carlo: " + std::to_string(mc.runs) + " runs, resistors +-" + percent_text(t.r) +
              ", capacitors +-" + percent_text(t.c) + ", op-amp GBW +-" + percent_text(t.gbw) +

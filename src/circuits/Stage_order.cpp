@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 
+#include "circuits/State_variable.h"
 #include "io/Constants.h"
 #include "io/Decibels.h"
 
@@ -21,9 +22,12 @@ double shape(const TFilter &f, std::uint32_t i, double omega) {
     }
     const double x = omega * f.st[i].T, q = f.st[i].q;
     const cplx d(1 - x * x, x / q);
-    // A notch (1 + s^2 Tz^2) / D, times (T/Tz)^2 in a high-pass design.
-    if (const double r = f.st[i].Tz / f.st[i].T; r > 0)
-        return std::fabs(f.fclass == Highpass ? 1 / (r * r) - x * x : 1 - x * x * r * r) / std::abs(d);
+    // A notch (1 + s^2 Tz^2) / D over its gain at its reference, r^2 at the
+    // high-frequency limit.
+    if (const double r = f.st[i].Tz / f.st[i].T; r > 0) {
+        const bool high = reference_of_stage(f.fclass, f.st[i].T, f.st[i].Tz) == gain_reference::high_frequency;
+        return std::fabs(1 - x * x * r * r) / (high ? r * r : 1) / std::abs(d);
+    }
     switch (f.fclass) {
     case Lowpass: return 1 / std::abs(d);
     case Highpass: return x * x / std::abs(d);

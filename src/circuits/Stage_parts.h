@@ -15,6 +15,9 @@ struct stage_part {
     std::string name;
     part kind;  // resistor or capacitor
     double built_stage::*value;
+    double state_variable_parts::*sv_value = nullptr;  // the state-variable stage's R4 to R10, value unused
+
+    double &of(built_stage &s) const { return sv_value ? s.sv.*sv_value : s.*value; }
 };
 std::vector<stage_part> stage_parts(const built_stage &s);
 

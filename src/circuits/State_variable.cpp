@@ -14,8 +14,9 @@ double conductance(double R) { return std::isfinite(R) ? 1 / R : 0; }
 
 }  // namespace
 
-gain_reference reference_of_stage(filter_class c, double Tz) {
-    if (Tz > 0) return c == Highpass ? gain_reference::high_frequency : gain_reference::dc;
+gain_reference reference_of_stage(filter_class c, double T, double Tz) {
+    if (Tz > 0)
+        return c == Highpass || (c == Bandpass && Tz > T) ? gain_reference::high_frequency : gain_reference::dc;
     if (c == Highpass) return gain_reference::high_frequency;
     return c == Bandpass ? gain_reference::centre : gain_reference::dc;
 }
@@ -35,7 +36,7 @@ relation_figures state_variable_figures(const built_stage &s) {
     const double gH = conductance(p.R7), gB = conductance(p.R8), gL = conductance(p.R9);
     const double q = T / T_over_q;
     double gain = 0;
-    switch (reference_of_stage(s.fclass, s.Tz)) {
+    switch (reference_of_stage(s.fclass, s.T, s.Tz)) {
     case gain_reference::dc: gain = -p.R10 * kH * gL / m; break;
     case gain_reference::high_frequency: gain = -p.R10 * kH * gH; break;
     case gain_reference::centre: gain = p.R10 * kH * q * (T / T1) * gB; break;
@@ -50,7 +51,7 @@ void state_variable_summer(built_stage &s, double level, double gain) {
     const double m = p.R4 / s.R3, a = s.R2 / (s.R1 + s.R2), b = s.R1 / (s.R1 + s.R2);
     const double T1 = p.R5 * s.C1, T2 = p.R6 * s.C2;
     const double T = std::sqrt(T1 * T2 / m), q = T * m / ((1 + m) * b * T2), kH = (1 + m) * a;
-    const gain_reference ref = reference_of_stage(s.fclass, s.Tz);
+    const gain_reference ref = reference_of_stage(s.fclass, s.T, s.Tz);
     // The loop's own gain at the main input's output.
     const double own = ref == gain_reference::centre ? kH * q * T / T1 : ref == gain_reference::dc ? kH / m : kH;
     const double feedback = gain / own;  // R10 over the main input

@@ -12,10 +12,12 @@
 //   out = -R10 (HP/R7 + BP/R8 + LP/R9),
 // so the zeros sit at s^2 T^2 = -R7/(m R9): Tz^2 = m R9 T^2 / R7.
 
-// Where a stage's gain is taken: a notch's at 0 Hz, or in a high-pass
-// design at the high-frequency limit; otherwise as its class.
+// Where a stage's gain is taken: a notch's at 0 Hz, but at the
+// high-frequency limit in a high-pass design, and in a band-pass design
+// where the zeros lie below the poles (Tz > T: the pass band is above it);
+// otherwise as its class.
 enum class gain_reference { dc, high_frequency, centre };
-gain_reference reference_of_stage(filter_class c, double Tz);
+gain_reference reference_of_stage(filter_class c, double T, double Tz);
 
 // What the stage builds: "low-pass", "high-pass", "band-pass", or for a
 // notch "low-pass notch" (fz above f0), "high-pass notch" (below), "notch".

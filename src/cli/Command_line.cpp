@@ -53,7 +53,7 @@ constexpr const char *monte_carlo_needs_synth =
     "--monte-carlo, --min-yield and --spice-monte-carlo need --synth: they run the circuit as built";
 constexpr const char *monte_carlo_needs_tolerance =
     "--monte-carlo, --min-yield and --spice-monte-carlo need a tolerance: --tolerance-r, --tolerance-c or --gbw-spread";
-constexpr const char *monte_carlo_needs_opamps = "the Monte Carlo runs need an op-amp circuit: sallen-key or mfb";
+constexpr const char *monte_carlo_needs_opamps = "the Monte Carlo runs need an op-amp circuit: sallen-key, mfb or state-variable";
 const char *const monte_carlo_path = "./montecarlo.csv";
 constexpr const char *no_file_name = ": the name is empty";   // after the option
 constexpr const char *not_utf8 = " is not UTF-8 text";         // after the quoted value

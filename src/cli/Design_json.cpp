@@ -14,6 +14,7 @@
 #include "circuits/Dynamic_range.h"
 #include "circuits/Preferred_values.h"
 #include "circuits/Stage_circuit.h"
+#include "circuits/State_variable.h"
 #include "io/Constants.h"
 
 using json = nlohmann::ordered_json;
@@ -108,9 +109,13 @@ parts parts_of(circuit_class c, filter_class f) {
 
 // Where a stage's gain is taken (its own centre for a band-pass; a notch's
 // at 0 Hz, in a high-pass design at the high-frequency limit).
-const char *gain_reference(filter_class c, double Tz) {
-    if (Tz > 0 || c == Bandstop) return c == Highpass ? "high-frequency limit" : "0 Hz";
-    return c == Lowpass ? "0 Hz" : c == Highpass ? "high-frequency limit" : "centre";
+const char *gain_reference(filter_class c, double T, double Tz) {
+    if (c == Bandstop) return "0 Hz";
+    switch (reference_of_stage(c, T, Tz)) {
+    case gain_reference::dc: return "0 Hz";
+    case gain_reference::high_frequency: return "high-frequency limit";
+    default: return "centre";
+    }
 }
 
 // Sallen and Key: `gain` is the amplifier's, K = 1 + Rb/Ra. Multiple
@@ -131,7 +136,7 @@ json op_amp_stage(const stage &s, parts p) {
     } else {
         j["gain"] = ideal_figures(built_from(s, p.kind)).gain;
         j["gain_of"] = "stage";
-        j["gain_at"] = gain_reference(s.fclass, s.Tz);
+        j["gain_at"] = gain_reference(s.fclass, s.T, s.Tz);
     }
     return j;
 }
@@ -204,7 +209,7 @@ void add_as_built(json &r, const TFilter &f) {
             b["gain"] = figures.gain;
             if (s.Tz > 0) b["fz"] = figures.fz;
         }
-        b["gain_at"] = gain_reference(s.fclass, s.Tz);
+        b["gain_at"] = gain_reference(s.fclass, s.T, s.Tz);
         if (s.Tz > 0) b["design_fz"] = design_fz(s);
         b["design_f0"] = design_f0(s);
         if (s.kind != stage_kind::rc_lag) {
@@ -222,7 +227,7 @@ void add_as_built(json &r, const TFilter &f) {
     r["built"] = built;
     r["opamp_gbw"] = f.built_gbw;
     r["passband_gain_db"] = passband_db;
-    r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass, 0);
+    r["passband_gain_at"] = f.fclass == Bandpass ? "design frequency" : gain_reference(f.fclass, 0, 0);
     if (f.built_noise.asked) r["noise"] = noise_json(f);
 }
 

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char *needs_tolerance = "Set a tolerance first.";
-constexpr const char *needs_circuit = "The Monte Carlo runs need an op-amp circuit: Sallen and Key or Rauch.";
+constexpr const char *needs_circuit = "The Monte Carlo runs need an op-amp circuit: Sallen and Key, Rauch or State variable.";
 constexpr const char *not_runs = "Runs: a whole number from 1 to 1000000.";
 constexpr guint poll_ms = 50;
 constexpr gint64 quiet_us = 100000;  // a shorter run shows no progress bar

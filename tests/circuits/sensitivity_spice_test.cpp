@@ -73,8 +73,8 @@ TEST(SensitivitySpice, FiniteDifferencesOfNgspiceAgree) {
         ASSERT_EQ(parts.size(), ours.parts.size());
         for (std::size_t i = 0; i < parts.size(); i++) {
             built_stage up = s, down = s;
-            up.*(parts[i].value) *= 1.01;
-            down.*(parts[i].value) *= 0.99;
+            parts[i].of(up) *= 1.01;
+            parts[i].of(down) *= 0.99;
             const measured a = measure(up, "sens_up"), b = measure(down, "sens_down");
             ASSERT_TRUE(a.ok && b.ok) << parts[i].name;
             const double dx = std::log(1.01 / 0.99);

@@ -10,6 +10,7 @@
 #include "circuits/As_built.h"
 #include "circuits/Circuit_relations.h"
 #include "circuits/Spice_netlist.h"
+#include "circuits/Stage_parts.h"
 #include "circuits/State_variable.h"
 #include "cli/Design_command.h"
 #include "io/Messages.h"
@@ -138,7 +139,7 @@ TEST(StateVariable, NgspiceGivesTheF0QFzAndGainTheStagesClaim) {
         const double w0 = std::sqrt(h.d0);
         const double f0 = w0 / (two_pi * s.T), q = w0 / h.d1;
         double gain;
-        switch (reference_of_stage(s.fclass, s.Tz)) {
+        switch (reference_of_stage(s.fclass, s.T, s.Tz)) {
         case gain_reference::dc: gain = h.n0 / h.d0; break;
         case gain_reference::high_frequency: gain = h.n2; break;
         default: gain = h.n1 / h.d1; break;
@@ -203,6 +204,33 @@ TEST(StateVariable, NgspiceGivesTheNodalMagnitudeWithAOnePoleOpamp) {
         compared++;
     }
     EXPECT_GT(compared, 800);
+}
+
+// The tolerance runs and the sensitivities move every resistor and
+// capacitor of the stage, each through the member its circuit is built from.
+TEST(StateVariable, TheToleranceRunsMoveEveryPart) {
+    scratch_directory dir;
+    TFilter f;
+    controls c{"Low-pass", "Elliptic", "State variable", "1000", "", "4", "0.5", "300"};
+    command_outcome out;
+    captured([&] { out = design_command(f, "Syn\n", c); });
+    ASSERT_EQ(out.refusal, "");
+    const built_stage s = f.built[0];
+    std::vector<std::string> names;
+    for (const stage_part &p : stage_parts(s)) {
+        names.push_back(p.name);
+        built_stage moved = s;
+        p.of(moved) *= 1.01;
+        for (const element &e : stage_circuit(moved, 1, input_node).elements)
+            if (e.name == p.name + "_s1") {
+                const element *was = nullptr;
+                for (const element &o : stage_circuit(s, 1, input_node).elements)
+                    if (o.name == e.name) was = &o;
+                ASSERT_NE(was, nullptr);
+                EXPECT_DOUBLE_EQ(e.value, was->value * 1.01) << p.name;
+            }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5", "C1", "R6", "C2", "R7", "R9", "R10"}));
 }
 
 // Stages of real poles have no loop resistors: the refusal leaves the
