@@ -59,8 +59,8 @@ void store_parameters(TFilter &f, const design &d) {
 
 bool design_once(benchmark::State &state, const design &d) {
     store_parameters(filter, d);
-    std::string refusal = filter.check_design();
-    if (refusal.empty()) refusal = filter.Calculate();
+    std::string refusal = filter.check_design().message();
+    if (refusal.empty()) refusal = filter.Calculate().message();
     if (!refusal.empty()) state.SkipWithError(refusal.c_str());
     return refusal.empty();
 }
@@ -71,7 +71,7 @@ void BM_Calculate(benchmark::State &state, const design &d) {
     for (auto _ : state) {
         truncate_log_now_and_then(state, ++n);
         store_parameters(filter, d);
-        filter.Calculate();
+        benchmark::DoNotOptimize(filter.Calculate());
         benchmark::DoNotOptimize(filter.st[0].T);
     }
 }
@@ -82,7 +82,7 @@ void BM_EnginePath(benchmark::State &state, const design &d) {
     for (auto _ : state) {
         truncate_log_now_and_then(state, ++n);
         store_parameters(filter, d);
-        filter.Calculate();
+        benchmark::DoNotOptimize(filter.Calculate());
         bode_calc(filter);
         filter.step_calc();
         benchmark::DoNotOptimize(filter.step_resp[grid_points - 1]);
@@ -191,7 +191,7 @@ void BM_EnginePathNewFiles(benchmark::State &state, const design &d) {
         design moved = d;
         moved.frequency = d.frequency * (1 + (n % 2) * 1e-3);
         store_parameters(filter, moved);
-        filter.Calculate();
+        benchmark::DoNotOptimize(filter.Calculate());
         bode_calc(filter);
         filter.step_calc();
         benchmark::DoNotOptimize(filter.step_resp[grid_points - 1]);

@@ -160,7 +160,7 @@ double centre_shape(const TFilter &f) {
 
 // The common share L (dB) with sum of clamp(L, least_i, most_i) = the
 // product asked; the sum grows with L, so bisection finds it.
-std::string plan_gains(const TFilter &f, const gain_range ranges[], double aims[]) {
+refusal plan_gains(const TFilter &f, const gain_range ranges[], double aims[]) {
     const std::uint32_t n = slot_count(f);
     double least[max_poles / 2 + 1], most[max_poles / 2 + 1];
     double lo = 0, hi = 0;
@@ -176,8 +176,8 @@ std::string plan_gains(const TFilter &f, const gain_range ranges[], double aims[
     // A hair outside the sum of the limits is the limit itself.
     constexpr double slack = 1e-9;
     if (!(wanted >= lo - slack && wanted <= hi + slack))
-        return say(refusal{messages::gain_outside + fixed_decimals(unsigned_zero(lo + shape, 5e-3), 2) + messages::gain_outside_to +
-                           fixed_decimals(unsigned_zero(hi + shape, 5e-3), 2) + messages::gain_outside_end});
+        return refusal{messages::gain_outside + fixed_decimals(unsigned_zero(lo + shape, 5e-3), 2) + messages::gain_outside_to +
+                       fixed_decimals(unsigned_zero(hi + shape, 5e-3), 2) + messages::gain_outside_end};
     auto sum = [&](double L) {
         double t = 0;
         for (std::uint32_t i = 0; i < n; i++) t += std::clamp(L, least[i], most[i]);

@@ -31,7 +31,7 @@ double centre_shape(const TFilter &f);
 // Each slot's aim (index as the record's stages, the lag last; `ranges`
 // the same) for the asked gain, shared equally in dB where the ranges allow; "" or the
 // refusal, which says the range the circuit gives.
-std::string plan_gains(const TFilter &f, const gain_range ranges[], double aims[]);
+refusal plan_gains(const TFilter &f, const gain_range ranges[], double aims[]);
 
 // A synthesised stage's exact components for the pass-band gain `aim`,
 // keeping its capacitors where they allow it.

@@ -1,7 +1,6 @@
 #include "circuits/Nodal_analysis.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "io/Constants.h"
 
@@ -179,11 +178,12 @@ nodal_system::nodal_system(const circuit &whole, const opamp_model &m) {
         index.push_back(&name);
         return static_cast<int>(index.size()) - 1;
     };
-    auto known = [&](const std::string &name) {
-        if (const int i = find(name); i >= 0) return i;
-        throw std::out_of_range("no node " + name);
-    };
     each_node(c, node);
+    // An input or output no element touches is a node of its own: the
+    // input then drives nothing, and the output's empty row makes the system
+    // singular.
+    node(c.input);
+    node(c.output);
     const int nodes = static_cast<int>(index.size());
     int branches = 1;
     for (const element &e : c.elements)
@@ -204,9 +204,10 @@ nodal_system::nodal_system(const circuit &whole, const opamp_model &m) {
     // The source: 1 V at the input, its current the first branch unknown.
     int row = nodes;
     source_row = row;
-    const int in = known(c.input);
-    at(G, in, row) += 1;
-    at(G, row, in) += 1;
+    if (const int in = node(c.input); in >= 0) {
+        at(G, in, row) += 1;
+        at(G, row, in) += 1;
+    }
     b[row] = 1;
     for (const element &e : c.elements) {
         switch (e.kind) {
@@ -236,7 +237,7 @@ nodal_system::nodal_system(const circuit &whole, const opamp_model &m) {
         }
         }
     }
-    output = known(c.output);
+    output = node(c.output);
     add_opamp_pole(m);
 }
 

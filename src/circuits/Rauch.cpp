@@ -85,7 +85,7 @@ const topology rauch = {"Rauch", -1.0, true, false,
                         rauch_R3, rauch_C3};
 }  // namespace
 
-std::string TFilter::Synth_Rauch() {
+refusal TFilter::Synth_Rauch() {
     if (poles % 2 == 1) st[poles / 2].T = std::fabs(st[poles / 2].T);
     return report_stages(*this, rauch);
 }

@@ -68,4 +68,4 @@ const topology sallen_and_key = {"Sallen and Key", 1.0, false, true,
                                  sk_R3, no_C3};
 }  // namespace
 
-std::string TFilter::Synth_SallKey() { return report_stages(*this, sallen_and_key); }
+refusal TFilter::Synth_SallKey() { return report_stages(*this, sallen_and_key); }

@@ -55,7 +55,7 @@ void heading(const topology &t, unsigned i) {
 }
 
 // Reports the report's state so far and the refusal; "" goes on.
-std::string finish(const std::ostringstream &report, const std::string &refused) {
+refusal finish(const std::ostringstream &report, const refusal &refused) {
     output_file(report_path, report.str());
     return refused;
 }
@@ -69,7 +69,7 @@ void unknown_stage_fclass(const std::string &report) {
 }
 
 // R = 10 kOhm rounded through C = T / R to E6, then R = T / C exactly.
-std::string TFilter::first_order_stage(std::ostringstream &report, double aim) {
+refusal TFilter::first_order_stage(std::ostringstream &report, double aim) {
     stage &lag = st[poles / 2];
     lag.fclass = fclass;
     double T = std::fabs(lag.T);
@@ -77,7 +77,7 @@ std::string TFilter::first_order_stage(std::ostringstream &report, double aim) {
     lag.C1 = nearest(T / lag.R1, _e6);
     lag.R1 = T / lag.C1;
     switch (lag.fclass) {
-    case Bandpass: return say(refusal{messages::odd_bandpass_stage});
+    case Bandpass: return refusal{messages::odd_bandpass_stage};
     case Lowpass:
     case Highpass: break;
     default: unknown_stage_fclass(report.str());
@@ -91,7 +91,7 @@ std::string TFilter::first_order_stage(std::ostringstream &report, double aim) {
     if (buffer && aim > 0) realise_aim(lag, stage_kind::rc_lag, aim);
     if (level_asked || capacitor_series != _e6)
         scale_to_level(lag, stage_kind::rc_lag, 0, level_asked ? resistor_level : lag.R1, capacitor_series);
-    if (!take_series_values(lag, stage_kind::rc_lag, series, capacitor_series)) return say(refusal{messages::series_unreachable});
+    if (!take_series_values(lag, stage_kind::rc_lag, series, capacitor_series)) return refusal{messages::series_unreachable};
     command_out() << "\n" << separator << "First order stage:\n"
               << "R1: " << lag.R1 << "\nC1: " << lag.C1 << "\n";
     report << "First order stage:\n" << "R1 = " << lag.R1 << "\nC1 = " << lag.C1;
@@ -104,7 +104,7 @@ std::string TFilter::first_order_stage(std::ostringstream &report, double aim) {
     return "";
 }
 
-std::string report_stages(TFilter &f, const topology &t) {
+refusal report_stages(TFilter &f, const topology &t) {
     std::ostringstream report;
     report.imbue(std::locale::classic());   // decimal points whatever the global locale
     double aims[max_poles / 2 + 1];
@@ -125,8 +125,8 @@ std::string report_stages(TFilter &f, const topology &t) {
             aims[i] = own_gain(s, k);
         }
         if (f.gain_asked) {
-            const std::string refused = plan_gains(f, ranges, aims);
-            if (!refused.empty()) return refused;
+            const refusal refused = plan_gains(f, ranges, aims);
+            if (refused) return refused;
         }
         if (f.headroom_order) {
             arrange_for_headroom(f, ranges, aims, f.stage_slot);
@@ -152,7 +152,7 @@ std::string report_stages(TFilter &f, const topology &t) {
                            f.level_asked ? f.resistor_level : middle_resistor(built_from(s, kind)),
                            f.capacitor_series);
         if (!take_series_values(s, kind, f.series, f.capacitor_series))
-            return say(refusal{messages::series_unreachable});
+            return refusal{messages::series_unreachable};
         report << class_spellings.rows[s.fclass].heading << "\n";
         if (!t.heading_before_synthesis) heading(t, i);
         report << "Stage = " << i << "\n" << t.name << "\n";
@@ -178,9 +178,9 @@ std::string report_stages(TFilter &f, const topology &t) {
         }
     }
     if (f.poles % 2 == 1) {
-        const std::string refused =
+        const refusal refused =
             f.first_order_stage(report, f.gain_asked && f.buffer ? aims[f.poles / 2] : 0);
-        if (!refused.empty()) return finish(report, refused);
+        if (refused) return finish(report, refused);
         if (f.gain_asked) report << "\n";
     }
     if (f.gain_asked) {

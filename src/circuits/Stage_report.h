@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Enums.h"
+#include "io/Refusal.h"
 
 struct TFilter;
 struct stage;
@@ -22,7 +23,7 @@ struct topology {
 // Synthesises every stage of the design and writes "./Circuit.txt" with the
 // echo on standard output; the odd order's lag goes last
 // (TFilter::first_order_stage). Returns "" or the refusal it printed.
-std::string report_stages(TFilter &f, const topology &t);
+refusal report_stages(TFilter &f, const topology &t);
 
 // A synthesis met a stage class outside the three: "Unknown fclass", the
 // report as written so far, and the end of the process with status -1.

@@ -32,8 +32,8 @@ const topology state_variable = {"State variable", 1.0, false, true,
                                  [](filter_class) { return true; }, [](filter_class) { return false; }};
 }  // namespace
 
-std::string TFilter::Synth_StateVariable() {
+refusal TFilter::Synth_StateVariable() {
     for (std::uint32_t i = 0; i < poles / 2; i++)
-        if (!state_variable_buildable(st[i].q)) return say(refusal{messages::state_variable_low_q});
+        if (!state_variable_buildable(st[i].q)) return refusal{messages::state_variable_low_q};
     return report_stages(*this, state_variable);
 }

@@ -214,13 +214,13 @@ bool has_notches(const TFilter &f) {
     return false;
 }
 
-std::string synthesise(TFilter &f, command_outcome &out) {
+refusal synthesise(TFilter &f, command_outcome &out) {
     // The bilinear transform takes a notch's zeros with its poles, the
     // state-variable stage's summing amplifier builds them.
     if (has_notches(f) && f.cclass != ZDomain && f.cclass != StateVariable) {
         const spelling *circuit = circuit_spellings.at(f.cclass);
         const char *name = circuit ? circuit->text : "chosen";
-        return say(refusal{std::string(messages::zeros_unbuildable) + name + messages::zeros_unbuildable_end});
+        return refusal{std::string(messages::zeros_unbuildable) + name + messages::zeros_unbuildable_end};
     }
     static const char *const rauch[] = {"./Circuit_diagrams/low_pass_MF.png",
                                         "./Circuit_diagrams/high_pass_MF.png",
@@ -235,11 +235,11 @@ std::string synthesise(TFilter &f, command_outcome &out) {
     static const char *const sallkey_gain[] = {"./Circuit_diagrams/low_pass_SK_gain.png",
                                                "./Circuit_diagrams/high_pass_SK_gain.png",
                                                "./Circuit_diagrams/band_pass_SK_divider.png"};
-    std::string refusal;
+    refusal refused;
     switch (f.cclass) {
     case Rauch:
         f.gain = -1.0;
-        refusal = f.Synth_Rauch();
+        refused = f.Synth_Rauch();
         out.picture = rauch[f.fclass];
         // With a series the band-pass gets its input divider R3.
         if (f.fclass == Bandpass && f.series != resistor_series::exact)
@@ -248,26 +248,26 @@ std::string synthesise(TFilter &f, command_outcome &out) {
         break;
     case SallKey:
         f.gain = 1.0;
-        refusal = f.Synth_SallKey();
+        refused = f.Synth_SallKey();
         out.picture = f.gain_asked ? sallkey_gain[f.fclass] : sallkey[f.fclass];
         break;
     case StateVariable:
         f.gain = 1.0;
-        refusal = f.Synth_StateVariable();
+        refused = f.Synth_StateVariable();
         out.picture = "./Circuit_diagrams/state_variable.png";
         break;
     case ZDomain:
         f.gain = 1.0;
-        refusal = f.bilinear();
+        refused = f.bilinear();
         out.picture = "./Circuit_diagrams/DirectForm1.png";
-        if (refusal.empty()) out.digital_notes = realise_digital_filter(f);
+        if (!refused) out.digital_notes = realise_digital_filter(f);
         break;
     default: exit_unknown_class(messages::unknown_circuit);
     }
     // The buffered first-order stage is drawn in the odd orders' pictures.
     if (f.buffer && f.fclass != Bandpass && f.cclass != ZDomain && f.poles % 2 == 1)
         out.picture.insert(out.picture.size() - 4, "_buffered");
-    return refusal;
+    return refused;
 }
 
 void print_stage_list(const TFilter &f) {
@@ -279,27 +279,26 @@ void print_stage_list(const TFilter &f) {
     command_out() << std::flush;
 }
 
-// The design proper; returns the first refusal, or "".
-std::string run_design(TFilter &f, const char *dstring, const controls &c, command_outcome &out) {
-    double gbw;
-    if (!read_gbw(c.gbw, gbw)) return say(refusal{messages::gbw});
-    bool gain_asked;
-    double gain_db;
-    if (!read_gain(c.gain, gain_asked, gain_db)) return say(refusal{messages::gain});
-    if (!read_level(c.resistor_level, gain_asked, gain_db)) return say(refusal{messages::resistor_level});
-    const tolerances previous = f.tol;
-    read_controls(f, c, out.notes);
-    // Refused only where it is used: a hidden entry's text refuses nothing.
-    double stopband;
-    if ((f.sclass == InverseChebyshev || f.sclass == Elliptic) && !read_stopband(c.stopband, stopband))
-        return say(refusal{messages::stopband});
-    const design_point point = design_point_of(f);
-    std::string refusal = f.check_design();
-    // Before the engine prints or writes anything: a digital filter's band
-    // must end below fs/2.
-    if (refusal.empty() && is_synthesis(dstring) && f.cclass == ZDomain) refusal = say(digital_band_refusal(f));
-    if (refusal.empty()) refusal = f.Calculate();
-    if (!refusal.empty()) return refusal;
+// The entries that refuse a design whatever it is.
+refusal entry_refusal(const controls &c) {
+    double value;
+    bool asked;
+    if (!read_gbw(c.gbw, value)) return messages::gbw;
+    if (!read_gain(c.gain, asked, value)) return messages::gain;
+    if (!read_level(c.resistor_level, asked, value)) return messages::resistor_level;
+    return {};
+}
+
+// The stopband's, only where the response read uses it: a hidden entry's
+// text refuses nothing.
+refusal stopband_refusal(const controls &c, const TFilter &read) {
+    double db;
+    const bool used = read.sclass == InverseChebyshev || read.sclass == Elliptic;
+    return used && !read_stopband(c.stopband, db) ? messages::stopband : refusal{};
+}
+
+// The responses and the record's derived data after the design proper.
+void respond(TFilter &f) {
     f.log_view = {};    // computed for the views when they come into view
     f.step_view = {};
     f.bode_view = {};
@@ -307,22 +306,39 @@ std::string run_design(TFilter &f, const char *dstring, const controls &c, comma
     bode_calc(f);
     f.step_calc();
     keep_digital_filter_if_current(f);
+}
+
+// The design proper; returns the first refusal, or none.
+refusal run_design(TFilter &f, const char *dstring, const controls &c, command_outcome &out) {
+    const tolerances previous = f.tol;
+    refusal refused = entry_refusal(c);
+    if (refused) return refused;
+    read_controls(f, c, out.notes);
+    refused = stopband_refusal(c, f);
+    if (refused) return refused;
+    const design_point point = design_point_of(f);
+    refused = f.check_design();
+    // Before the engine prints or writes anything: a digital filter's band
+    // must end below fs/2.
+    if (!refused && is_synthesis(dstring) && f.cclass == ZDomain) refused = digital_band_refusal(f);
+    if (!refused) refused = f.Calculate();
+    if (refused) return refused;
+    respond(f);
     if (!is_synthesis(dstring)) {
         keep_or_drop_as_built(f);
         f.specification = report_for(f, point, c.specification);
         // The spread stays while its circuit and tolerances do.
         if (f.built_count == 0 || !same_tolerances(f.tol, previous)) f.mc_envelope = {};
-        return "";
+        return {};
     }
     f.mc_envelope = {};
-    refusal = synthesise(f, out);
-    if (refusal.empty()) {
-        print_stage_list(f);
-        realise_as_built(f);
-        f.specification = report_for(f, point, c.specification);
-        write_sensitivity_file(f);
-    }
-    return refusal;
+    refused = synthesise(f, out);
+    if (refused) return refused;
+    print_stage_list(f);
+    realise_as_built(f);
+    f.specification = report_for(f, point, c.specification);
+    write_sensitivity_file(f);
+    return {};
 }
 
 }  // namespace
@@ -409,8 +425,11 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     const TFilter before = f;
     command_outcome out;
     command_scope command(report, files ? command_scope::files::written : command_scope::files::dropped);
-    out.refusal = run_design(f, dstring, c, out);
-    if (out.refusal.empty()) {
+    const refusal refused = run_design(f, dstring, c, out);
+    // The one place a design's refusal reaches its report.
+    if (refused) command_out() << refused.message();
+    out.refusal = refused.message();
+    if (!refused) {
         test_pause_point("design");
         command.commit();
     } else {

@@ -60,7 +60,7 @@ std::string read_specification(filter_class c, const specification_text &t, filt
     if (!read_db(t.ap, next.ap_db)) return messages::mask_ap;
     if (!read_db(t.as, next.as_db)) return messages::mask_as;
     if (!t.delay.empty() && !read_db(t.delay, next.delay_pct)) return messages::mask_delay;
-    if (const maybe_refusal r = check_mask(c, next)) return r->message;
+    if (const refusal r = check_mask(c, next)) return r.message();
     m = next;
     return "";
 }

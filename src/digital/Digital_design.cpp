@@ -94,7 +94,7 @@ band_edges design_band(const TFilter &f) {
     return {f.frequency, f.frequency};
 }
 
-maybe_refusal digital_band_refusal(const TFilter &f) {
+refusal digital_band_refusal(const TFilter &f) {
     const double top = design_band(f).high, fs = f.samplingfreq;
     // Written as "not below" so that a non-numeric edge or fs is refused too.
     if (top < fs / 2) return {};
@@ -103,7 +103,7 @@ maybe_refusal digital_band_refusal(const TFilter &f) {
 }
 
 std::string digital_design(const TFilter &f, digital_cascade &out) {
-    if (const maybe_refusal r = digital_band_refusal(f)) return r->message;
+    if (const refusal r = digital_band_refusal(f)) return r.message();
     digital_cascade c{};
     c.fclass = f.fclass;
     c.samplingfreq = f.samplingfreq;

@@ -16,7 +16,7 @@ band_edges design_band(const TFilter &f);
 
 // A digital filter needs the design's band below half the sampling
 // frequency (messages::band_above_half_sampling).
-maybe_refusal digital_band_refusal(const TFilter &f);
+refusal digital_band_refusal(const TFilter &f);
 
 // The digital filter of a designed record at its sampling frequency, by the
 // bilinear transform s = 2 fs (1 - z^-1)/(1 + z^-1) of the analog design

@@ -51,7 +51,7 @@ void iir::write(int stage, std::string &out_c) const {
 
 namespace {
 
-maybe_refusal sampling_refusal(double fc, double fs, double omega_ac) {
+refusal sampling_refusal(double fc, double fs, double omega_ac) {
     const char *message = nullptr;
     // Written as "not below" so that a non-numeric fc or fs is refused too.
     if (!(fc < fs / 2)) message = messages::above_half_sampling;
@@ -69,7 +69,7 @@ maybe_refusal sampling_refusal(double fc, double fs, double omega_ac) {
 
 // "./out.c" is rewritten whole by every realisation, with the lines of the
 // stages before a refusal.
-std::string TFilter::bilinear() {
+refusal TFilter::bilinear() {
     log("<bilinear transformation>");
     std::string out_c;
     for (std::uint32_t i = 0; i < poles / 2; i++) {
@@ -77,8 +77,8 @@ std::string TFilter::bilinear() {
         double fs = samplingfreq;
         double omega = normalise(fc, fs);
         double omega_ac = std::tan(omega / 2);
-        const std::string refused = say(sampling_refusal(fc, fs, omega_ac));
-        if (!refused.empty()) {
+        const refusal refused = sampling_refusal(fc, fs, omega_ac);
+        if (refused) {
             if (i > 0) output_file("./out.c", out_c);
             return refused;
         }

@@ -49,7 +49,7 @@ bessel_row roots_of_order(int n) {
     return row;
 }
 
-maybe_refusal bessel_order_refusal(int n) {
+refusal bessel_order_refusal(int n) {
     if (n < lowest_order || n > highest_order) return refusal{messages::bessel_order};
     return {};
 }
@@ -67,11 +67,11 @@ bool bessel_upper_roots(int n, std::complex<double> *upper) {
     return true;
 }
 
-std::string TFilter::bessel() {
+refusal TFilter::bessel() {
     log("<Bessel>");
     const int n = static_cast<int>(poles);
-    const std::string refused = say(bessel_order_refusal(n));
-    if (!refused.empty()) return refused;
+    const refusal refused = bessel_order_refusal(n);
+    if (refused) return refused;
     std::complex<double> roots[(max_poles + 1) / 2];
     bessel_upper_roots(n, roots);
     std::ostringstream dump;

@@ -32,14 +32,14 @@ namespace {
 
 bool in_range(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
-maybe_refusal class_refusal(const TFilter &f) {
+refusal class_refusal(const TFilter &f) {
     if (f.sclass < Bessel || f.sclass > Elliptic) return refusal{messages::unknown_shape};
     if (f.fclass < Lowpass || f.fclass > Bandstop) return refusal{messages::unknown_class};
     if (f.cclass < SallKey || f.cclass > StateVariable) return refusal{messages::unknown_circuit};
     return {};
 }
 
-maybe_refusal order_refusal(const TFilter &f) {
+refusal order_refusal(const TFilter &f) {
     if (f.fclass == Bandpass || f.fclass == Bandstop) {
         if (f.poles < 1 || f.poles > max_poles / 2) return refusal{messages::bandpass_order};
     } else if (f.poles < 1 || f.poles > max_poles) {
@@ -48,7 +48,7 @@ maybe_refusal order_refusal(const TFilter &f) {
     return {};
 }
 
-maybe_refusal parameter_refusal(const TFilter &f) {
+refusal parameter_refusal(const TFilter &f) {
     if (!in_range(f.frequency, least_frequency_hz, largest_frequency_hz)) return refusal{messages::frequency};
     if ((f.fclass == Bandpass || f.fclass == Bandstop) &&
         !(in_range(f.bandwidth, least_frequency_hz, largest_frequency_hz) &&
@@ -68,7 +68,7 @@ maybe_refusal parameter_refusal(const TFilter &f) {
 // After normalisation, with the prototype's real pole sigma in the middle
 // slot: the real pole becomes one section only while bw <= 2 f / |sigma|.
 // A band-stop's real pole sigma gives a complex pair only while bw < 2 f |sigma|.
-maybe_refusal bandwidth_refusal(const TFilter &f) {
+refusal bandwidth_refusal(const TFilter &f) {
     if ((f.fclass != Bandpass && f.fclass != Bandstop) || f.poles % 2 == 0) return {};
     const double sigma = std::fabs(f.st[f.poles / 2].pole.real());
     const double widest = f.fclass == Bandpass ? 2 * f.frequency / sigma : 2 * f.frequency * sigma;
@@ -82,7 +82,7 @@ bool finite(std::complex<double> c) { return std::isfinite(c.real()) && std::isf
 
 // The responses need every pair to be a stable complex pair (q > 0.5) and
 // the lag to be a stable real pole.
-maybe_refusal stage_refusal(const TFilter &f) {
+refusal stage_refusal(const TFilter &f) {
     bool sound = true;
     for (unsigned i = 0; i < f.poles; i++) sound = sound && finite(f.st[i].pole);
     for (unsigned j = 0; j < f.poles / 2; j++)
@@ -97,13 +97,13 @@ maybe_refusal stage_refusal(const TFilter &f) {
 bool normalised_as_generated(const TFilter &f) { return f.sclass == InverseChebyshev || f.sclass == Elliptic; }
 
 // "" or the refusal the generator printed.
-std::string generate_prototype(TFilter &f) {
+refusal generate_prototype(TFilter &f) {
     f.zeroes = 0;
     for (stage &s : f.st) s.zero = 0;
     switch (f.sclass) {
     case Bessel: {
-        std::string refused = f.bessel();
-        if (refused.empty()) f.sort();
+        refusal refused = f.bessel();
+        if (!refused) f.sort();
         return refused;
     }
     case Butterworth: f.butterworth(); break;
@@ -131,41 +131,41 @@ void list_prototype(TFilter &f) {
     command_out() << "****************************\n";
 }
 
-std::string design(TFilter &f) {
-    std::string refused = generate_prototype(f);
-    if (!refused.empty()) return refused;
+refusal design(TFilter &f) {
+    refusal refused = generate_prototype(f);
+    if (refused) return refused;
     list_prototype(f);
     f.ts_and_qs();
     if (!normalised_as_generated(f)) refused = f.Proto_normalise();
-    if (refused.empty()) refused = say(bandwidth_refusal(f));
-    if (refused.empty()) refused = f.transform();
-    if (!refused.empty()) return refused;
+    if (!refused) refused = bandwidth_refusal(f);
+    if (!refused) refused = f.transform();
+    if (refused) return refused;
     f.ts_and_qs();
     // The notches are the stages', known only now: after the list's dump.
     if (const std::string notches = f.notch_dump(); !notches.empty())
         output_file("pfile.z", f.pole_dump(f.type) + notches, messages::unable_pfile);
-    return say(stage_refusal(f));
+    return stage_refusal(f);
 }
 
 }  // namespace
 
-std::string TFilter::check_design() const {
-    maybe_refusal r = class_refusal(*this);
+refusal TFilter::check_design() const {
+    refusal r = class_refusal(*this);
     if (!r) r = order_refusal(*this);
     if (!r) r = parameter_refusal(*this);
-    return say(r);
+    return r;
 }
 
 // The files wait until the design is through: a refusal leaves the record
 // and "pfile.z" as they were.
-std::string TFilter::Calculate() {
+refusal TFilter::Calculate() {
     command_scope command;
     log("<Calculate>");
-    std::string refused = check_design();
-    if (!refused.empty()) return refused;
+    refusal refused = check_design();
+    if (refused) return refused;
     const TFilter before = *this;
     refused = design(*this);
-    if (!refused.empty()) {
+    if (refused) {
         *this = before;
         return refused;
     }

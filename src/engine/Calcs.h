@@ -18,6 +18,7 @@
 #include "engine/Order_table.h"
 #include "engine/Step_truth.h"
 #include "engine/Tolerance.h"
+#include "io/Refusal.h"
 
 // One slot of the cascade: at the same index, one entry of the pole list,
 // one of the zero list and one stage (T, q and its realised components).
@@ -150,16 +151,16 @@ struct TFilter {
     TFilter();
 
     // Pipeline
-    std::string check_design() const;   // the refusals known from the parameters alone
-    std::string Calculate();
-    std::string transform();            // "" or the refusal it printed
+    refusal check_design() const;   // the refusals known from the parameters alone
+    refusal Calculate();
+    refusal transform();
     void sort();
     void sort_zeros();                  // as sort, the zero fields
 
     // Prototypes
     void butterworth();
     void chebyshev();
-    std::string bessel();               // "" or the refusal it printed
+    refusal bessel();
     void inverse_chebyshev();
     void elliptic();
 
@@ -167,7 +168,7 @@ struct TFilter {
     void ts_and_qs();
     void pair_zeros();                  // each stage's Tz from the zero list
     double fgain(double f);
-    std::string Proto_normalise();      // "" or the refusal it printed
+    refusal Proto_normalise();
 
     // Frequency transformations
     void lowpass();
@@ -179,13 +180,13 @@ struct TFilter {
     void step_calc();
 
     // Realisation
-    std::string Synth_SallKey();
-    std::string Synth_Rauch();
-    std::string Synth_StateVariable();
-    std::string bilinear();
+    refusal Synth_SallKey();
+    refusal Synth_Rauch();
+    refusal Synth_StateVariable();
+    refusal bilinear();
     // The odd order's RC lag in slot poles/2, shared by both topologies' reports.
     // `aim` is its share of an asked gain when it is buffered, else 0.
-    std::string first_order_stage(std::ostringstream &report, double aim = 0);
+    refusal first_order_stage(std::ostringstream &report, double aim = 0);
     // The pole dump "pfile.z" for a transformed list of this kind.
     std::string pole_dump(char kind) const;
     // What "pfile.z" adds once the stages are known: a line

@@ -25,7 +25,7 @@ bool ascending(std::initializer_list<double> edges) {
 
 int mask_edges(filter_class c) { return c == Bandpass || c == Bandstop ? 2 : 1; }
 
-maybe_refusal check_mask(filter_class c, const filter_mask &m) {
+refusal check_mask(filter_class c, const filter_mask &m) {
     const int n = mask_edges(c);
     for (int i = 0; i < n; i++)
         if (!within(m.pass[i], least_frequency_hz, largest_frequency_hz)) return refusal{messages::mask_pass_edge};
@@ -52,7 +52,7 @@ maybe_refusal check_mask(filter_class c, const filter_mask &m) {
     default:
         return refusal{messages::unknown_class};
     }
-    return std::nullopt;
+    return {};
 }
 
 std::vector<mask_region> mask_regions(filter_class c, const filter_mask &m) {

@@ -25,7 +25,7 @@ int mask_edges(filter_class c);
 
 // The refusal for a mask that no filter of the class can meet or that is
 // not a mask at all; nothing when it is one.
-[[nodiscard]] maybe_refusal check_mask(filter_class c, const filter_mask &m);
+[[nodiscard]] refusal check_mask(filter_class c, const filter_mask &m);
 
 // The forbidden regions of a mask as rectangles in Hz and dB below the
 // response's peak (infinite where they are open): below -Ap over the pass

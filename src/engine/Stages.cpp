@@ -92,11 +92,11 @@ double TFilter::fgain(double f) {
 }
 
 // Every pole is divided by the -3 dB point.
-std::string TFilter::Proto_normalise() {
+refusal TFilter::Proto_normalise() {
     log("\n<Normalise prototype>");
     const bracket b = find_fall([this](double f) { return fgain(f); }, a0);
-    if (!b.below) return say(refusal{messages::no_fall_below});
-    if (!b.bracketed) return say(refusal{messages::already_below});
+    if (!b.below) return refusal{messages::no_fall_below};
+    if (!b.bracketed) return refusal{messages::already_below};
     log("Prototype gain is " + fixed(b.g1) + " at " + fixed(b.f1) + ", and " + fixed(b.g) + " at " +
         fixed(b.f));
     const double omega = fall_omega(b, a0);

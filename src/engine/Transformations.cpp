@@ -42,10 +42,10 @@ std::string TFilter::notch_dump() const {
     return out.str();
 }
 
-std::string TFilter::transform() {
+refusal TFilter::transform() {
     char kind = type;
     log("<transform>");
-    if (kind != 'P') return say(refusal{messages::already_transformed});
+    if (kind != 'P') return refusal{messages::already_transformed};
     switch (fclass) {
     case Lowpass:
         lowpass();
@@ -66,7 +66,7 @@ std::string TFilter::transform() {
         kind = 'S';
         scale_poles(*this, two_pi);
         break;
-    default: return say(refusal{messages::unknown_class});
+    default: return refusal{messages::unknown_class};
     }
     sort_zeros();
     output_file("pfile.z", pole_dump(kind), messages::unable_pfile);

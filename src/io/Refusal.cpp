@@ -5,12 +5,6 @@
 #include <cstdlib>
 #include <iostream>
 
-std::string say(const maybe_refusal &r) {
-    if (!r) return "";
-    command_out() << r->message << std::flush;
-    return r->message;
-}
-
 std::string shown_words(std::string message) {
     message.erase(0, message.find_first_not_of(" \n"));
     message.erase(message.find_last_not_of(" \n") + 1);

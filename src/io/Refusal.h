@@ -2,19 +2,25 @@
 #define TARNWICK_REFUSAL_H
 
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-// A design the engine will not carry out: the message, as the user reads it.
-struct refusal {
-    std::string message;
+// What every step that may refuse gives back: nothing when it went ahead,
+// or the message of the design it will not carry out, as the user reads it.
+// Only the design command (and the window, in its one place) shows it.
+class [[nodiscard]] refusal {
+public:
+    refusal() = default;
+    refusal(std::string message) : message_(std::move(message)) {}
+    refusal(const char *message) : message_(message) {}
+    // True when the step refused.
+    explicit operator bool() const { return !message_.empty(); }
+    const std::string &message() const { return message_; }
+
+private:
+    std::string message_;   // empty: went ahead
 };
-using maybe_refusal = std::optional<refusal>;
-
-// The operations that may refuse return the message they printed, or "".
-// This is the one place where a refusal reaches standard output.
-std::string say(const maybe_refusal &r);
 
 // A message as a dialog or standard error shows it: without the blank lines
 // and spaces around it.

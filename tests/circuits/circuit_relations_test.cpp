@@ -1,5 +1,6 @@
 // The circuit of each stage, solved by nodal analysis, against the design's
 // closed-form stage response and the topologies' circuit relations.
+#include <cmath>
 #include <complex>
 
 #include "circuits/As_built.h"
@@ -102,3 +103,15 @@ TEST(CircuitRelations, GainsAtTheReferenceFrequency) {
 }
 
 }  // namespace
+
+// An input or output that no element touches is no fault of the analysis:
+// such an input drives nothing, and such an output makes the system singular.
+TEST(CircuitRelations, ANodeNoElementTouchesIsANodeOfItsOwn) {
+    const circuit divider{{{part::resistor, "R1", "in", "out", "", 1e3}, {part::resistor, "R2", "out", "0", "", 1e3}},
+                          "in", "out"};
+    EXPECT_NEAR(transfer(nodal_system(divider, {}), 0.0), 0.5, 1e-15);
+    EXPECT_EQ(transfer(nodal_system(circuit{divider.elements, "nowhere", "out"}, {}), 0.0), 0.0);
+    const nodal_system n(circuit{divider.elements, "in", "elsewhere"}, {});
+    EXPECT_TRUE(std::isnan(transfer(n, 0.0)));
+    EXPECT_EQ(terms_at(n, 1.0).denominator, 0.0);
+}

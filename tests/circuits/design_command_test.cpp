@@ -176,15 +176,15 @@ TEST(AsBuiltDesigns, ASeriesThatCannotReachAStageIsRefused) {
     std::streambuf *saved = std::cout.rdbuf(sink.rdbuf());
     {
         command_scope files(&std::cout);  // not committed: a refusal writes nothing
-        refused = f.Synth_SallKey();
+        refused = f.Synth_SallKey().message();
     }
     std::cout.rdbuf(saved);
     EXPECT_EQ(refused, messages::series_unreachable);
-    EXPECT_NE(sink.str().find(messages::series_unreachable), std::string::npos);
+    EXPECT_EQ(sink.str().find(messages::series_unreachable), std::string::npos);   // the design command says it
     EXPECT_EQ(contents("./Circuit.txt"), "<absent>");
     f.series = resistor_series::exact;
     saved = std::cout.rdbuf(sink.rdbuf());
-    refused = f.Synth_SallKey();
+    refused = f.Synth_SallKey().message();
     std::cout.rdbuf(saved);
     EXPECT_EQ(refused, "");
 }

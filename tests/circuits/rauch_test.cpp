@@ -140,7 +140,7 @@ TEST(RauchStage, EndsForNonNumericQ) {
 
 TEST(RauchSynthesis, ThirdOrderLowPassReportAndEcho) {
     TFilter f = design(Lowpass, 3, {{T1k, 1.0}});
-    std::string out = captured([&] { EXPECT_EQ(f.Synth_Rauch(), ""); });
+    std::string out = captured([&] { EXPECT_EQ(f.Synth_Rauch().message(), ""); });
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 3\nLowpass\nStage = 0\nRauch\n"
               "R1 = 24503.3\nR2 = 24503.3\nR3 = 4679.72\nC1 = 4.7e-08\nC2 = 4.7e-09\n"
@@ -157,7 +157,7 @@ TEST(RauchSynthesis, ThirdOrderLowPassReportAndEcho) {
 // The ideal values come between the stage header and the component lines.
 TEST(RauchSynthesis, HighPassEchoesIdealAndPracticalValues) {
     TFilter f = design(Highpass, 2, {{T1k, 0.7071068}});
-    std::string out = captured([&] { f.Synth_Rauch(); });
+    std::string out = captured([&] { EXPECT_FALSE(f.Synth_Rauch()); });
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 2\nHighpass\nStage = 0\nRauch\n"
               "R1 = 5001.76\nR2 = 22507.9\nC1 = 1.5e-08\nC2 = 1.5e-08\nC3 = 1.5e-08\n");
@@ -173,10 +173,10 @@ TEST(RauchSynthesis, HighPassEchoesIdealAndPracticalValues) {
 // earlier low-pass synthesis left in the field.
 TEST(RauchSynthesis, BandPassR3IsOpenCircuit) {
     TFilter f = design(Lowpass, 2, {{T1k, 1.0}});
-    captured([&] { f.Synth_Rauch(); });
+    captured([&] { EXPECT_FALSE(f.Synth_Rauch()); });
     f.fclass = Bandpass;
     f.st[0].q = 5.0;
-    std::string out = captured([&] { f.Synth_Rauch(); });
+    std::string out = captured([&] { EXPECT_FALSE(f.Synth_Rauch()); });
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 2\nBandpass\nStage = 0\nRauch\n"
               "R1 = 1105.24\nR2 = 153197\nR3 = inf\nC1 = 2.2e-08\nC2 = 6.8e-09\n");
@@ -187,9 +187,9 @@ TEST(RauchSynthesis, BandPassR3IsOpenCircuit) {
 TEST(RauchSynthesis, OddBandPassStops) {
     TFilter f = design(Bandpass, 1, {});
     std::string refusal;
-    std::string out = captured([&] { refusal = f.Synth_Rauch(); });
+    std::string out = captured([&] { refusal = f.Synth_Rauch().message(); });
     EXPECT_EQ(refusal, "Impossible! order of bandpass filter cannot be odd.\n");
-    EXPECT_EQ(out, refusal);
+    EXPECT_EQ(out, "");   // the design command says it
     EXPECT_EQ(read("./Circuit.txt"), "Order = 1\n");
 }
 

@@ -152,7 +152,7 @@ TEST(SallenKeyStage, EndsForNonNumericQ) {
 
 TEST(SallenKeySynthesis, ThirdOrderLowPassReportAndEcho) {
     design d(Lowpass, 3, {{T1k, 1.0}});
-    std::string out = captured([&] { EXPECT_EQ(d.f.Synth_SallKey(), ""); });
+    std::string out = captured([&] { EXPECT_EQ(d.f.Synth_SallKey().message(), ""); });
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 3\nLowpass\nStage = 0\nSallen and Key\nGain = 1\n"
               "R1 = 19298.2\nR2 = 4106.92\nC1 = 6.8e-09\nC2 = 4.7e-08\n"
@@ -170,9 +170,9 @@ TEST(SallenKeySynthesis, ThirdOrderLowPassReportAndEcho) {
 // the high-pass mantissa line comes before the stage header.
 TEST(SallenKeySynthesis, SecondOrderHighPassAfterAnotherDesign) {
     design first(Lowpass, 3, {{T1k, 1.0}});
-    captured([&] { first.f.Synth_SallKey(); });
+    captured([&] { EXPECT_FALSE(first.f.Synth_SallKey()); });
     design d(Highpass, 2, {{T1k, 0.7071068}});
-    std::string out = captured([&] { d.f.Synth_SallKey(); });
+    std::string out = captured([&] { EXPECT_FALSE(d.f.Synth_SallKey()); });
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 2\nHighpass\nStage = 0\nSallen and Key\nGain = 1\n"
               "R1 = 47889.2\nR2 = 23944.6\nC1 = 4.7e-09\nC2 = 4.7e-09\n");
@@ -185,7 +185,7 @@ TEST(SallenKeySynthesis, SecondOrderHighPassAfterAnotherDesign) {
 
 TEST(SallenKeySynthesis, BandPassStagesCountFromZeroInTheReport) {
     design d(Bandpass, 4, {{T1k, 5.0}, {T1k, 0.5}});
-    std::string out = captured([&] { d.f.Synth_SallKey(); });
+    std::string out = captured([&] { EXPECT_FALSE(d.f.Synth_SallKey()); });
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 4\n"
               "Bandpass\nStage = 0\nSallen and Key\nGain = 2.8\n"
@@ -200,7 +200,7 @@ TEST(SallenKeySynthesis, BandPassStagesCountFromZeroInTheReport) {
 
 TEST(SallenKeySynthesis, FirstOrderAlone) {
     design d(Highpass, 1, {});
-    std::string out = captured([&] { d.f.Synth_SallKey(); });
+    std::string out = captured([&] { EXPECT_FALSE(d.f.Synth_SallKey()); });
     EXPECT_EQ(read("./Circuit.txt"), "Order = 1\nFirst order stage:\nR1 = 10610.3\nC1 = 1.5e-08");
     EXPECT_EQ(out,
               "\n*************************************\nFirst order stage:\n"
@@ -211,13 +211,13 @@ TEST(SallenKeySynthesis, FirstOrderAlone) {
 TEST(SallenKeySynthesis, OddBandPassStopsAfterTheSecondOrderStages) {
     design d(Bandpass, 3, {{T1k, 5.0}});
     std::string refusal;
-    std::string out = captured([&] { refusal = d.f.Synth_SallKey(); });
+    std::string out = captured([&] { refusal = d.f.Synth_SallKey().message(); });
     EXPECT_EQ(refusal, "Impossible! order of bandpass filter cannot be odd.\n");
     EXPECT_EQ(read("./Circuit.txt"),
               "Order = 3\nBandpass\nStage = 0\nSallen and Key\nGain = 2.8\n"
               "R1 = 10610.3\nR2 = 21220.7\nR3 = 10610.3\nC1 = 1.5e-08\nC2 = 1.5e-08\n"
               "Ra = 10000\nRb = 18000\n");
-    const std::string tail = "C1: 1.5e-08, C2: 1.5e-08\n" + refusal;
+    const std::string tail = "C1: 1.5e-08, C2: 1.5e-08\n";   // the design command says the refusal
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }

@@ -244,11 +244,11 @@ TEST(StateVariable, ARealPolePairIsRefused) {
     f.st[0].T = 1 / (two_pi * 1000);
     f.st[0].q = 0.45;
     std::string refused;
-    const std::string printed = captured([&] { refused = f.Synth_StateVariable(); });
+    const std::string printed = captured([&] { refused = f.Synth_StateVariable().message(); });
     EXPECT_EQ(refused, messages::state_variable_low_q);
-    EXPECT_NE(printed.find(messages::state_variable_low_q), std::string::npos);
+    EXPECT_EQ(printed.find(messages::state_variable_low_q), std::string::npos);   // the design command says it
     f.st[0].q = 0.55;
-    captured([&] { refused = f.Synth_StateVariable(); });
+    captured([&] { refused = f.Synth_StateVariable().message(); });
     EXPECT_EQ(refused, "");
 }
 

@@ -43,7 +43,7 @@ TEST(Discrete, CoefficientsAtEightKilohertz) {
     };
     for (const auto &c : cases) {
         TFilter f = design(c.fc, 2, {{T1k, c.q}});
-        std::string out = captured([&] { EXPECT_EQ(f.bilinear(), ""); });
+        std::string out = captured([&] { EXPECT_EQ(f.bilinear().message(), ""); });
         const iir &s = f.st[0].iir1;
         SCOPED_TRACE(testing::Message() << c.fc);
         EXPECT_EQ(g(s.a0), c.a0);
@@ -59,7 +59,7 @@ TEST(Discrete, CoefficientsAtEightKilohertz) {
 // The band-pass peak, at the prewarped centre, is Omega q.
 TEST(Discrete, BandPassPeakGain) {
     TFilter f = design(Bandpass, 2, {{T1k, 5.0}});
-    captured([&] { f.bilinear(); });
+    captured([&] { EXPECT_FALSE(f.bilinear()); });
     const iir &s = f.st[0].iir1;
     std::complex<double> z = std::polar(1.0, two_pi * 1000 / 8000);
     std::complex<double> zi = 1.0 / z;
@@ -70,7 +70,7 @@ TEST(Discrete, BandPassPeakGain) {
 
 TEST(Discrete, LowPassEcho) {
     TFilter f = design(Lowpass, 2, {{T1k, 0.7071068}});
-    EXPECT_EQ(captured([&] { f.bilinear(); }),
+    EXPECT_EQ(captured([&] { EXPECT_FALSE(f.bilinear()); }),
               "\nStage 0\nomega =0.785398\nomega_ac =0.414214\n\na0 =10.2426\n"
               "(0.0976311+(z^-1)*0.195262+(z^-2)*0.0976311)/(1+(z^-1)*-0.942809+(z^-2)*0.333333)\n"
               "-->1\n"
@@ -96,7 +96,7 @@ TEST(Discrete, NotchStageIsTransformedWhole) {
         TFilter f = design(c.fc, 2, {{T1k, c.q}});
         const double Tz = 1 / (two_pi * c.fz);
         f.st[0].Tz = Tz;
-        std::string out = captured([&] { EXPECT_EQ(f.bilinear(), ""); });
+        std::string out = captured([&] { EXPECT_EQ(f.bilinear().message(), ""); });
         EXPECT_NE(out.find(std::string("omega_ac =0.414214\n") + c.omega_z_line + "\na0 ="), std::string::npos) << out;
         EXPECT_NE(out.find(c.gain_line), std::string::npos) << out;
         EXPECT_EQ(read("./out.c"), line0);
@@ -114,7 +114,7 @@ TEST(Discrete, NotchStageIsTransformedWhole) {
 
 TEST(Discrete, QuarterSamplingFrequencyPrewarpsToOne) {
     TFilter f = design(Lowpass, 2, {{1 / (two_pi * 2000), 0.7071068}});
-    std::string out = captured([&] { f.bilinear(); });
+    std::string out = captured([&] { EXPECT_FALSE(f.bilinear()); });
     EXPECT_NE(out.find("omega_ac =1\n"), std::string::npos) << out;
     EXPECT_NEAR(f.st[0].iir1.a1, 0.0, 1e-15);
 }
@@ -123,7 +123,7 @@ TEST(Discrete, QuarterSamplingFrequencyPrewarpsToOne) {
 // still shows the unity gain of the low-pass.
 TEST(Discrete, GainLineOfAStageFarBelowTheSamplingFrequency) {
     TFilter f = design(Lowpass, 2, {{1 / two_pi, 0.7071068}}, 1e20);
-    std::string out = captured([&] { f.bilinear(); });
+    std::string out = captured([&] { EXPECT_FALSE(f.bilinear()); });
     EXPECT_NE(out.find("\n-->1\n"), std::string::npos) << out;
 }
 
@@ -131,18 +131,18 @@ TEST(Discrete, GainLineOfAStageFarBelowTheSamplingFrequency) {
 // afresh, and the first-order stage gets none.
 TEST(Discrete, DifferenceEquations) {
     TFilter two = design(Lowpass, 4, {{T1k, 0.5412}, {T1k, 1.3066}});
-    captured([&] { two.bilinear(); });
+    captured([&] { EXPECT_FALSE(two.bilinear()); });
     EXPECT_EQ(read("./out.c"), std::string(line0) + line1);
     TFilter three = design(Highpass, 3, {{T1k, 1.0}});
     three.st[1].T = -T1k;
-    captured([&] { three.bilinear(); });
+    captured([&] { EXPECT_FALSE(three.bilinear()); });
     EXPECT_EQ(read("./out.c"), line0);
 }
 
 TEST(Discrete, UnknownClassLeavesTheSectionButWritesItsLine) {
     TFilter f = design(static_cast<filter_class>(5), 2, {{T1k, 1.0}});
     f.st[0].iir1.a1 = 0.25;
-    std::string out = captured([&] { f.bilinear(); });
+    std::string out = captured([&] { EXPECT_FALSE(f.bilinear()); });
     EXPECT_NE(out.find("omega_ac =0.414214\n\n\nUnknown filter type.\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("a0 ="), std::string::npos);
     EXPECT_EQ(f.st[0].iir1.b0, 1.0);
@@ -173,15 +173,15 @@ TEST(Discrete, StageAtOrAboveHalfTheSamplingFrequencyStops) {
         write("./out.c", "earlier\n");
         TFilter f = design(Lowpass, 2, {{T1k, 1.0}}, c.fs);
         std::string refusal;
-        std::string out = captured([&] { refusal = f.bilinear(); });
+        std::string out = captured([&] { refusal = f.bilinear().message(); });
         EXPECT_EQ(refusal, c.message);
-        EXPECT_EQ(out, c.message);
+        EXPECT_EQ(out, "");   // the design command says it
         EXPECT_EQ(read("./out.c"), "earlier\n");
     }
 
     TFilter f = design(Lowpass, 4, {{T1k, 0.5412}, {1 / (two_pi * 5000), 1.3066}});
     std::string refusal;
-    std::string out = captured([&] { refusal = f.bilinear(); });
+    std::string out = captured([&] { refusal = f.bilinear().message(); });
     EXPECT_EQ(refusal,
               "That doesn't make sense! Cut-off must be less than sampling freq / 2.\n"
               "Here fc = 5000 and fs = 8000\n");

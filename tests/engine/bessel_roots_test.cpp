@@ -93,7 +93,7 @@ TEST(BesselRoots, TheTableIsLinsIterationForEachOfItsOrders) {
         TFilter f;
         f.poles = n;
         std::string refused;
-        EXPECT_EQ(captured([&] { refused = f.bessel(); }), want.out);
+        EXPECT_EQ(captured([&] { refused = f.bessel().message(); }), want.out);
         EXPECT_EQ(refused, "");
         EXPECT_EQ(read("pfile.z"), want.dump);
         for (unsigned i = 0; i < n; i++) {

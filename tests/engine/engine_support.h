@@ -49,7 +49,7 @@ inline void set(TFilter &f, const design &d) {
 inline std::string calculate(TFilter &f, const design &d, std::string *refusal = nullptr) {
     set(f, d);
     std::string r;
-    std::string out = captured([&] { r = f.Calculate(); });
+    std::string out = captured([&] { r = f.Calculate().message(); });
     if (refusal) *refusal = r;
     return out;
 }

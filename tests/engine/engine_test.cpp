@@ -70,7 +70,7 @@ TEST(Prototype, PolesPerShapeAndOrder) {
         captured([&] {
             if (r.shape == Butterworth) f.butterworth();
             if (r.shape == Chebyshev) f.chebyshev();
-            if (r.shape == Bessel) f.bessel();
+            if (r.shape == Bessel) EXPECT_FALSE(f.bessel());
             if (r.sorted) f.sort();
         });
         EXPECT_EQ(f.type, 'P');
@@ -109,10 +109,10 @@ TEST(Prototype, PrintedAndLoggedLines) {
               "\n-0.247086, 0.965999\n-0.494172, 0\n-0.247086, -0.965999");
 
     f.poles = 3;
-    EXPECT_EQ(captured([&] { f.bessel(); }), "Solution at -1.8389 +/- j*1.75437\nSolution at -2.32221\n");
+    EXPECT_EQ(captured([&] { EXPECT_FALSE(f.bessel()); }), "Solution at -1.8389 +/- j*1.75437\nSolution at -2.32221\n");
     EXPECT_EQ(read("pfile.z"), "Bessel: P 3 0 -1.8389 1.75437\n -2.32221");
     f.poles = 4;
-    std::string out = captured([&] { f.bessel(); });
+    std::string out = captured([&] { EXPECT_FALSE(f.bessel()); });
     EXPECT_EQ(out.substr(out.rfind('\n') + 1), "Solution' at -2.10377 +/-j*2.6574");
 }
 
@@ -124,7 +124,9 @@ TEST(Prototype, BesselRefusesOrdersThatDoNotFit) {
         std::remove("tarnwick.log");
         const TFilter before = f;
         f.poles = n;
-        EXPECT_EQ(captured([&] { f.bessel(); }), "Unreasonable order.\n");
+        std::string refusal;
+        EXPECT_EQ(captured([&] { refusal = f.bessel().message(); }), "");   // the design command says it
+        EXPECT_EQ(refusal, "Unreasonable order.\n");
         f.poles = before.poles;
         expect_same_record(f, before);
         EXPECT_EQ(read("pfile.z"), "earlier");
@@ -164,14 +166,14 @@ TEST(Normalise, ScaleAndBracketPerShape) {
             if (r.shape == Butterworth) f.butterworth();
             if (r.shape == Chebyshev) f.chebyshev();
             if (r.shape == Bessel) {
-                f.bessel();
+                EXPECT_FALSE(f.bessel());
                 f.sort();
             }
             f.ts_and_qs();
         });
         const double q_before = f.st[0].q;
         std::string refusal;
-        EXPECT_EQ(captured([&] { refusal = f.Proto_normalise(); }), r.printed);
+        EXPECT_EQ(captured([&] { refusal = f.Proto_normalise().message(); }), r.printed);
         EXPECT_EQ(refusal, "");
         if (!r.poles.empty()) expect_poles(f, r.poles);
         if (r.shape == Chebyshev) {
@@ -193,7 +195,7 @@ TEST(Normalise, ButterworthSearchAndStageLog) {
     EXPECT_NEAR(f.st[0].q, 1.0, 1e-15);
     EXPECT_EQ(f.tau, -1.0);
     EXPECT_EQ(f.st[1].T, -1.0);
-    captured([&] { f.Proto_normalise(); });
+    captured([&] { EXPECT_FALSE(f.Proto_normalise()); });
     EXPECT_EQ(read("tarnwick.log"),
               "<Determine Ts and qs>\nT=1\nq=1\nTau=1\n</Determine Ts and qs>\n"
               "\n<Normalise prototype>\n"
@@ -342,7 +344,7 @@ TEST(Transform, RefusesAListThatIsNotAFreshPrototype) {
     write("pfile.z", "earlier");
     std::remove("tarnwick.log");
     std::string refusal;
-    EXPECT_EQ(captured([&] { refusal = f.transform(); }), "\nFile has already been transformed.\n");
+    EXPECT_EQ(captured([&] { refusal = f.transform().message(); }), "");
     EXPECT_EQ(refusal, "\nFile has already been transformed.\n");
     expect_same_record(f, pristine());
     EXPECT_EQ(read("pfile.z"), "earlier");
@@ -351,7 +353,8 @@ TEST(Transform, RefusesAListThatIsNotAFreshPrototype) {
     calculate(f, {Lowpass, Butterworth, 3, 1000});
     const std::string dump = read("pfile.z");
     const TFilter designed = f;
-    EXPECT_EQ(captured([&] { f.transform(); }), "\nFile has already been transformed.\n");
+    EXPECT_EQ(captured([&] { refusal = f.transform().message(); }), "");
+    EXPECT_EQ(refusal, "\nFile has already been transformed.\n");
     expect_same_record(f, designed);
     EXPECT_EQ(read("pfile.z"), dump);
 }
@@ -364,7 +367,7 @@ TEST(Transform, UnknownClassWritesNoDump) {
     write("pfile.z", "earlier");
     const TFilter before = f;
     std::string refusal;
-    EXPECT_EQ(captured([&] { refusal = f.transform(); }), "Unknown filter class\n");
+    EXPECT_EQ(captured([&] { refusal = f.transform().message(); }), "");
     EXPECT_EQ(refusal, "Unknown filter class\n");
     expect_same_record(f, before);
     EXPECT_EQ(read("pfile.z"), "earlier");

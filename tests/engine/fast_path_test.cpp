@@ -223,8 +223,8 @@ bool design_record(TFilter &f, const design &d) {
     f.ripple = d.ripple;
     f.bandwidth = d.bandwidth;
     f.stopband = d.stopband;
-    std::string refusal = f.check_design();
-    if (refusal.empty()) refusal = f.Calculate();
+    std::string refusal = f.check_design().message();
+    if (refusal.empty()) refusal = f.Calculate().message();
     return refusal.empty();
 }
 

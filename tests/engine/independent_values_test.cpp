@@ -88,7 +88,7 @@ TEST(IndependentValues, Prototypes) {
         shape_class sc = shape == "bessel" ? Bessel : shape == "butterworth" ? Butterworth : Chebyshev;
         captured([&] {
             if (sc == Bessel) {
-                f.bessel();
+                EXPECT_FALSE(f.bessel());
                 f.sort();
             } else if (sc == Butterworth) {
                 f.butterworth();
@@ -117,7 +117,7 @@ TEST(IndependentValues, Transformations) {
         f.type = 'P';
         const poles &p = prototypes[{"butterworth", n, 0}];
         for (int i = 0; i < n; i++) f.st[i].pole = p[i];
-        captured([&] { f.transform(); });
+        captured([&] { EXPECT_FALSE(f.transform()); });
         EXPECT_LT(worst(by_imaginary_part(record_poles(f)), want), 1e-12);
     }
 }

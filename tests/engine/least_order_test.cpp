@@ -97,11 +97,11 @@ TEST(Mask, RefusesWhatIsNoMaskNamingTheEntry) {
         {Lowpass, {{1000, 0}, {2000, 0}, 0.5, 60, 5}, nullptr},
     };
     for (const bad_mask &b : cases) {
-        const maybe_refusal r = check_mask(b.c, b.m);
+        const refusal r = check_mask(b.c, b.m);
         if (b.message)
-            EXPECT_TRUE(r && r->message == b.message) << b.message;
+            EXPECT_TRUE(r && r.message() == b.message) << b.message;
         else
-            EXPECT_FALSE(r) << r->message;
+            EXPECT_FALSE(r) << r.message();
     }
 }
 

@@ -44,7 +44,7 @@ TFilter &previous_design() {
     record = pristine();
     set(record, {Lowpass, Butterworth, 4, 1000});
     captured([] {
-        record.Calculate();
+        EXPECT_FALSE(record.Calculate());
         bode_calc(record);
         record.step_calc();
     });
@@ -60,8 +60,8 @@ struct refused {
     std::string log;   // what the trace log gains
 };
 
-// Every refusal leaves the record and every file as they were; standard
-// output carries the message and Calculate returns it.
+// Every refusal leaves the record and every file as they were; Calculate
+// returns the message and prints none of it (the design command says it).
 void expect_refusal(const refused &r) {
     SCOPED_TRACE(r.what);
     TFilter &f = previous_design();
@@ -71,10 +71,9 @@ void expect_refusal(const refused &r) {
     for (const std::string &p : design_files) files.push_back(read(p));
     std::remove("tarnwick.log");
     std::string refusal;
-    const std::string out = captured([&] { refusal = f.Calculate(); });
+    const std::string out = captured([&] { refusal = f.Calculate().message(); });
     EXPECT_EQ(refusal, r.message);
-    ASSERT_GE(out.size(), r.message.size());
-    EXPECT_EQ(out.substr(out.size() - r.message.size()), r.message);
+    EXPECT_EQ(out.find(shown_words(r.message)), std::string::npos) << out;
     expect_same_record(f, before);
     for (size_t i = 0; i < design_files.size(); i++) EXPECT_EQ(read(design_files[i]), files[i]) << design_files[i];
     if (!r.log.empty()) {
@@ -140,7 +139,7 @@ TEST(Refusal, ParametersAloneDecide) {
     for (const refused &r : rows) expect_refusal(r);
 }
 
-// The same checks, alone: they print and return the message and write nothing.
+// The same checks, alone: they return the message and print and write nothing.
 TEST(Refusal, CheckDesignWritesNothing) {
     TFilter &f = previous_design();
     set(f, {Bandpass, Chebyshev, 11, 1000});
@@ -148,14 +147,14 @@ TEST(Refusal, CheckDesignWritesNothing) {
     std::remove("tarnwick.log");
     const std::string pfile = read("pfile.z");
     std::string refusal;
-    EXPECT_EQ(captured([&] { refusal = f.check_design(); }), bandpass_order_message);
+    EXPECT_EQ(captured([&] { refusal = f.check_design().message(); }), "");
     EXPECT_EQ(refusal, bandpass_order_message);
     expect_same_record(f, before);
     EXPECT_EQ(read("tarnwick.log"), "");
     EXPECT_EQ(read("pfile.z"), pfile);
 
     set(f, {Bandpass, Chebyshev, 10, 1000, 100, 0.5});
-    EXPECT_EQ(captured([&] { refusal = f.check_design(); }), "");
+    EXPECT_EQ(captured([&] { refusal = f.check_design().message(); }), "");
     EXPECT_EQ(refusal, "");
 }
 

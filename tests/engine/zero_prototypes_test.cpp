@@ -53,7 +53,7 @@ pole_zero prototype(const design_key &key) {
     f.ripple = std::get<2>(key);
     f.stopband = std::get<3>(key);
     captured([&] {
-        if (shape == "bessel") f.bessel();
+        if (shape == "bessel") EXPECT_FALSE(f.bessel());
         else if (shape == "elliptic") f.elliptic();
         else f.inverse_chebyshev();
         f.sort();
@@ -114,7 +114,7 @@ TEST(ZeroPrototypes, LowOrdersHaveTheirClosedForms) {
         f.ripple = 0.5;
         f.stopband = 40;
         captured([&] {
-            if (r.shape == Bessel) f.bessel();
+            if (r.shape == Bessel) EXPECT_FALSE(f.bessel());
             else if (r.shape == Elliptic) f.elliptic();
             else f.inverse_chebyshev();
         });

@@ -49,7 +49,7 @@ TFilter designed(const zero_design &z) {
     f.stopband = z.stopband;
     std::string refusal;
     captured([&] {
-        refusal = f.Calculate();
+        refusal = f.Calculate().message();
         bode_calc(f);
         f.step_calc();
     });

@@ -53,7 +53,7 @@ TEST(TraceLog, ADesignCommandLogsAsItsOperationsDo) {
         TFilter f;
         captured([&] {
             read_controls(f, c);
-            f.Calculate();
+            EXPECT_FALSE(f.Calculate());
             bode_calc(f);
             f.step_calc();
         });
