@@ -19,6 +19,7 @@
 #include "engine/Log_response.h"
 #include "engine/Order_table.h"
 #include "cli/Specification.h"
+#include "cli/Specified_design.h"
 #include "circuits/Grade_table.h"
 #include "cli/Monte_carlo_request.h"
 #include "cli/Control_words.h"
@@ -66,9 +67,6 @@ constexpr const char *threads_without_batch = "--threads is for --batch or --mon
 // The data strings of the "Freq" and "Synth" buttons.
 constexpr const char *freq_string = "F-d\n";
 constexpr const char *synth_string = "Syn\n";
-constexpr const char *mask_together = "--pass, --stop, --ap and --as go together";
-constexpr const char *no_response_meets = "no response meets the specification up to order ";
-constexpr const char *response_misses = "no order up to 20 of this response meets the specification";
 constexpr int default_plot_side = 750;    // the graphics window's drawing area
 constexpr int max_plot_side = 8192;
 constexpr gint unset_threads = G_MININT;
@@ -367,34 +365,14 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     read_controls(used, c, replaced);
     // A specification: its mask, and unless a response or order is given
     // the design the order table picks.
-    const specification_text spec = r.specification(c.specification);
-    c.specification = spec;
-    filter_mask mask;
-    const bool masked = !spec.empty();
-    if (masked) {
-        if (spec.pass.empty() || spec.stop.empty() || spec.ap.empty() || spec.as.empty())
-            return usage_error("tarnwick design", mask_together);
-        why = read_specification(used.fclass, spec, mask);
-        if (!why.empty()) {
-            std::cerr << "tarnwick: " << shown_words(why) << "\n";
-            return exit_usage;
-        }
-        if (!r.given("order")) {
-            const order_table t = make_order_table(used.fclass, used.cclass, mask);
-            int row = t.chosen;
-            if (r.given("response"))
-                row = static_cast<int>(std::find(table_order, table_order + table_responses, used.sclass) - table_order);
-            if (row < 0 || row >= table_responses || t.rows[row].design.order == 0) {
-                std::cerr << "tarnwick: "
-                          << (r.given("response") ? std::string(response_misses)
-                                                  : no_response_meets + std::to_string(max_mask_order))
-                          << "\n";
-                return exit_unmet;
-            }
-            apply_row(c, t.rows[row]);
-            replaced.clear();
-            read_controls(used, c, replaced);
-        }
+    c.specification = r.specification(c.specification);
+    const specified_design specified =
+        design_of_specification(c, used, replaced, r.given("order"), r.given("response"));
+    const bool masked = specified.is != specified_design::none;
+    if (specified.is == specified_design::incomplete) return usage_error("tarnwick design", specified.message);
+    if (specified.is == specified_design::refused || specified.is == specified_design::unmet) {
+        std::cerr << "tarnwick: " << specified.message << "\n";
+        return specified.is == specified_design::unmet ? exit_unmet : exit_usage;
     }
     if (plot != nullptr && plot->shows == view::z_plane && !(r.synth && used.cclass == ZDomain))
         return usage_error("tarnwick plot", no_digital_filter);
@@ -530,12 +508,14 @@ std::string batch_design_of(const request &r, const std::vector<std::string> &re
     if (r.load != nullptr) d.load = r.load;
     if (r.dir != nullptr) d.dir = r.dir;
     if (r.synth) d.synth = true;
+    d.specification = r.specification(d.specification);
     return "";
 }
 
 std::string read_batch_line(const std::vector<std::string> &words, batch_design &d) {
     request r;
     std::vector<GOptionEntry> entries = design_entries(r);
+    for (const GOptionEntry &e : specification_entries(r)) entries.push_back(e);
     entries.push_back(synth_entry(r));
     GOptionContext *context = new_context(nullptr, nullptr, r, entries);
     g_option_context_set_help_enabled(context, FALSE);

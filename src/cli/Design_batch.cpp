@@ -19,9 +19,12 @@
 #include "engine/Calcs.h"
 #include "io/Command_scope.h"
 #include "cli/Control_words.h"
+#include "cli/Command_line.h"
 #include "cli/Design_command.h"
 #include "cli/Design_file.h"
 #include "cli/Design_json.h"
+#include "cli/Specification.h"
+#include "cli/Specified_design.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ constexpr const char *could_not_read = "could not read ";
 constexpr const char *cannot_use_directory = "cannot use the directory ";
 constexpr const char *not_json = "not a JSON object: ";
 constexpr const char *not_a_key = "\" is not a key of a design: class, response, circuit, freq, order, "
-                                  "ripple, bandwidth, fs, resistors, gbw, stopband, dir or synth";
+                                  "ripple, bandwidth, fs, resistors, gbw, stopband, pass, stop, ap, as, delay, dir or synth";
 constexpr const char *text_or_number = ": a text or a number is needed";
 constexpr const char *text_needed = ": a text is needed";
 constexpr const char *true_or_false = ": true or false is needed";
@@ -40,7 +43,6 @@ constexpr const char *not_words = "cannot split the line into words: ";
 // The data strings of the "Freq" and "Synth" buttons.
 constexpr const char *freq_string = "F-d\n";
 constexpr const char *synth_string = "Syn\n";
-constexpr int exit_refused = 1, exit_usage = 2;
 constexpr std::size_t writer_run = 64;   // lines written together
 
 struct line_result {
@@ -51,6 +53,13 @@ struct line_result {
 
 std::string error_line(std::size_t line, const std::string &why) {
     return json{{"line", line}, {"error", why}}.dump() + "\n";
+}
+
+// The specification's field of a JSON key, or nullptr.
+std::string specification_text::*specification_field(const std::string &key) {
+    for (const specification_key &k : specification_keys)
+        if (key == k.key) return k.field;
+    return nullptr;
 }
 
 // A JSON object's value as the text an option would give; "" when taken.
@@ -65,11 +74,15 @@ std::string json_setting(const std::string &key, const json &value, batch_design
         d.synth = value.get<bool>();
         return "";
     }
-    if (!is_control_key(key)) return "\"" + key + not_a_key;
     std::string text;
     if (value.is_string()) text = value.get<std::string>();
     else if (value.is_number()) text = value.dump();
-    else return key + text_or_number;
+    else if (is_control_key(key) || specification_field(key) != nullptr) return key + text_or_number;
+    if (std::string specification_text::*field = specification_field(key)) {
+        d.specification.*field = text;
+        return "";
+    }
+    if (!is_control_key(key)) return "\"" + key + not_a_key;
     // The JSON's parameters give an ideal op-amp as 0.
     if (key == "gbw" && value.is_number() && value.get<double>() == 0) text = "";
     controls scratch = initial_controls();
@@ -121,6 +134,39 @@ struct batch {
     std::size_t from = 0, to = 0;
 };
 
+// The line's controls: the base's, the design file's, then the line's
+// options and specification; "" or the usage error.
+std::string controls_of_line(const batch &b, std::size_t i, batch_design &d, controls &c) {
+    d = b.base;
+    std::string why = read_line(b.lines[i].second, d, b.read_options);
+    c = initial_controls();
+    if (why.empty() && !d.load.empty()) why = load_design_file(d.load, c);
+    if (!why.empty()) return why;
+    for (const auto &[key, value] : d.settings) set_control(c, key, value);
+    for (const specification_key &k : specification_keys)
+        if (!(d.specification.*k.field).empty()) c.specification.*k.field = d.specification.*k.field;
+    return "";
+}
+
+bool given(const batch_design &d, const char *key) {
+    for (const auto &setting : d.settings)
+        if (setting.first == key) return true;
+    return false;
+}
+
+// {"line":N, the design's keys, then "unwritten" when a file was not written}
+std::string line_text(std::size_t number, std::string json_text, const std::string &unwritten_lines) {
+    json_text.erase(json_text.size() - 2);   // "}\n"
+    std::string text = "{\"line\":" + std::to_string(number) + "," + json_text.substr(1);
+    if (!unwritten_lines.empty()) {
+        json unwritten = json::array();
+        for (std::size_t at = 0, end; (end = unwritten_lines.find('\n', at)) != std::string::npos; at = end + 1)
+            unwritten.push_back(unwritten_lines.substr(at, end - at));
+        text += ",\"unwritten\":" + unwritten.dump();
+    }
+    return text + "}\n";
+}
+
 // The design of one line in a command scope of its own: its own record,
 // report (dropped: the JSON says it all), files, log and, with a `dir`, its
 // own working directory.
@@ -129,13 +175,17 @@ line_result design_line(batch &b, std::size_t i, bool own_directory) {
     // Relative paths from where the batch runs, whatever the last design's dir.
     if (own_directory && g_chdir(b.working_dir.c_str()) != 0)
         return {error_line(number, cannot_use_directory + b.working_dir + ": " + g_strerror(errno)), exit_usage};
-    batch_design d = b.base;
-    std::string why = read_line(b.lines[i].second, d, b.read_options);
-    controls c = initial_controls();
-    if (why.empty() && !d.load.empty()) why = load_design_file(d.load, c);
+    batch_design d;
+    controls c;
+    std::string why = controls_of_line(b, i, d, c);
     if (!why.empty()) return {error_line(number, why), exit_usage};
-    for (const auto &[key, value] : d.settings) set_control(c, key, value);
-
+    auto used = std::make_unique<TFilter>(*b.start);
+    std::vector<entry_note> replaced;
+    read_controls(*used, c, replaced);
+    const specified_design specified = design_of_specification(c, *used, replaced, given(d, "order"), given(d, "response"));
+    if (specified.is == specified_design::unmet) return {error_line(number, specified.message), exit_unmet};
+    if (specified.is != specified_design::none && specified.is != specified_design::designed)
+        return {error_line(number, specified.message), exit_usage};
     const bool files = !d.dir.empty();
     if (files) {
         gchar *dir = g_canonicalize_filename(d.dir.c_str(), b.working_dir.c_str());
@@ -143,30 +193,18 @@ line_result design_line(batch &b, std::size_t i, bool own_directory) {
         const int error = own_directory ? errno : ENOTSUP;
         g_free(dir);
         if (!usable) return {error_line(number, cannot_use_directory + d.dir + ": " + g_strerror(error)), exit_usage};
-    }
-    auto f = std::make_unique<TFilter>(*b.start);
-    auto used = std::make_unique<TFilter>(*b.start);
-    std::vector<entry_note> replaced;
-    read_controls(*used, c, replaced);
-    if (files) {
         command_scope start(nullptr);   // the JSON says it all
         start_trace_log();
     }
+    auto f = std::make_unique<TFilter>(*b.start);
     const command_outcome out = design_command(*f, d.synth ? synth_string : freq_string, c, nullptr, files);
     const bool refused = !out.refusal.empty();
     const std::vector<std::string> warnings = !refused && d.synth ? synthesis_warnings(*f, out) : std::vector<std::string>{};
-    std::string text = design_json(*used, refused ? nullptr : f.get(), !refused && d.synth, out.refusal,
-                                   notes_in_use(replaced, *used), warnings, -1);
-    // {"line":N, the design's keys, then "unwritten" when a file was not written}
-    text.erase(text.size() - 2);   // "}\n"
-    text = "{\"line\":" + std::to_string(number) + "," + text.substr(1);
-    if (!out.warning.empty()) {
-        json unwritten = json::array();
-        for (std::size_t at = 0, end; (end = out.warning.find('\n', at)) != std::string::npos; at = end + 1)
-            unwritten.push_back(out.warning.substr(at, end - at));
-        text += ",\"unwritten\":" + unwritten.dump();
-    }
-    return {text + "}\n", refused || !out.warning.empty() ? exit_refused : 0};
+    const mask_report report = specified.is == specified_design::designed && !refused ? f->specification : mask_report{};
+    const std::string text = design_json(*used, refused ? nullptr : f.get(), !refused && d.synth, out.refusal,
+                                         notes_in_use(replaced, *used), warnings, -1, report.judged ? &report : nullptr);
+    const int status = refused || !out.warning.empty() ? exit_refused : report.judged && !report.meets() ? exit_unmet : 0;
+    return {line_text(number, text, out.warning), status};
 }
 
 bool all_done(const batch &b) {

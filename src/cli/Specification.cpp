@@ -14,6 +14,7 @@
 
 namespace {
 
+
 // "A" or "A,B" as the class takes them.
 bool read_edges(const std::string &text, int count, double *edges) {
     const std::size_t comma = text.find(',');

@@ -48,6 +48,16 @@ TEST(Batch, EachLineIsTheDesignCommand) {
         {R"({"class":"low","response":"bessel","circuit":"discrete","freq":1.0,"order":4,"ripple":0.99,"bandwidth":0.5,"fs":100.0,"resistors":"exact","gbw":0.0,"synth":true})",
          {"--circuit", "discrete", "--order", "4", "--synth"}, nullptr},
         {"--order 21", {"--order", "21"}, nullptr},   // refused
+        // A specification: the order table's choice, or the given design judged.
+        {"--pass 1k --stop 2k --ap 0.5 --as 60", {"--pass", "1k", "--stop", "2k", "--ap", "0.5", "--as", "60"}, nullptr},
+        {"--class band --pass 900,1.1k --stop 500,2k --ap 1 --as 40 --response chebyshev --synth",
+         {"--class", "band", "--pass", "900,1.1k", "--stop", "500,2k", "--ap", "1", "--as", "40", "--response", "chebyshev",
+          "--synth"}, nullptr},
+        {R"({"pass": "1k", "stop": 3000, "ap": 3, "as": 20, "order": 5, "freq": 1100, "response": "butterworth"})",
+         {"--pass", "1k", "--stop", "3000", "--ap", "3", "--as", "20", "--order", "5", "--freq", "1100", "--response", "butterworth"}, nullptr},
+        {"--pass 1k --stop 2k", {}, "--pass, --stop, --ap and --as go together"},
+        {R"({"pass": "2k", "stop": "1k", "ap": 1, "as": 40})", {}, nullptr},   // error: the edges' order
+        {R"({"ap": true})", {}, "ap: a text or a number is needed"},
         {"--circuit discrete --fs 1k --freq 1k --synth", {"--circuit", "discrete", "--fs", "1k", "--freq", "1k", "--synth"}, nullptr},
         {"--order x", {}, "--order: \"x\" is not a whole number"},
         {"--bogus", {}, "Unknown option --bogus"},
@@ -59,7 +69,7 @@ TEST(Batch, EachLineIsTheDesignCommand) {
         {R"({"order": [3]})", {}, "order: a text or a number is needed"},
         {R"({"synth": 1})", {}, "synth: true or false is needed"},
         {R"({"colour": "red"})", {}, "\"colour\" is not a key of a design: class, response, circuit, freq, order, "
-                                     "ripple, bandwidth, fs, resistors, gbw, stopband, dir or synth"},
+                                     "ripple, bandwidth, fs, resistors, gbw, stopband, pass, stop, ap, as, delay, dir or synth"},
         {R"({"order": 3)", {}, "not a JSON object: {\"order\": 3"},
     };
     std::string dir = scratch_directory();
@@ -82,6 +92,7 @@ TEST(Batch, EachLineIsTheDesignCommand) {
         else EXPECT_TRUE(got["error"].is_string());
     }
     EXPECT_NE(out[4].find("\"refusal\":"), std::string::npos);
+    EXPECT_NE(out[6].find("\"mask\":"), std::string::npos);
     // No files without a "dir" (the single commands above wrote theirs).
     std::map<std::string, std::string> before = files_in(dir);
     for (int threads : {8, 3}) {
@@ -90,6 +101,33 @@ TEST(Batch, EachLineIsTheDesignCommand) {
         EXPECT_EQ(many.status, one.status);
         EXPECT_EQ(many.out, one.out);   // byte for byte
         EXPECT_EQ(files_in(dir), before);
+    }
+    clean_up(dir);
+}
+
+// A line that misses its specification, or finds no design that meets it,
+// gives the design command's exit status 3 to the batch.
+TEST(Batch, AMissedSpecificationIsStatusThree) {
+    const std::string dir = scratch_directory();
+    const struct {
+        std::string line;
+        int status;
+    } cases[] = {
+        {"--pass 1k --stop 2k --ap 0.5 --as 60", 0},
+        {"--pass 1k --stop 2k --ap 0.5 --as 60 --order 3", 3},   // judged, and short of As
+        {"--pass 1k --stop 1.01k --ap 0.01 --as 120 --response bessel", 3},   // no order up to 20
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.line);
+        write_text(dir + "/batch.txt", k.line + "\n");
+        const run_result r = run_tarnwick({"design", "--batch", "batch.txt"}, dir);
+        EXPECT_EQ(r.status, k.status) << r.out;
+        std::vector<std::string> words{"design", "--json", "-"};
+        gchar **argv = nullptr;
+        ASSERT_TRUE(g_shell_parse_argv(k.line.c_str(), nullptr, &argv, nullptr));
+        for (gchar **w = argv; *w != nullptr; w++) words.push_back(*w);
+        g_strfreev(argv);
+        EXPECT_EQ(run_tarnwick(words, dir).status, k.status);
     }
     clean_up(dir);
 }
