@@ -30,6 +30,29 @@ std::vector<double> band_frequencies(double low, double high) {
     return f;
 }
 
+namespace {
+
+// Each op-amp output's gain from the input: the product of the stages'
+// own; with an output resistance, which the next stage loads, from the
+// whole cascade with that output as its own.
+std::vector<nodal_system> output_systems(const std::vector<built_stage> &stages, const opamp_model &m) {
+    std::vector<nodal_system> systems;
+    if (m.rout > 0) {
+        const circuit c = cascade_circuit(stages), solved = opamp_circuit(c, m);
+        const nodal_system n(c, m);
+        for (std::size_t k = 0; k < stages.size(); k++) {
+            systems.push_back(n);
+            systems.back().output = unknown_of(solved, stage_circuit(stages[k], static_cast<int>(k) + 1, input_node).output);
+        }
+    } else {
+        int number = 1;
+        for (const built_stage &s : stages) systems.emplace_back(stage_circuit(s, number++, input_node), m);
+    }
+    return systems;
+}
+
+}  // namespace
+
 dynamic_range dynamic_range_of(const std::vector<built_stage> &stages, const opamp_model &m,
                                const std::vector<double> &frequencies, double noise_v_rms,
                                double passband_gain) {
@@ -46,22 +69,8 @@ dynamic_range dynamic_range_of(const std::vector<built_stage> &stages, const opa
         d.dynamic_range_db = -HUGE_VAL;
         return d;
     }
-    // Each op-amp output's gain from the input: the product of the stages'
-    // own; with an output resistance, which the next stage loads, from the
-    // whole cascade with that output as its own.
-    std::vector<nodal_system> systems;
+    const std::vector<nodal_system> systems = output_systems(stages, m);
     const bool whole = m.rout > 0;
-    if (whole) {
-        const circuit c = cascade_circuit(stages), solved = opamp_circuit(c, m);
-        const nodal_system n(c, m);
-        for (std::size_t k = 0; k < stages.size(); k++) {
-            systems.push_back(n);
-            systems.back().output = unknown_of(solved, stage_circuit(stages[k], static_cast<int>(k) + 1, input_node).output);
-        }
-    } else {
-        int number = 1;
-        for (const built_stage &s : stages) systems.emplace_back(stage_circuit(s, number++, input_node), m);
-    }
     double least_peak = HUGE_VAL;
     for (double f : frequencies) {
         const std::complex<double> s(0, two_pi * f);

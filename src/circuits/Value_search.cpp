@@ -89,22 +89,95 @@ void band_divider(built_stage &s) {
     }
 }
 
-// The exact resistor sets that meet T and q with the stage's capacitors.
-std::vector<built_stage> exact_resistors(built_stage s) {
+// a r^2 - b r + c = 0: a set for each of its roots (both positive when
+// real), the root taken into the set by `assign`.
+template <typename Assign>
+void sets_at_roots(std::vector<built_stage> &sets, built_stage &s, double a, double b, double c, Assign assign) {
+    const double disc = b * b - 4 * a * c;
+    if (!(disc >= 0)) return;
+    for (double r : {(b + std::sqrt(disc)) / (2 * a), (b - std::sqrt(disc)) / (2 * a)}) {
+        assign(r);
+        sets.push_back(s);
+    }
+}
+
+void sallen_key_resistors(built_stage s, std::vector<built_stage> &sets) {
     const double T = s.T, q = s.q;
-    std::vector<built_stage> sets;
-    auto roots = [&](double a, double b, double c, auto assign) {
-        // a r^2 - b r + c = 0, both positive roots
-        const double disc = b * b - 4 * a * c;
+    if (s.fclass == Lowpass && s.gain != 1) {
+        // (C1 + (1 - K) C2) R1^2 - (T/q) R1 + T^2/C2 = 0, R2 = T^2/(R1 C1 C2)
+        const double P = T * T / (s.C1 * s.C2), a = s.C1 + (1 - s.gain) * s.C2;
+        const double b = T / q, c = s.C1 * P, disc = b * b - 4 * a * c;
         if (!(disc >= 0)) return;
         for (double r : {(b + std::sqrt(disc)) / (2 * a), (b - std::sqrt(disc)) / (2 * a)}) {
-            assign(r);
+            if (!(r > 0) || !std::isfinite(r)) continue;
+            s.R1 = r;
+            s.R2 = P / r;
             sets.push_back(s);
         }
-    };
+    } else if (s.fclass == Lowpass) {
+        // R1 + R2 = T/(q C1), R1 R2 = T^2/(C1 C2)
+        const double P = T * T / (s.C1 * s.C2);
+        sets_at_roots(sets, s, 1, T / (q * s.C1), P, [&](double r) {
+            s.R1 = r;
+            s.R2 = P / r;
+        });
+    } else if (s.fclass == Highpass) {
+        // (C1 + C2) R2^2 - (T/q) R2 + (1 - K) C2 T^2/(C1 C2) = 0
+        const double P = T * T / (s.C1 * s.C2), a = s.C1 + s.C2, b = T / q;
+        const double c = (1 - s.gain) * P * s.C2;
+        s.R2 = s.gain == 1 ? T / (q * (s.C1 + s.C2))
+                           : (b + std::sqrt(b * b - 4 * a * c)) / (2 * a);
+        s.R1 = P / s.R2;
+        sets.push_back(s);
+    } else {
+        // R1 = R3 = R, R2 = 2R: w0 = 1/(R sqrt(C1 C2)); the gain sets q.
+        s.R1 = s.R3 = T / std::sqrt(s.C1 * s.C2);
+        s.R2 = 2 * s.R1;
+        sets.push_back(s);
+    }
+}
+
+void multiple_feedback_resistors(built_stage s, std::vector<built_stage> &sets) {
+    const double T = s.T, q = s.q;
+    if (s.fclass == Lowpass) {
+        // R2 = x, R1 = x/g, R3 = y: (1 + g) y^2 - (T/(q C2)) y + T^2/(C1 C2) = 0,
+        // x y = T^2/(C1 C2); g = 1 without an aim
+        const double P = T * T / (s.C1 * s.C2), g = s.aim > 0 ? s.aim : 1;
+        sets_at_roots(sets, s, 1 + g, T / (q * s.C2), P, [&](double y) {
+            s.R3 = y;
+            s.R2 = P / y;
+            s.R1 = s.R2 / g;
+        });
+    } else if (s.fclass == Highpass) {
+        s.R1 = T / (q * (s.C1 + s.C2 + s.C3));
+        s.R2 = T * T / (s.R1 * s.C2 * s.C3);
+        sets.push_back(s);
+    } else {
+        band_divider(s);
+        sets.push_back(s);
+    }
+}
+
+// An asked gain below what the Sallen and Key stage gives splits its R1
+// into a divider of the same resistance.
+void divide_for_asked_gain(const built_stage &s, std::vector<built_stage> &sets) {
+    if (s.kind != stage_kind::sallen_key || !(s.aim > 0) || !std::isfinite(s.Rd)) return;
+    for (built_stage &set : sets) {
+        set.Rd = open;
+        const double a = s.aim / std::fabs(ideal_figures(set).gain);
+        if (a >= 1) continue;
+        const double R = set.R1;
+        set.R1 = R / a;
+        set.Rd = R / (1 - a);
+    }
+}
+
+// The exact resistor sets that meet T and q with the stage's capacitors.
+std::vector<built_stage> exact_resistors(built_stage s) {
+    std::vector<built_stage> sets;
     switch (s.kind) {
     case stage_kind::rc_lag:
-        s.R1 = T / s.C1;
+        s.R1 = s.T / s.C1;
         sets.push_back(s);
         break;
     case stage_kind::state_variable:
@@ -112,71 +185,10 @@ std::vector<built_stage> exact_resistors(built_stage s) {
         state_variable_resistors(s, s.R3, s.aim > 0 ? s.aim : 1);
         sets.push_back(s);
         break;
-    case stage_kind::sallen_key:
-        if (s.fclass == Lowpass && s.gain != 1) {
-            // (C1 + (1 - K) C2) R1^2 - (T/q) R1 + T^2/C2 = 0, R2 = T^2/(R1 C1 C2)
-            const double P = T * T / (s.C1 * s.C2), a = s.C1 + (1 - s.gain) * s.C2;
-            const double b = T / q, c = s.C1 * P, disc = b * b - 4 * a * c;
-            if (!(disc >= 0)) break;
-            for (double r : {(b + std::sqrt(disc)) / (2 * a), (b - std::sqrt(disc)) / (2 * a)}) {
-                if (!(r > 0) || !std::isfinite(r)) continue;
-                s.R1 = r;
-                s.R2 = P / r;
-                sets.push_back(s);
-            }
-        } else if (s.fclass == Lowpass) {
-            // R1 + R2 = T/(q C1), R1 R2 = T^2/(C1 C2)
-            const double P = T * T / (s.C1 * s.C2);
-            roots(1, T / (q * s.C1), P, [&](double r) {
-                s.R1 = r;
-                s.R2 = P / r;
-            });
-        } else if (s.fclass == Highpass) {
-            // (C1 + C2) R2^2 - (T/q) R2 + (1 - K) C2 T^2/(C1 C2) = 0
-            const double P = T * T / (s.C1 * s.C2), a = s.C1 + s.C2, b = T / q;
-            const double c = (1 - s.gain) * P * s.C2;
-            s.R2 = s.gain == 1 ? T / (q * (s.C1 + s.C2))
-                               : (b + std::sqrt(b * b - 4 * a * c)) / (2 * a);
-            s.R1 = P / s.R2;
-            sets.push_back(s);
-        } else {
-            // R1 = R3 = R, R2 = 2R: w0 = 1/(R sqrt(C1 C2)); the gain sets q.
-            s.R1 = s.R3 = T / std::sqrt(s.C1 * s.C2);
-            s.R2 = 2 * s.R1;
-            sets.push_back(s);
-        }
-        break;
-    case stage_kind::multiple_feedback:
-        if (s.fclass == Lowpass) {
-            // R2 = x, R1 = x/g, R3 = y: (1 + g) y^2 - (T/(q C2)) y + T^2/(C1 C2) = 0,
-            // x y = T^2/(C1 C2); g = 1 without an aim
-            const double P = T * T / (s.C1 * s.C2), g = s.aim > 0 ? s.aim : 1;
-            roots(1 + g, T / (q * s.C2), P, [&](double y) {
-                s.R3 = y;
-                s.R2 = P / y;
-                s.R1 = s.R2 / g;
-            });
-        } else if (s.fclass == Highpass) {
-            s.R1 = T / (q * (s.C1 + s.C2 + s.C3));
-            s.R2 = T * T / (s.R1 * s.C2 * s.C3);
-            sets.push_back(s);
-        } else {
-            band_divider(s);
-            sets.push_back(s);
-        }
-        break;
+    case stage_kind::sallen_key: sallen_key_resistors(s, sets); break;
+    case stage_kind::multiple_feedback: multiple_feedback_resistors(s, sets); break;
     }
-    // An asked gain below what the Sallen and Key stage gives splits its R1
-    // into a divider of the same resistance.
-    if (s.kind == stage_kind::sallen_key && s.aim > 0 && std::isfinite(s.Rd))
-        for (built_stage &set : sets) {
-            set.Rd = open;
-            const double a = s.aim / std::fabs(ideal_figures(set).gain);
-            if (a >= 1) continue;
-            const double R = set.R1;
-            set.R1 = R / a;
-            set.Rd = R / (1 - a);
-        }
+    divide_for_asked_gain(s, sets);
     return sets;
 }
 

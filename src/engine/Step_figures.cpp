@@ -61,34 +61,40 @@ pole_zero_set step_system(const TFilter &f) {
     return h;
 }
 
-step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
-    step_figures r{none, none, none, none, none, none};
-    const step_expansion e = step_expansion_of(h);
+namespace {
+
+// The fastest pole's magnitude; 0 where the expansion cannot give figures:
+// no poles, one not decaying, or coincident poles' infinite residues.
+double fastest_pole(const step_expansion &e) {
     double slowest = std::numeric_limits<double>::infinity(), fastest = 0;
     for (const wide &p : e.poles) {
         slowest = std::min(slowest, static_cast<double>(-p.real()));
         fastest = std::max(fastest, static_cast<double>(std::abs(p)));
     }
-    if (e.poles.empty() || !(slowest > 0) || !std::isfinite(fastest)) return r;
+    if (e.poles.empty() || !(slowest > 0) || !std::isfinite(fastest)) return 0;
     for (const wide &residue : e.residues)
-        if (!std::isfinite(std::abs(residue))) return r;    // coincident poles
+        if (!std::isfinite(std::abs(residue))) return 0;
+    return fastest;
+}
 
-    const bool band = fclass == Bandpass;
-    const double initial = fclass == Highpass ? e.at(0) : 0;
-    r.final_value = e.dc;
-    const double away = std::copysign(1.0, r.final_value - initial);
-    auto past = [&](double t) { return away * (e.at(t) - r.final_value); };
-    auto magnitude = [&](double t) { return std::fabs(e.at(t)); };
+// The step sampled every dt until it has settled, the sample of its largest
+// excursion past the final value (a band-pass: of its largest |y|) and the
+// step's height.
+struct step_samples {
+    std::vector<double> y;
+    std::size_t at;
+    bool settled;
+    double height;
+};
 
-    // The samples in one pass by the recurrence e^(p (t + dt)) = e^(p t)
-    // e^(p dt), beside the envelope sum |r_k| e^(Re p_k t), which bounds
-    // |y - final| from there on. The pass ends once the envelope is within
-    // the band and below the largest excursion found: nothing later leaves
-    // the band or goes further. A band-pass's height is its largest |y| so
-    // far, which can only grow.
-    const double dt = 1 / (8 * fastest);    // some fifty samples to the shortest period
+// In one pass by the recurrence e^(p (t + dt)) = e^(p t) e^(p dt), beside
+// the envelope sum |r_k| e^(Re p_k t), which bounds |y - final| from there
+// on. The pass ends once the envelope is within the band and below the
+// largest excursion found: nothing later leaves the band or goes further.
+// A band-pass's height is its largest |y| so far, which can only grow.
+step_samples sample_step(const step_expansion &e, double dt, bool band, double away, double final_value,
+                         double height) {
     constexpr std::size_t most_samples = 4000000;
-    double height = band ? 0 : std::fabs(r.final_value - initial);
     std::vector<std::complex<double>> term, by;
     std::vector<double> bound, decay;
     for (size_t k = 0; k < e.poles.size(); k++) {
@@ -97,11 +103,9 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
         bound.push_back(static_cast<double>(std::abs(e.residues[k])));
         decay.push_back(std::exp(static_cast<double>(e.poles[k].real()) * dt));
     }
-    std::vector<double> y;
-    std::size_t at = 0;
+    step_samples r{{}, 0, false, height};
     double best = -std::numeric_limits<double>::infinity();
-    bool settled = false;
-    for (std::size_t i = 0; i < most_samples && !settled; i++) {
+    for (std::size_t i = 0; i < most_samples && !r.settled; i++) {
         std::complex<double> sum = e.dc;
         double envelope = 0;
         for (size_t k = 0; k < term.size(); k++) {
@@ -110,23 +114,70 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
             term[k] *= by[k];
             bound[k] *= decay[k];
         }
-        y.push_back(sum.real());
-        const double excursion = band ? std::fabs(sum.real()) : away * (sum.real() - r.final_value);
-        if (excursion > best) best = excursion, at = i;
-        if (band) height = std::max(height, std::fabs(sum.real()));
-        settled = envelope <= settling_band * height && (envelope <= best || envelope <= 1e-9 * height);
+        r.y.push_back(sum.real());
+        const double excursion = band ? std::fabs(sum.real()) : away * (sum.real() - final_value);
+        if (excursion > best) best = excursion, r.at = i;
+        if (band) r.height = std::max(r.height, std::fabs(sum.real()));
+        r.settled = envelope <= settling_band * r.height && (envelope <= best || envelope <= 1e-9 * r.height);
     }
-    if (!(height > 0)) return r;
-    const std::size_t n = y.size();
-    // Partial fractions of poles close together cancel: the figures stand
-    // only where the expansion agrees with the state-space solution.
+    return r;
+}
+
+// Partial fractions of poles close together cancel: the figures stand only
+// where the expansion agrees with the state-space solution over the span.
+bool expansion_agrees(const pole_zero_set &h, filter_class fclass, const step_expansion &e, double span, double height) {
     double check[grid_points];
-    const double span = n * dt;
     cascade_step(h, fclass, span, check);
     for (int i = 0; i < grid_points; i++)
         if (!(std::fabs(e.at(static_cast<long double>(i) * span / grid_points) - check[i]) <= expansion_agreement * height))
-            return {none, none, none, none, none, none};
+            return false;
+    return true;
+}
 
+// The last sample outside the band, and the crossing after it by halving;
+// 0 when none is outside.
+double settling_time(const step_expansion &e, const std::vector<double> &y, double final_value, double band_edge,
+                     double dt) {
+    auto outside = [&](double t) { return std::fabs(e.at(t) - final_value) > band_edge; };
+    const std::size_t n = y.size();
+    std::size_t last = n;
+    for (std::size_t i = n; i-- > 0;)
+        if (std::fabs(y[i] - final_value) > band_edge) {
+            last = i;
+            break;
+        }
+    if (last == n) return 0;
+    double lo = last * dt, hi = lo + dt;
+    for (int i = 0; i < 60; i++) {
+        const double mid = (lo + hi) / 2;
+        (outside(mid) ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+}  // namespace
+
+step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
+    step_figures r{none, none, none, none, none, none};
+    const step_expansion e = step_expansion_of(h);
+    const double fastest = fastest_pole(e);
+    if (!(fastest > 0)) return r;
+
+    const bool band = fclass == Bandpass;
+    const double initial = fclass == Highpass ? e.at(0) : 0;
+    r.final_value = e.dc;
+    const double away = std::copysign(1.0, r.final_value - initial);
+    auto past = [&](double t) { return away * (e.at(t) - r.final_value); };
+    auto magnitude = [&](double t) { return std::fabs(e.at(t)); };
+
+    const double dt = 1 / (8 * fastest);    // some fifty samples to the shortest period
+    const step_samples samples =
+        sample_step(e, dt, band, away, r.final_value, band ? 0 : std::fabs(r.final_value - initial));
+    double height = samples.height;
+    if (!(height > 0)) return r;
+    if (!expansion_agrees(h, fclass, e, samples.y.size() * dt, height)) return {none, none, none, none, none, none};
+
+    const std::size_t at = samples.at;
     const double a = at > 0 ? (at - 1) * dt : 0, b = (at + 1) * dt;
     r.peak_time = band ? golden_peak(magnitude, a, b) : golden_peak(past, a, b);
     r.peak = e.at(r.peak_time);
@@ -134,26 +185,8 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
     else r.overshoot = std::max(past(r.peak_time), 0.0) / height;
     r.height = height;
 
-    // The last sample outside the band, and the crossing after it by halving.
-    const double band_edge = settling_band * height;
-    auto outside = [&](double t) { return std::fabs(e.at(t) - r.final_value) > band_edge; };
-    std::size_t last = n;
-    for (std::size_t i = n; i-- > 0;)
-        if (std::fabs(y[i] - r.final_value) > band_edge) {
-            last = i;
-            break;
-        }
-    if (!settled) return r;    // the settling time stays unknown
-    if (last == n) {
-        r.settling_time = 0;
-        return r;
-    }
-    double lo = last * dt, hi = lo + dt;
-    for (int i = 0; i < 60; i++) {
-        const double mid = (lo + hi) / 2;
-        (outside(mid) ? lo : hi) = mid;
-    }
-    r.settling_time = (lo + hi) / 2;
+    // The settling time stays unknown where the pass ended unsettled.
+    if (samples.settled) r.settling_time = settling_time(e, samples.y, r.final_value, settling_band * height, dt);
     return r;
 }
 
