@@ -58,13 +58,13 @@ prewarped_band band_of(const TFilter &f, const band_edges &band) {
             std::sin(pi * f.bandwidth / fs) / (std::cos(a1) * std::cos(a2))};
 }
 
-void prewarped_band_pair(const TFilter &f, unsigned i, const prewarped_band &b, double &Omega, double &q_out) {
+void prewarped_band_pair(const TFilter &f, unsigned i, const prewarped_band &band, double &Omega, double &q_out) {
     const std::complex<double> s = pair_pole(f.st[i].T, f.st[i].q, f.samplingfreq);
-    const double w0 = b.w0, B = b.B, W0 = b.W0, W = b.W;
+    const double w0 = band.w0, B = band.B, W0 = band.W0, W = band.W;
     const std::complex<double> p = (s * s + w0 * w0) / (B * s);
     const std::complex<double> root = std::sqrt(W * W * p * p - 4 * W0 * W0);
-    const std::complex<double> a = (W * p + root) / 2.0, b2 = (W * p - root) / 2.0;
-    const std::complex<double> upper = a.imag() >= b2.imag() ? a : b2;
+    const std::complex<double> a = (W * p + root) / 2.0, b = (W * p - root) / 2.0;
+    const std::complex<double> upper = a.imag() >= b.imag() ? a : b;
     Omega = std::abs(upper);
     q_out = Omega / (-2 * upper.real());
 }
