@@ -58,7 +58,7 @@ order_table make_order_table(filter_class c, circuit_class k, const filter_mask 
 // The circuit as built against a mask: the margins in dB and where the
 // worse one is.
 struct built_verdict {
-    bool judged;            // false: nothing built to judge
+    bool judged = false;    // false: nothing built to judge
     double margin_pass_db, margin_stop_db;
     double worst_hz, worst_db;   // the worse band's worst point and its margin
     bool meets() const { return judged && margin_pass_db >= 0 && margin_stop_db >= 0; }
@@ -67,7 +67,7 @@ struct built_verdict {
 // A design judged against its specification, and the circuit as built
 // after a synthesis.
 struct mask_report {
-    bool judged;
+    bool judged = false;    // a record made on the stack starts unjudged too
     filter_mask mask;
     mask_verdict design;
     built_verdict built;
