@@ -18,6 +18,7 @@
 #include "reference_kernel.h"
 #include "circuits/Output_noise.h"
 #include "engine/Responses.h"
+#include "engine/Log_response.h"
 
 namespace {
 

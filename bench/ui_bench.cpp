@@ -28,15 +28,24 @@ struct surface {
 // recomputes its response first, as the graphics window does. The log view's
 // responses were computed when it came into view (main, below), as the window
 // computes them once for all its redraws.
+// A design with what its views computed as they came into view.
+struct shown_design {
+    TFilter *design;
+    view_caches views;
+};
+
 template <view plot>
-void BM_Redraw(benchmark::State &state, TFilter *design) {
+void BM_Redraw(benchmark::State &state, shown_design *shown) {
+    TFilter *design = shown->design;
+    plot_options options;
+    options.caches = &shown->views;
     surface s;
     int n = 0;
     for (auto _ : state) {
         truncate_log_now_and_then(state, ++n);
         if (plot == view::step) design->step_calc();
         cairo_t *cr = cairo_create(s.image);
-        paint(plot, cr, {area_pixels, area_pixels}, *design, cursor);
+        paint(plot, cr, {area_pixels, area_pixels}, *design, cursor, options);
         cairo_destroy(cr);
         cairo_surface_flush(s.image);
     }
@@ -64,18 +73,16 @@ int main(int argc, char **argv) {
     out = design_command(noisy, "Syn\n", synthesis);
     if (!out.refusal.empty() || noisy.built_count == 0 || !noisy.built_noise.asked) return 2;
     // Every design shown in the log and step views, as the frequency and time buttons show them.
-    log_view_calc(filter);
-    step_view_calc(filter);
-    log_view_calc(built);
-    step_view_calc(built);
-    log_view_calc(noisy);
-    benchmark::RegisterBenchmark("Redraw/Poles", BM_Redraw<view::poles>, &filter)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Redraw/Step", BM_Redraw<view::step>, &filter)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Redraw/Bode", BM_Redraw<view::bode>, &filter)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Redraw/BodeLog", BM_Redraw<view::bode_log>, &filter)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Redraw/BodeLogBuilt", BM_Redraw<view::bode_log>, &built)
+    static shown_design plain{&filter, {log_view_of(filter), step_view_of(filter), {}}};
+    static shown_design as_built{&built, {log_view_of(built), step_view_of(built), {}}};
+    static shown_design with_noise{&noisy, {log_view_of(noisy), {}, {}}};
+    benchmark::RegisterBenchmark("Redraw/Poles", BM_Redraw<view::poles>, &plain)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/Step", BM_Redraw<view::step>, &plain)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/Bode", BM_Redraw<view::bode>, &plain)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/BodeLog", BM_Redraw<view::bode_log>, &plain)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Redraw/BodeLogBuilt", BM_Redraw<view::bode_log>, &as_built)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Redraw/BodeLogNoise", BM_Redraw<view::bode_log>, &noisy)
+    benchmark::RegisterBenchmark("Redraw/BodeLogNoise", BM_Redraw<view::bode_log>, &with_noise)
         ->Unit(benchmark::kMicrosecond);
     return run_registered_benchmarks(argc, argv);
 }

@@ -321,9 +321,10 @@ struct plot_job {
 // The picture as the graphics window paints it after the command: the
 // cursor at 0; the step response recomputed (and its file and log lines
 // written) just before the step view is painted, the exact one written and
-// the log view's responses computed when it comes into view. Returns the
-// warnings of the files it wrote.
-bool draw_plot(const plot_job &p, const std::string &path, std::string &warning, std::ostream *report) {
+// the log view's responses computed when it comes into view, beside the
+// Monte Carlo spread in `views`. Returns the warnings of the files it wrote.
+bool draw_plot(const plot_job &p, const std::string &path, std::string &warning, std::ostream *report,
+               view_caches &views) {
     if (p.shows == view::z_plane && filter.digital.count == 0) {
         std::cerr << "tarnwick: " << no_digital_filter << "\n";
         return false;
@@ -332,9 +333,10 @@ bool draw_plot(const plot_job &p, const std::string &path, std::string &warning,
     if (p.shows == view::step) filter.step_calc();
     redraw.commit();
     warning += redraw.take_warnings();   // the step response's file, rewritten for the redraw
-    view_calc(p.shows, filter);
-    if (p.shows == view::step_exact) warning += write_exact_step(filter);
-    std::string why = export_plot(p.shows, {static_cast<double>(p.width), static_cast<double>(p.height)}, filter, 0, path);
+    view_calc(p.shows, filter, views);
+    if (p.shows == view::step_exact) warning += write_exact_step(filter, views.step);
+    std::string why =
+        export_plot(p.shows, {static_cast<double>(p.width), static_cast<double>(p.height)}, filter, views, 0, path);
     if (why.empty()) return true;
     std::cerr << "tarnwick: " << could_not_write << shown_value(path) << ": " << why << "\n";
     return false;
@@ -405,6 +407,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
     std::vector<std::string> warnings;
     command_outcome out;
     monte_carlo_result mc;
+    view_caches views;   // the plot's
     std::vector<grade_yield> grades;
     bool mc_ran = false;
     // Standard output is the JSON's: the report goes to standard error.
@@ -435,7 +438,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
                 const monte_carlo_plan plan = plan_of(filter, hz);
                 mc_options.envelope = plot != nullptr;
                 mc = monte_carlo(plan, filter.tol, mc_options);
-                filter.mc_envelope = std::move(mc.envelope);
+                views.spread = std::move(mc.envelope);
                 if (r.grades) grades = grade_table(plan, filter.tol, mc_options);
                 command_scope runs(report_to, command_scope::files::written, command_scope::begins::continued);
                 command_out() << monte_carlo_summary(mc) << "\n";
@@ -448,7 +451,7 @@ int run_design(const request &r, const char *dstring, const plot_job *plot = nul
             }
         }
         if (out.refusal.empty() && plot != nullptr) {
-            drawn = draw_plot(*plot, out_path, out.warning, report_to);
+            drawn = draw_plot(*plot, out_path, out.warning, report_to, views);
         }
     }
     const bool refused = !out.refusal.empty();

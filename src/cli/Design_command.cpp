@@ -299,10 +299,6 @@ refusal stopband_refusal(const controls &c, const TFilter &read) {
 
 // The responses and the record's derived data after the design proper.
 void respond(TFilter &f) {
-    f.log_view = {};    // computed for the views when they come into view
-    f.step_view = {};
-    f.bode_view = {};
-    f.digital_view = {};
     bode_calc(f);
     f.step_calc();
     keep_digital_filter_if_current(f);
@@ -324,14 +320,14 @@ refusal run_design(TFilter &f, const char *dstring, const controls &c, command_o
     if (!refused) refused = f.Calculate();
     if (refused) return refused;
     respond(f);
+    out.designed = true;   // the views compute theirs again when they come into view
     if (!is_synthesis(dstring)) {
         keep_or_drop_as_built(f);
         f.specification = report_for(f, point, c.specification);
         // The spread stays while its circuit and tolerances do.
-        if (f.built_count == 0 || !same_tolerances(f.tol, previous)) f.mc_envelope = {};
+        out.spread_holds = f.built_count != 0 && same_tolerances(f.tol, previous);
         return {};
     }
-    f.mc_envelope = {};
     refused = synthesise(f, out);
     if (refused) return refused;
     print_stage_list(f);
@@ -435,6 +431,7 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     } else {
         command.abandon();
         f = before;
+        out.designed = out.spread_holds = false;
         out.picture.clear();
         out.digital_notes.clear();
         out.notes.clear();

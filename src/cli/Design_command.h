@@ -84,6 +84,10 @@ struct command_outcome {
     // when every file was written.
     std::string warning;
     std::vector<entry_note> notes;    // as read_controls gives them; empty after a refusal
+    // The design went ahead, and the views' responses computed before it no
+    // longer hold; the last Monte Carlo run's spread still does (its circuit
+    // and tolerances are the same).
+    bool designed = false, spread_holds = false;
 };
 
 // Everything a command button runs, without the widgets: read the controls,

@@ -11,7 +11,7 @@
 #include "engine/Transfer_function.h"
 #include "io/Decibels.h"
 
-void log_view_calc(TFilter &f) {
+log_response log_view_of(const TFilter &f) {
     const log_span span = log_span_of(f);
     const std::vector<double> hz = log_grid(span);
     log_response r;
@@ -31,5 +31,12 @@ void log_view_calc(TFilter &f) {
         if (nyquist <= span.high) r.digital_hz.push_back(nyquist);
         for (double at : r.digital_hz) r.digital_db.push_back(log_view_decibels(digital_magnitude(f.digital, at)));
     }
-    f.log_view = std::move(r);
+    return r;
+}
+
+void drop_stale_views(view_caches &v, const command_outcome &out) {
+    if (!out.designed) return;
+    v.log = {};
+    v.step = {};
+    if (!out.spread_holds) v.spread = {};
 }

@@ -35,7 +35,8 @@ cairo_status_t append(void *closure, const unsigned char *data, unsigned int len
 
 bool is_plot_file_name(const std::string &path) { return kind_of(path) != kind::unknown; }
 
-std::string export_plot(view v, plot_size size, const TFilter &f, cursor_position cursor, const std::string &path) {
+std::string export_plot(view v, plot_size size, const TFilter &f, const view_caches &views, cursor_position cursor,
+                        const std::string &path) {
     kind k = kind_of(path);
     if (k == kind::unknown) return unknown_kind;
     std::string bytes;
@@ -44,7 +45,9 @@ std::string export_plot(view v, plot_size size, const TFilter &f, cursor_positio
         : k == kind::pdf ? cairo_pdf_surface_create_for_stream(append, &bytes, size.width, size.height)
                          : cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
     cairo_t *cr = cairo_create(surface);
-    paint(v, cr, size, f, cursor);
+    plot_options options;
+    options.caches = &views;
+    paint(v, cr, size, f, cursor, options);
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     if (status == CAIRO_STATUS_SUCCESS && k == kind::png) {

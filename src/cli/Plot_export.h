@@ -12,6 +12,7 @@
 // Whether the name's extension is one of the three.
 bool is_plot_file_name(const std::string &path);
 
-std::string export_plot(view v, plot_size size, const TFilter &f, cursor_position cursor, const std::string &path);
+std::string export_plot(view v, plot_size size, const TFilter &f, const view_caches &views, cursor_position cursor,
+                        const std::string &path);
 
 #endif

@@ -5,9 +5,10 @@
 #include "engine/Plot_views.h"
 #include "engine/Step_figures.h"
 
-void view_calc(view v, TFilter &f) {
-    if (v == view::step || v == view::step_exact) step_view_calc(f);
-    if (v == view::bode_log) log_view_calc(f);
-    if (v == view::bode) bode_view_calc(f);
-    if (v == view::bode || v == view::step || v == view::step_exact || v == view::z_plane) digital_view_calc(f);
+void view_calc(view v, const TFilter &f, view_caches &caches) {
+    if (v == view::step || v == view::step_exact) caches.step = step_view_of(f);
+    if (v == view::bode_log) caches.log = log_view_of(f);
+    if (v == view::bode) caches.bode = bode_view_of(f);
+    if (v == view::bode || v == view::step || v == view::step_exact || v == view::z_plane)
+        caches.digital = digital_view_of(f);
 }

@@ -7,9 +7,9 @@
 
 #include "plots/Plots.h"
 
-// The record's view caches that view v draws: the true step response for a
-// step view, the log view's responses, the linear Bode view's design at its
-// true gain, the digital filter's curves and roots.
-void view_calc(view v, TFilter &f);
+// The caches that view v draws, computed for design f: the true step
+// response for a step view, the log view's responses, the linear Bode view's
+// design at its true gain, the digital filter's curves and roots.
+void view_calc(view v, const TFilter &f, view_caches &caches);
 
 #endif

@@ -29,7 +29,7 @@ std::vector<time_point> digital_step_samples(const digital_cascade &c, double t_
     return samples;
 }
 
-void digital_view_calc(TFilter &f) {
+digital_curves digital_view_of(const TFilter &f) {
     digital_curves v;
     const digital_cascade &c = f.digital;
     if (c.count > 0) {
@@ -41,5 +41,5 @@ void digital_view_calc(TFilter &f) {
         v.poles.insert(v.poles.end(), r.pole, r.pole + r.count);
         v.zeros.insert(v.zeros.end(), r.zero, r.zero + r.count);
     }
-    f.digital_view = std::move(v);
+    return v;
 }

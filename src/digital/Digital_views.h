@@ -17,8 +17,8 @@ constexpr std::size_t max_run_samples = 1000000;
 std::vector<frequency_point> digital_magnitude_curve(const digital_cascade &c, double f_end, int points);
 std::vector<time_point> digital_step_samples(const digital_cascade &c, double t_end);
 
-// The record's digital_view for its digital filter over the Bode and step
+// The curves and roots of the record's digital filter over the Bode and step
 // axes; empty without one.
-void digital_view_calc(TFilter &f);
+digital_curves digital_view_of(const TFilter &f);
 
 #endif

@@ -10,13 +10,9 @@
 #include "engine/Digital_cascade.h"
 #include "engine/Stage_iir.h"
 #include "engine/Enums.h"
-#include "engine/Log_response.h"
 #include "engine/Noise_figures.h"
 #include "engine/Opamp_model.h"
-#include "engine/Plot_views.h"
-#include "engine/Monte_carlo_envelope.h"
 #include "engine/Order_table.h"
-#include "engine/Step_truth.h"
 #include "engine/Tolerance.h"
 #include "io/Refusal.h"
 
@@ -116,18 +112,9 @@ struct TFilter {
     // The components' tolerances of the controls; none set by default.
     tolerances tol;
     spice_monte_carlo spice_mc{1000, 1, false};  // the netlist's block of them
-    // The last Monte Carlo run's spread over the log view's grid, from the
-    // circuit as built; dropped with the circuit or when the tolerances change.
-    monte_carlo_envelope mc_envelope;
-    // The log-frequency view's responses, computed when a command brings the
-    // view into the window (or a plot of it to a file); empty after any other.
-    log_response log_view;
     // The specification the last command judged the design by (its mask and
     // verdicts); not judged when the controls have none that reads.
     mask_report specification;
-    step_truth step_view;
-    bode_curves bode_view;
-    digital_curves digital_view;
 
     // The cascade's pass-band gain as built, when asked (dB); without it
     // every stage keeps its topology's own gain.

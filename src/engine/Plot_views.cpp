@@ -3,10 +3,10 @@
 #include "engine/Calcs.h"
 #include "engine/Log_response.h"
 
-void bode_view_calc(TFilter &f) {
+bode_curves bode_view_of(const TFilter &f) {
     bode_curves b;
     const double scale = design_gain_scale(f);
     if (scale != 1)
         for (double g : f.freq_resp) b.design.push_back(g * scale);
-    f.bode_view = std::move(b);
+    return b;
 }

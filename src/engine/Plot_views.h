@@ -3,8 +3,8 @@
 
 // What the linear Bode, step and z-plane views draw beyond the record's own
 // responses: computed when a command brings the view into the window (or a
-// plot of it to a file), for all its redraws, and only painted by the views;
-// empty after any other command.
+// plot of it to a file), kept by the view for all its redraws, and only
+// painted.
 
 #include <complex>
 #include <vector>
@@ -16,8 +16,8 @@ struct TFilter;
 struct bode_curves {
     std::vector<double> design;
 };
-// The record's bode_view for its design and circuit as built.
-void bode_view_calc(TFilter &f);
+// The linear Bode view's design curve, for its design and circuit as built.
+bode_curves bode_view_of(const TFilter &f);
 
 struct frequency_point {
     double f, gain;

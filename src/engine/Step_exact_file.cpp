@@ -4,13 +4,8 @@
 #include "io/Command_scope.h"
 #include "engine/Step_figures.h"
 
-std::string write_exact_step(const TFilter &f) {
-    step_truth held = f.step_view;
-    if (held.values.size() != grid_points) {
-        TFilter copy = f;
-        step_view_calc(copy);
-        held = std::move(copy.step_view);
-    }
+std::string write_exact_step(const TFilter &f, const step_truth &truth) {
+    const step_truth held = truth.values.size() == grid_points ? truth : step_view_of(f);
     double t[grid_points];
     for (int i = 0; i < grid_points; i++) t[i] = i * f.tmax / 1000;
     command_scope step(&command_out(), command_files_dropped() ? command_scope::files::dropped : command_scope::files::written,

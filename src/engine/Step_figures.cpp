@@ -190,11 +190,11 @@ step_figures step_figures_of(const pole_zero_set &h, filter_class fclass) {
     return r;
 }
 
-void step_view_calc(TFilter &f) {
+step_truth step_view_of(const TFilter &f) {
     step_truth s;
     s.values.resize(grid_points);
     const pole_zero_set h = step_system(f);
     exact_step(h, f.fclass, f.tmax, s.values.data());
     s.figures = step_figures_of(h, f.fclass);
-    f.step_view = std::move(s);
+    return s;
 }

@@ -14,7 +14,7 @@ pole_zero_set step_system(const TFilter &f);
 
 step_figures step_figures_of(const pole_zero_set &h, filter_class fclass);
 
-// The record's step_view for its design.
-void step_view_calc(TFilter &f);
+// The true step response of the design on its time grid, with its figures.
+step_truth step_view_of(const TFilter &f);
 
 #endif

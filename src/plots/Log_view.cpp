@@ -112,8 +112,8 @@ struct log_axis {
 
 // The values at the cursor: gains, then phase and delay (and noise), then
 // the specification's verdict.
-std::vector<std::string> readout_lines(const TFilter &d, const log_panels &p, cursor_position at) {
-    const log_response &r = d.log_view;
+std::vector<std::string> readout_lines(const TFilter &d, const log_response &r, const log_panels &p,
+                                       cursor_position at) {
     const log_series &own = r.design;
     const int i = static_cast<int>(at);
     const double fc = log_frequency(r.span, at);
@@ -199,8 +199,8 @@ void draw_series(cairo_t *cr, const frame &f, const log_panels &p, const log_ser
 
 // The digital filter's magnitude up to fs/2, and a mark at fs/2 when the
 // axis reaches it.
-void draw_digital(cairo_t *cr, const frame &f, const panel_map &mag, const log_axis &axis, const TFilter &d) {
-    const log_response &r = d.log_view;
+void draw_digital(cairo_t *cr, const frame &f, const panel_map &mag, const log_axis &axis, const TFilter &d,
+                  const log_response &r) {
     std::vector<plot_point> points;
     for (std::size_t k = 0; k < r.digital_hz.size(); k++) points.push_back({axis.x(r.digital_hz[k]), mag.y(r.digital_db[k])});
     paint_digital_curve(cr, points, line_width);
@@ -237,10 +237,11 @@ void draw_spread(cairo_t *cr, const frame &f, const panel_map &mag, const std::v
 // the spread, the circuit as built and its noise, and the further series.
 void draw_curves(cairo_t *cr, const frame &f, const log_panels &p, const log_axis &axis, const TFilter &d,
                  const plot_options &options) {
-    const log_response &r = d.log_view;
+    const log_response &r = caches_of(options).log;
+    const monte_carlo_envelope &spread = caches_of(options).spread;
     draw_series(cr, f, p, r.design);
-    if (!r.digital_hz.empty()) draw_digital(cr, f, p.mag, axis, d);
-    if (!r.built_db.empty() && d.mc_envelope.low.size() == grid_points) draw_spread(cr, f, p.mag, r.built_db, d.mc_envelope);
+    if (!r.digital_hz.empty()) draw_digital(cr, f, p.mag, axis, d, r);
+    if (!r.built_db.empty() && spread.low.size() == grid_points) draw_spread(cr, f, p.mag, r.built_db, spread);
     if (!r.built_db.empty() || p.noise) {
         cairo_save(cr);
         set_ink(cr, built_ink);
@@ -280,12 +281,12 @@ plot_layout DrawBodeLog(cairo_t *cr, plot_size area, const TFilter &d, cursor_po
     c_numbers numbers;
     frame f = set_up(cr, log_style, area);
     layout l(cr, f);
-    const log_response &r = d.log_view;
+    const log_response &r = caches_of(options).log;
     if (r.design.db.size() != grid_points) return {};
     const log_panels p = panels_of(f, d, r.design);
     const log_axis axis{f.left, f.width, r.span};
 
-    const std::vector<std::string> lines = readout_lines(d, p, at);
+    const std::vector<std::string> lines = readout_lines(d, r, p, at);
     cairo_set_font_size(cr, readout_font_size);
     const std::vector<double> baselines = readout_baselines(l, f, p.mag, lines);
     for (std::size_t k = 0; k < lines.size(); k++)

@@ -97,9 +97,9 @@ void pole_scales(cairo_t *cr, layout &l, const frame &f, const pole_geometry &g)
 
 // The digital filter's magnitude over the analog curve, from 0 to fs/2 or
 // the axis' end, and a mark at fs/2 when it falls inside the axis.
-void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d) {
+void draw_digital_magnitude(cairo_t *cr, const frame &f, const TFilter &d, const digital_curves &digital) {
     std::vector<plot_point> points;
-    for (const frequency_point &p : d.digital_view.magnitude)
+    for (const frequency_point &p : digital.magnitude)
         points.push_back({f.left + p.f * f.width / d.fmax, bode_y(f, p.gain)});
     paint_digital_curve(cr, points, line_width);
     const double nyquist = d.digital.samplingfreq / 2;
@@ -322,7 +322,7 @@ void draw_bode_curves(cairo_t *cr, const frame &f, const TFilter &d, const doubl
         grid_curve(cr, f, g, [&](double v) { return bode_y(f, v); });
     };
     curve(design);
-    if (d.digital.count > 0) draw_digital_magnitude(cr, f, d);
+    if (d.digital.count > 0) draw_digital_magnitude(cr, f, d, caches_of(options).digital);
     if (d.built_count > 0) {
         cairo_save(cr);
         set_ink(cr, built_ink);
@@ -344,7 +344,8 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     frame f = set_up(cr, bode_style, area);
     layout l(cr, f);
     // Built for an asked gain, both curves at their true gain.
-    const double *design = d.bode_view.design.size() == grid_points ? d.bode_view.design.data() : d.freq_resp;
+    const bode_curves &b = caches_of(options).bode;
+    const double *design = b.design.size() == grid_points ? b.design.data() : d.freq_resp;
     const bode_readout r = bode_readout_at(d, design, at);
     if (options.scales) {
         add_readouts(cr, l, f, r.first, r.further);
@@ -369,9 +370,9 @@ plot_layout DrawBode(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
     return l.items();
 }
 
-void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position) {
+void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position, const plot_options &options) {
     c_numbers numbers;
-    paint_z_plane(cr, area.width, area.height, f.digital_view, f.digital.samplingfreq);
+    paint_z_plane(cr, area.width, area.height, caches_of(options).digital, f.digital.samplingfreq);
 }
 
 plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
@@ -382,7 +383,7 @@ plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_
     case view::step_exact: return DrawStepExact(cr, area, f, cursor, options);
     case view::bode: return DrawBode(cr, area, f, cursor, options);
     case view::bode_log: return DrawBodeLog(cr, area, f, cursor, options);
-    case view::z_plane: Draw_z_plane(cr, area, f, cursor); break;
+    case view::z_plane: Draw_z_plane(cr, area, f, cursor, options); break;
     case view::none: break;
     }
     return {};

@@ -11,6 +11,9 @@
 
 #include "engine/Calcs.h"
 #include "engine/Log_response.h"
+#include "engine/Monte_carlo_envelope.h"
+#include "engine/Plot_views.h"
+#include "engine/Step_truth.h"
 
 // What the graphics window shows.
 enum class view { none, poles, step, bode, bode_log, step_exact, z_plane };
@@ -40,11 +43,34 @@ struct series_curve {
     log_series series;
 };
 
+// What the views compute from the record when they come into view, kept by
+// their owner (the graphics window, a plot command) for all their redraws
+// until a design replaces them: the log-frequency view's responses, the true
+// step response, the linear Bode view's design at its true gain, the digital
+// filter's curves and roots, and the last Monte Carlo run's spread over the
+// log view's grid.
+struct view_caches {
+    log_response log;
+    step_truth step;
+    bode_curves bode;
+    digital_curves digital;
+    monte_carlo_envelope spread;
+};
+
 struct plot_options {
     bool scales = true;    // ticks, labels, grid and the second read-out line
     std::vector<sampled_curve> more_gains, more_steps;
     std::vector<series_curve> more_series;
+    // The views' computed responses; without them the log view and the
+    // exact step plot show only their background, and no digital curve is drawn.
+    const view_caches *caches = nullptr;
 };
+
+// The caches of `options`, or empty ones.
+inline const view_caches &caches_of(const plot_options &options) {
+    static const view_caches none{};
+    return options.caches ? *options.caches : none;
+}
 
 // Where a painter put what must stay readable, in the context's device units.
 enum class plot_mark { tick_label, readout, pole_label, cross, stage_row, zero_count, caption, zero_label };
@@ -76,7 +102,8 @@ plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &f, cursor_
 
 // The digital filter's poles and zeros (a design the Discrete circuit has
 // synthesised; nothing else has them).
-void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor);
+void Draw_z_plane(cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,
+                  const plot_options &options = {});
 
 // The painter of a view; view::none paints nothing.
 plot_layout paint(view v, cairo_t *cr, plot_size area, const TFilter &f, cursor_position cursor,

@@ -29,9 +29,10 @@ step_layout step_layout_for(const frame &f, filter_class fclass) {
     }
 }
 
-void draw_digital_step(cairo_t *cr, const frame &f, const step_layout &s, const TFilter &d) {
+void draw_digital_step(cairo_t *cr, const frame &f, const step_layout &s, const TFilter &d,
+                       const digital_curves &digital) {
     std::vector<plot_point> points;
-    for (const time_point &p : d.digital_view.step)
+    for (const time_point &p : digital.step)
         points.push_back({f.left + p.t * f.width / d.tmax, s.yy - s.g * p.value * f.height});
     paint_digital_samples(cr, points, 2 * line_width);
 }
@@ -54,8 +55,7 @@ constexpr const char *normalised_caption = "normalised to the peak";
 
 // The true response's value at t, and its figures: the overshoot (a
 // band-pass: its peak) and the settling time.
-std::vector<std::string> true_step_lines(const TFilter &d, double t, double value) {
-    const step_figures &s = d.step_view.figures;
+std::vector<std::string> true_step_lines(const TFilter &d, const step_figures &s, double t, double value) {
     std::string figures;
     if (d.fclass == Bandpass) {
         if (std::isfinite(s.peak)) figures = "peak " + general_digits(s.peak, 4) + " at " + engineering(s.peak_time, "s");
@@ -87,9 +87,10 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
     std::snprintf(text, sizeof text, "t=%0.3f: f(t)=%0.3f", t, v);
     if (options.scales) {
         // The true value at the cursor's sample, as the first line reads it.
-        const std::vector<double> &truth = d.step_view.values;
-        const std::vector<std::string> further =
-            truth.size() == grid_points ? true_step_lines(d, t, truth[cursor_index(at)]) : std::vector<std::string>{};
+        const step_truth &truth = caches_of(options).step;
+        const std::vector<std::string> further = truth.values.size() == grid_points
+                                                     ? true_step_lines(d, truth.figures, t, truth.values[cursor_index(at)])
+                                                     : std::vector<std::string>{};
         add_readouts(cr, l, f, text, further);
         cairo_save(cr);
         cairo_set_font_size(cr, label_font_size);
@@ -112,7 +113,7 @@ plot_layout draw_step_values(cairo_t *cr, plot_size area, const TFilter &d, curs
         grid_curve(cr, f, y, [&](double v) { return s.yy - s.g * v * f.height; });
     };
     curve(values);
-    if (d.digital.count > 0) draw_digital_step(cr, f, digital, d);
+    if (d.digital.count > 0) draw_digital_step(cr, f, digital, d, caches_of(options).digital);
     for (const sampled_curve &c : options.more_steps) {
         cairo_save(cr);
         set_ink(cr, c.ink);
@@ -138,7 +139,8 @@ plot_layout DrawStep(cairo_t *cr, plot_size area, const TFilter &d, cursor_posit
 
 plot_layout DrawStepExact(cairo_t *cr, plot_size area, const TFilter &d, cursor_position at, const plot_options &options) {
     static const std::vector<double> flat(grid_points, 0.0);    // before the view's values are computed
-    const std::vector<double> &values = d.step_view.values.size() == grid_points ? d.step_view.values : flat;
+    const step_truth &truth = caches_of(options).step;
+    const std::vector<double> &values = truth.values.size() == grid_points ? truth.values : flat;
     return draw_step_values(cr, area, d, at, values.data(), false, options);
 }
 

@@ -22,7 +22,9 @@ gboolean on_draw(GtkWidget *, cairo_t *cr, gpointer) {
     if (ui.shown == view::none) return TRUE;
     plot_size area = area_size();
     if (ui.shown == view::step) filter.step_calc();
-    paint(ui.shown, cr, area, filter, ui.slider_position);
+    plot_options options;
+    options.caches = &ui.views;
+    paint(ui.shown, cr, area, filter, ui.slider_position, options);
     return TRUE;
 }
 
@@ -95,7 +97,7 @@ GtkWidget *switcher(const char *first, const char *second, GtkWidget *&first_but
 }
 
 void export_shown_plot(const std::string &path) {
-    std::string reason = export_plot(ui.shown, area_size(), filter, ui.slider_position, path);
+    std::string reason = export_plot(ui.shown, area_size(), filter, ui.views, ui.slider_position, path);
     if (!reason.empty()) show_plot_not_saved("Could not save " + shown_value(path) + ": " + reason + ".");
 }
 
@@ -143,8 +145,8 @@ view chosen_view(view shows) {
 std::string show_view(view v) {
     ui.shown = v;
     std::string warning;
-    view_calc(v, filter);
-    if (v == view::step_exact) warning = write_exact_step(filter);
+    view_calc(v, filter, ui.views);
+    if (v == view::step_exact) warning = write_exact_step(filter, ui.views.step);
     set_shown(ui.frequency_switcher, is_frequency(v));
     set_shown(ui.time_switcher, is_time(v));
     set_shown(ui.pole_switcher, is_pole(v) && filter.digital.count > 0);

@@ -14,6 +14,7 @@
 #include "io/Number_format.h"
 #include "ui/Tolerance_section.h"
 #include "io/Engineering_format.h"
+#include "ui/Window_widgets.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void finish_job(bool keep) {
     if (!w.running) return;
     w.running->worker.join();
     if (keep && !w.running->result.cancelled) {
-        filter.mc_envelope = std::move(w.running->result.envelope);
+        window_widgets().views.spread = std::move(w.running->result.envelope);
         say(yield_line(w.running->result));
         w.hooks.finished(details_of(w.running->result, w.running->grades, w.running->spread));
     } else {

@@ -43,6 +43,7 @@ struct ui_widgets {
     const char *Dstring;          // the data string of the command that went ahead last
     view shown;                   // the plot the graphics window draws
     cursor_position slider_position;
+    view_caches views;            // what its views computed for the design
 };
 
 const ui_widgets &ui_for_tests();

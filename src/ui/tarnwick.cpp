@@ -14,6 +14,7 @@
 #include "ui/Realisation_window.h"
 #include "ui/Toolkit_tuning.h"
 #include "ui/Window_widgets.h"
+#include "cli/Log_view_responses.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void command_clicked(GtkWidget *, gpointer data) {
     const command &c = *static_cast<const command *>(data);
     cancel_monte_carlo();
     command_outcome out = design_command(filter, c.dstring, read_widgets());
+    drop_stale_views(ui.views, out);
     if (!out.refusal.empty()) {
         show_refusal(out.refusal);
         return;

@@ -106,13 +106,14 @@ TEST_F(FiniteOutputs, ExtremeAcceptedDesigns) {
         for (const char *button : buttons) refused = refused || !design_command(record, button, c).refusal.empty();
         std::string out;
         if (!refused) {
-            write_exact_step(record);
-            log_view_calc(record);
-            step_view_calc(record);
+            const view_caches views{log_view_of(record), step_view_of(record), {}};
+            write_exact_step(record, views.step);
+            plot_options options;
+            options.caches = &views;
             for (view v : drawn_views)
                 for (double cursor : {0.0, 500.0, 990.0}) {
                     cairo_t *cr = cairo_create(surface);
-                    for (const plot_item &item : paint(v, cr, {300, 300}, record, cursor))
+                    for (const plot_item &item : paint(v, cr, {300, 300}, record, cursor, options))
                         out += item.text + "\n";
                     cairo_destroy(cr);
                 }

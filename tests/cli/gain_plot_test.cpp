@@ -43,7 +43,7 @@ TEST(AskedGain, PlotsShowTheTrueGain) {
         std::streambuf *saved = std::cout.rdbuf(sink.rdbuf());
         ASSERT_EQ(design_command(f, "Syn\n", c).refusal, "");
         std::cout.rdbuf(saved);
-        log_view_calc(f);
+        const log_response view = log_view_of(f);
         const log_span span = log_span_of(f);
         // The grid point nearest the reference frequency.
         int at = 0;
@@ -54,8 +54,8 @@ TEST(AskedGain, PlotsShowTheTrueGain) {
                 std::fabs(std::log(log_frequency(span, at) / reference)))
                 at = i;
         const double built_db = passband_gain_db(built_stages(f), {}, f.frequency);
-        EXPECT_NEAR(f.log_view.design.db[at], k.gain_db, 0.01);
-        EXPECT_NEAR(f.log_view.built_db[at], built_db, 0.01);
+        EXPECT_NEAR(view.design.db[at], k.gain_db, 0.01);
+        EXPECT_NEAR(view.built_db[at], built_db, 0.01);
         if (std::string(k.type) == "Low-pass") {
             EXPECT_NEAR(20 * std::log10(f.freq_resp[0] * design_gain_scale(f)), k.gain_db, 1e-9);
             EXPECT_NEAR(20 * std::log10(f.built_resp[0]), built_db, 1e-9);

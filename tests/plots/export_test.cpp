@@ -59,8 +59,7 @@ TEST(Export, SvgAndPdfReadByTheirReadersMatchThePng) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(design_command(filter, "F-d\n", c).refusal, "");
     testing::internal::GetCapturedStdout();
-    log_view_calc(filter);    // as the log view coming into the window computes it
-    step_view_calc(filter);
+    const view_caches views = views_of(filter);
     char dir[] = "/tmp/tarnwick_export_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string d = dir;
@@ -68,7 +67,7 @@ TEST(Export, SvgAndPdfReadByTheirReadersMatchThePng) {
     for (view v : {view::bode_log, view::poles}) {
         SCOPED_TRACE(v == view::poles ? "poles" : "log");
         for (const char *ext : {"png", "svg", "pdf"})
-            ASSERT_EQ(export_plot(v, {width, height}, filter, 400, d + "/plot." + ext), "") << ext;
+            ASSERT_EQ(export_plot(v, {width, height}, filter, views, 400, d + "/plot." + ext), "") << ext;
         ASSERT_EQ(std::system(("rsvg-convert -w 600 -h 450 -o '" + d + "/svg.png' '" + d + "/plot.svg'").c_str()), 0);
         ASSERT_EQ(std::system(("pdftoppm -png -r 72 -singlefile '" + d + "/plot.pdf' '" + d + "/pdf'").c_str()), 0);
         cairo_surface_t *png = as_rgb24(cairo_image_surface_create_from_png((d + "/plot.png").c_str()));
@@ -112,10 +111,10 @@ TEST(Export, PngReadsBackPixelForPixel) {
     } cases[] = {{view::bode, 600, 450}, {view::step, 1, 1}, {view::poles, 333, 77}, {view::bode, 2500, 40}};
     for (const auto &k : cases) {
         SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
-        ASSERT_EQ(export_plot(k.v, {double(k.w), double(k.h)}, filter, 0, path), "");
+        ASSERT_EQ(export_plot(k.v, {double(k.w), double(k.h)}, filter, {}, 0, path), "");
         cairo_surface_t *painted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, k.w, k.h);
         cairo_t *cr = cairo_create(painted);
-        paint(k.v, cr, {double(k.w), double(k.h)}, filter, 0);
+        paint(k.v, cr, {double(k.w), double(k.h)}, filter, 0, with_views({}));
         cairo_destroy(cr);
         cairo_surface_t *read = cairo_image_surface_create_from_png(path.c_str());
         ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS);

@@ -45,10 +45,13 @@ struct area {
     int width, height;
 };
 
+view_caches computed;   // what filter's views computed
+
 plot_layout lay_out(view v, double cursor, area a = {area_px, area_px}) {
     cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
     cairo_t *cr = cairo_create(s);
-    plot_layout l = paint(v, cr, {static_cast<double>(a.width), static_cast<double>(a.height)}, filter, cursor);
+    plot_layout l = paint(v, cr, {static_cast<double>(a.width), static_cast<double>(a.height)}, filter, cursor,
+                           with_views(computed));
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     return l;
@@ -59,8 +62,7 @@ bool design(const design_case &d) {
     testing::internal::CaptureStdout();
     command_outcome out = design_command(filter, "T-d\n", c);
     testing::internal::GetCapturedStdout();
-    log_view_calc(filter);    // as the log view coming into the window computes it
-    step_view_calc(filter);
+    computed = views_of(filter);
     return out.refusal.empty();
 }
 
@@ -121,8 +123,7 @@ TEST(PlotLayout, SynthesisedDesignsInTheSmallestWindow) {
         testing::internal::CaptureStdout();
         const std::string refusal = design_command(filter, "Syn\n", c).refusal;
         testing::internal::GetCapturedStdout();
-        log_view_calc(filter);
-        step_view_calc(filter);
+        computed = views_of(filter);
         ASSERT_EQ(refusal, "") << c.type << " " << c.circuit;
         ASSERT_TRUE(filter.built_count > 0 || filter.digital.count > 0);
         for (int k = 0; k < 5; k++)

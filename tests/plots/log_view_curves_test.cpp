@@ -71,12 +71,16 @@ int count(cairo_surface_t *s, bool (*ok)(pixel)) {
     return n;
 }
 
-// Without the scales, whose grid would cross the curves; the layout gives the read-out.
+// Without the scales, whose grid would cross the curves; the layout gives the
+// read-out. The view's responses computed as when it comes into the window.
 surface render(const TFilter &f, cursor_position cursor, plot_layout *l = nullptr) {
     surface s{cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px), cairo_surface_destroy};
     cairo_t *cr = cairo_create(s.get());
+    view_caches views;
+    views.log = log_view_of(f);
     plot_options plain;
     plain.scales = false;
+    plain.caches = &views;
     plot_layout out = DrawBodeLog(cr, {area_px, area_px}, f, cursor, plain);
     if (l != nullptr) *l = out;
     cairo_destroy(cr);
@@ -87,7 +91,6 @@ void synthesise(TFilter &f, const controls &c) {
     testing::internal::CaptureStdout();
     const std::string synth = design_command(f, "Syn\n", c).refusal, plot = design_command(f, "F-d\n", c).refusal;
     testing::internal::GetCapturedStdout();
-    log_view_calc(f);    // as the view coming into the window computes it
     ASSERT_EQ(synth, "");
     ASSERT_EQ(plot, "");
 }
@@ -155,7 +158,6 @@ TEST(LogViewCurves, TheCircuitAsBuiltFromItsComponents) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(design_command(f, "F-d\n", changed).refusal, "");
     testing::internal::GetCapturedStdout();
-    log_view_calc(f);
     plot_layout l;
     EXPECT_EQ(count(render(f, 500, &l).get(), built_ink), 0);
     EXPECT_TRUE(std::isnan(readout_db(l, "as built")));

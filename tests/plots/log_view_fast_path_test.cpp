@@ -22,6 +22,7 @@
 #include "engine/Transfer_function.h"
 #include "cli/Log_view_responses.h"
 #include "io/Constants.h"
+#include "plot_support.h"
 
 namespace {
 
@@ -32,12 +33,12 @@ struct series {
                         delay = std::vector<double>(n);
 };
 
-// What log_view_calc put in the record for the view.
-series held(const TFilter &f) {
+// What log_view_of computes for the view.
+series held(const log_response &r) {
     series s;
-    s.db = f.log_view.design.db;
-    s.degrees = f.log_view.design.degrees;
-    s.delay = f.log_view.design.delay;
+    s.db = r.design.db;
+    s.degrees = r.design.degrees;
+    s.delay = r.design.delay;
     return s;
 }
 
@@ -118,8 +119,9 @@ TEST(LogViewFastPath, ReadOutsMatchThePlainClosedForm) {
         SCOPED_TRACE(c.type2 + " " + c.type + " order " + c.order + " at " + c.freq + " Hz, bandwidth " + c.bandwidth);
         ASSERT_EQ(out.refusal, "");
         count++;
-        log_view_calc(*f);
-        const series plain = plain_closed_form(*f), fast = held(*f);
+        view_caches views;
+        views.log = log_view_of(*f);
+        const series plain = plain_closed_form(*f), fast = held(views.log);
         ASSERT_EQ(fast.db.size(), std::size_t(n));
         for (int i = 0; i < n; i++) ASSERT_EQ(readout(*f, fast, i), readout(*f, plain, i)) << "cursor " << i;
         worst = std::max({worst, distance(fast.db, plain.db), distance(fast.degrees, plain.degrees),
@@ -127,7 +129,7 @@ TEST(LogViewFastPath, ReadOutsMatchThePlainClosedForm) {
         // What the painter prints, at three cursors.
         for (int i : {0, 500, 999}) {
             cairo_t *cr = cairo_create(image);
-            const plot_layout items = DrawBodeLog(cr, {750, 750}, *f, i);
+            const plot_layout items = DrawBodeLog(cr, {750, 750}, *f, i, with_views(views));
             cairo_destroy(cr);
             std::vector<std::string> lines;
             for (const plot_item &item : items)

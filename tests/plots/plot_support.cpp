@@ -1,9 +1,22 @@
 #include "plot_support.h"
 
+#include "cli/View_calc.h"
+
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+
+view_caches views_of(const TFilter &f) {
+    view_caches v;
+    for (view shown : {view::step, view::bode, view::bode_log}) view_calc(shown, f, v);
+    return v;
+}
+
+plot_options with_views(const view_caches &v, plot_options o) {
+    o.caches = &v;
+    return o;
+}
 
 std::string read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

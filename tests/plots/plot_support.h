@@ -22,6 +22,11 @@ pixel pixel_at(cairo_surface_t *s, int x, int y);
 // Some pixel of the area_px square within r of (x, y) (pixels) passes the test.
 bool near(cairo_surface_t *s, double x, double y, int r, bool (*ok)(pixel));
 
+// The views' responses for design f, as the views compute them when they
+// come into the window, and options that paint with them.
+view_caches views_of(const TFilter &f);
+plot_options with_views(const view_caches &v, plot_options o = {});
+
 // The area a plot is laid out for in these tests, and the one mapping from
 // user units to its pixels: one pixel of offset, 75 pixels to the unit.
 constexpr int area_px = 750;

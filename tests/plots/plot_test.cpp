@@ -23,6 +23,7 @@ const plot_fn step = DrawStep;
 const plot_fn poles = Draw_poles;
 
 cursor_position slider_at = 0;
+view_caches views;   // what filter's views computed as they came into the window
 
 // The layout of a 750 x 750 area, in user units.
 constexpr double c1 = -1.0 / 75, c2 = 749.0 / 75;
@@ -46,7 +47,7 @@ surface render(plot_fn plot, const double *clip = nullptr, const plot_options &o
         cairo_rectangle(cr, clip[0], clip[1], clip[2], clip[3]);
         cairo_clip(cr);
     }
-    plot(cr, {area_px, area_px}, filter, slider_at, options);
+    plot(cr, {area_px, area_px}, filter, slider_at, with_views(views, options));
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     return s;
@@ -207,7 +208,7 @@ void design(const char *type, const char *freq, const char *order) {
     command_outcome out = design_command(filter, "T-d\n", c);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(out.refusal, "");
-    step_view_calc(filter);    // as the step view coming into the window computes it
+    views.step = step_view_of(filter);    // as the step view coming into the window computes it
 }
 
 double step_x(double index) { return px(left + index * step_width / 1000); }
@@ -283,7 +284,7 @@ TEST(StepPlot, TheExactViewShowsTheTrueResponse) {
         SCOPED_TRACE(exact ? "exact" : "simulated");
         surface s = blank();
         cairo_t *cr = cairo_create(s.get());
-        plot_layout items = (exact ? DrawStepExact : DrawStep)(cr, {area_px, area_px}, filter, slider_at, plot_options{});
+        plot_layout items = (exact ? DrawStepExact : DrawStep)(cr, {area_px, area_px}, filter, slider_at, with_views(views));
         cairo_destroy(cr);
         double top = area_px;
         for (int x = 15; x < area_px - 1; x++) {    // off the vertical axis and the cursor
@@ -321,11 +322,11 @@ TEST(StepPlot, TheExactReadOutsOfHighAndBandPass) {
         testing::internal::CaptureStdout();
         design_command(filter, "T-d\n", k.c);
         testing::internal::GetCapturedStdout();
-        step_view_calc(filter);
+        views.step = step_view_of(filter);
         set_slider(0);
         surface s = blank();
         cairo_t *cr = cairo_create(s.get());
-        plot_layout items = DrawStepExact(cr, {area_px, area_px}, filter, 0, plot_options{});
+        plot_layout items = DrawStepExact(cr, {area_px, area_px}, filter, 0, with_views(views));
         cairo_destroy(cr);
         EXPECT_NE(item_of(items, plot_mark::readout, k.first), nullptr);
         EXPECT_NE(item_of(items, plot_mark::readout, k.second), nullptr);
@@ -613,8 +614,8 @@ TEST(Plots, ADecimalCommaLocaleChangesNoPixel) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     design("Low-pass", "1000", "3");
     pole_fixture(3, 0, 0.0005, -0.0005);
-    log_view_calc(filter);    // as the log view coming into the window computes it
-    step_view_calc(filter);
+    views.log = log_view_of(filter);    // as the log view coming into the window computes it
+    views.step = step_view_of(filter);
     set_slider(333);
     const plot_fn log = DrawBodeLog;
     for (plot_fn plot : {poles, bode, step, log}) {
@@ -646,8 +647,8 @@ TEST(Plots, PartialRedrawOnlyCutsThePicture) {
     for (const plot_options &options : {plain(), plot_options{}})
         for (plot_fn plot : {poles, bode, step, log}) {
             if (plot == bode) design("Low-pass", "1000", "3");
-            if (plot == log) log_view_calc(filter);
-            step_view_calc(filter);
+            if (plot == log) views.log = log_view_of(filter);
+            views.step = step_view_of(filter);
             surface full = render(plot, nullptr, options), part = render(plot, clip, options);
             EXPECT_EQ(differences(full.get(), part.get(), 40, 30, 340, 280), 0);
             surface untouched = blank();

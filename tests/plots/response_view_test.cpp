@@ -78,10 +78,10 @@ TEST(LogView, MinusThreeDecibelsAtTheDesignFrequency) {
             previous = db;
         }
         EXPECT_NEAR(crossing, 1000, 1000 * 0.01);    // one grid step is 0.9 %
-        log_view_calc(filter);    // as the view coming into the window computes it
+        const view_caches views = views_of(filter);    // as the view coming into the window computes them
         cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px);
         cairo_t *cr = cairo_create(s);
-        plot_layout l = DrawBodeLog(cr, {area_px, area_px}, filter, 500);
+        plot_layout l = DrawBodeLog(cr, {area_px, area_px}, filter, 500, with_views(views));
         cairo_destroy(cr);
         cairo_surface_destroy(s);
         ASSERT_GE(l.size(), 2u);
@@ -224,7 +224,7 @@ TEST(ExactStep, DoublePoleMatchesItsClosedForms) {
 // The file beside "step.csv": the same time column, the exact values.
 TEST(ExactStep, FileInTheLayoutOfTheSimulatedOne) {
     design(butterworth_3("High-pass"));
-    ASSERT_EQ(write_exact_step(filter), "");
+    ASSERT_EQ(write_exact_step(filter, {}), "");
     std::istringstream exact(read_file("step_exact.csv")), simulated(read_file("./step.csv"));
     double y[grid_points];
     exact_step(step_system(filter), filter.fclass, filter.tmax, y);

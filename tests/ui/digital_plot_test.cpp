@@ -45,12 +45,14 @@ TFilter synthesised(const controls &c, const char *dstring = "F-d\n") {
 
 // Without the scales, whose grid would cross the curves the tests look for;
 // the view's caches computed as it comes into view.
-surface render(view v, TFilter f) {
-    view_calc(v, f);
+surface render(view v, const TFilter &f) {
+    view_caches views;
+    view_calc(v, f, views);
     surface s{cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px), cairo_surface_destroy};
     cairo_t *cr = cairo_create(s.get());
     plot_options plain;
     plain.scales = false;
+    plain.caches = &views;
     paint(v, cr, {area_px, area_px}, f, 0, plain);
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);

@@ -105,8 +105,9 @@ TEST(SpecificationSection, TheMaskIsShadedOnTheFrequencyViews) {
     const auto painted = [](view v) {
         cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area_px, area_px);
         cairo_t *cr = cairo_create(s);
-        if (v == view::bode_log) log_view_calc(filter);
-        paint(v, cr, {area_px, area_px}, filter, 0, {});
+        view_caches views;
+        if (v == view::bode_log) views.log = log_view_of(filter);
+        paint(v, cr, {area_px, area_px}, filter, 0, with_views(views));
         cairo_destroy(cr);
         return s;
     };

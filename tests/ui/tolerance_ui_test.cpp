@@ -146,7 +146,7 @@ TEST(ToleranceSection, ARunShowsProgressCancelsAndKeepsTheWindowResponsive) {
     pump();
     EXPECT_EQ(result_text(), "Cancelled.");
     EXPECT_FALSE(gtk_widget_get_visible(progress));
-    EXPECT_TRUE(filter.mc_envelope.empty());
+    EXPECT_TRUE(ui.views.spread.empty());
 
     // A short run: its yield beside the button, its spread in the record,
     // its figures and grade table under the realisation.
@@ -155,7 +155,7 @@ TEST(ToleranceSection, ARunShowsProgressCancelsAndKeepsTheWindowResponsive) {
     gtk_button_clicked(GTK_BUTTON(start));
     EXPECT_TRUE(pump_until([] { return result_text().rfind("300 runs: yield ", 0) == 0; })) << result_text();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(filter.mc_envelope.low.size(), static_cast<std::size_t>(grid_points));
+    EXPECT_EQ(ui.views.spread.low.size(), static_cast<std::size_t>(grid_points));
     std::vector<std::string> texts;
     for (GtkWidget *w : all_under(ui.as_built))
         if (GTK_IS_LABEL(w)) texts.push_back(gtk_label_get_text(GTK_LABEL(w)));
@@ -181,9 +181,9 @@ TEST(ToleranceSection, ARunShowsProgressCancelsAndKeepsTheWindowResponsive) {
 
     // Another command on the same circuit and tolerances keeps the spread; a new synthesis drops it.
     press(ui.f_button);
-    EXPECT_FALSE(filter.mc_envelope.empty());
+    EXPECT_FALSE(ui.views.spread.empty());
     press(ui.s_button);
-    EXPECT_TRUE(filter.mc_envelope.empty());
+    EXPECT_TRUE(ui.views.spread.empty());
     select_text(after("Resistors' tolerance"), "None");
     select_text(after("Capacitors' tolerance"), "None");
     gtk_expander_set_expanded(GTK_EXPANDER(expander()), FALSE);

@@ -96,11 +96,10 @@ pictures log_view_pictures() {
     cairo_t *cr = cairo_create(p.window);
     gtk_widget_draw(ui.Area1, cr);
     cairo_destroy(cr);
-    auto copy = std::make_unique<TFilter>(filter);
-    copy->log_view = {};
-    log_view_calc(*copy);
+    view_caches fresh;
+    fresh.log = log_view_of(filter);
     cr = cairo_create(p.fresh);
-    paint(view::bode_log, cr, {double(w), double(h)}, *copy, ui.slider_position);
+    paint(view::bode_log, cr, {double(w), double(h)}, filter, ui.slider_position, with_views(fresh));
     cairo_destroy(cr);
     return p;
 }
@@ -124,12 +123,12 @@ TEST(Windows, TheLogViewPaintsEachCommandsDesign) {
     set_controls(c);
     press(ui.s_button);
     press(ui.f_button);
-    EXPECT_FALSE(filter.log_view.built_db.empty());
+    EXPECT_FALSE(ui.views.log.built_db.empty());
     EXPECT_TRUE(log_view_pictures().same()) << "after a synthesis";
     c.resistors = "E12";
     set_controls(c);
     press(ui.f_button);
-    EXPECT_TRUE(filter.log_view.built_db.empty());
+    EXPECT_TRUE(ui.views.log.built_db.empty());
     EXPECT_TRUE(log_view_pictures().same()) << "another resistor series";
     choose(ui.linear_button);
 }
@@ -248,8 +247,8 @@ TEST(SaveAs, WritesThePlotOrSaysWhyNot) {
 TEST(SaveAs, ExportToAnUnwritableNameChangesNothing) {
     std::string dir = scratch_dir();
     ASSERT_EQ(mkdir((dir + "/plot.svg").c_str(), 0755), 0);
-    EXPECT_NE(export_plot(view::bode, {300, 300}, filter, 0, dir + "/plot.svg"), "");
-    EXPECT_NE(export_plot(view::bode, {300, 300}, filter, 0, dir + "/missing/plot.pdf"), "");
+    EXPECT_NE(export_plot(view::bode, {300, 300}, filter, {}, 0, dir + "/plot.svg"), "");
+    EXPECT_NE(export_plot(view::bode, {300, 300}, filter, {}, 0, dir + "/missing/plot.pdf"), "");
     EXPECT_EQ(listing(dir), "plot.svg\n");
     EXPECT_EQ(listing(dir + "/plot.svg"), "");
     std::system(("rm -rf '" + dir + "'").c_str());
