@@ -33,14 +33,14 @@ TFilter judged(bool synthesised) {
     EXPECT_EQ(design_command(f, synthesised ? "Syn\n" : "F-d\n", c).refusal, "");
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(f.specification.judged);
-    view_calc(view::bode_log, f);
     return f;
 }
 
 surface render(const TFilter &f, int width, int height, plot_layout &items) {
     surface s{cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), cairo_surface_destroy};
     cairo_t *cr = cairo_create(s.get());
-    items = DrawBodeLog(cr, {double(width), double(height)}, f, 0);
+    const view_caches views = views_of(f);   // as the log view coming into the window computes them
+    items = DrawBodeLog(cr, {double(width), double(height)}, f, 0, with_views(views));
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     cairo_destroy(cr);
     return s;
