@@ -224,6 +224,42 @@ struct extremes {
     }
 };
 
+// The yield, its interval and the figures' percentiles over the runs.
+void summarise(monte_carlo_result &result, const std::vector<run_figures> &figures) {
+    for (const run_figures &f : figures)
+        if (f.margin_db >= 0) result.passed++;
+    result.yield = static_cast<double>(result.passed) / static_cast<double>(result.runs);
+    wilson_interval(result.passed, result.runs, result.yield_low, result.yield_high);
+    result.gain = percentiles_of(figures, &run_figures::passband_gain_db);
+    result.f3db = percentiles_of(figures, &run_figures::f3db);
+    result.margin = percentiles_of(figures, &run_figures::margin_db);
+}
+
+// The spread over every run from the threads' extremes, and its 5 and 95 %
+// points over the first `kept` runs' deviations (run-major, `points` each).
+monte_carlo_envelope envelope_of(const std::vector<extremes> &extreme, const std::vector<float> &kept_db, long kept,
+                                 std::size_t points) {
+    // Least and largest do not depend on which thread saw which run.
+    extremes all;
+    for (const extremes &e : extreme) {
+        if (e.low.empty()) continue;
+        all.take(e.low);
+        all.take(e.high);
+    }
+    monte_carlo_envelope env;
+    env.low = all.low;
+    env.high = all.high;
+    env.p5.resize(points);
+    env.p95.resize(points);
+    std::vector<double> column(static_cast<std::size_t>(kept));
+    for (std::size_t i = 0; i < points; i++) {
+        for (long run = 0; run < kept; run++) column[run] = kept_db[run * points + i];
+        env.p5[i] = percentile(column, 0.05);
+        env.p95[i] = percentile(column, 0.95);
+    }
+    return env;
+}
+
 }  // namespace
 
 run_figures run_once(const monte_carlo_plan &plan, const tolerances &t, std::uint64_t seed, long run) {
@@ -271,33 +307,8 @@ monte_carlo_result monte_carlo(const monte_carlo_plan &plan, const tolerances &t
         result.cancelled = true;
         return result;
     }
-    for (const run_figures &f : figures)
-        if (f.margin_db >= 0) result.passed++;
-    result.yield = static_cast<double>(result.passed) / static_cast<double>(result.runs);
-    wilson_interval(result.passed, result.runs, result.yield_low, result.yield_high);
-    result.gain = percentiles_of(figures, &run_figures::passband_gain_db);
-    result.f3db = percentiles_of(figures, &run_figures::f3db);
-    result.margin = percentiles_of(figures, &run_figures::margin_db);
+    summarise(result, figures);
     if (o.keep_figures) result.figures = std::move(figures);
-    if (o.envelope) {
-        // Least and largest do not depend on which thread saw which run.
-        extremes all;
-        for (const extremes &e : extreme) {
-            if (e.low.empty()) continue;
-            all.take(e.low);
-            all.take(e.high);
-        }
-        monte_carlo_envelope &env = result.envelope;
-        env.low = all.low;
-        env.high = all.high;
-        env.p5.resize(points);
-        env.p95.resize(points);
-        std::vector<double> column(static_cast<std::size_t>(kept));
-        for (std::size_t i = 0; i < points; i++) {
-            for (long run = 0; run < kept; run++) column[run] = kept_db[run * points + i];
-            env.p5[i] = percentile(column, 0.05);
-            env.p95[i] = percentile(column, 0.95);
-        }
-    }
+    if (o.envelope) result.envelope = envelope_of(extreme, kept_db, kept, points);
     return result;
 }

@@ -159,32 +159,98 @@ circuit opamp_circuit(const circuit &c, const opamp_model &m) {
     return r;
 }
 
+namespace {
+
+// The circuit's nodes numbered as they first appear, ground -1; a stage has
+// a handful of nodes.
+class node_numbers {
+public:
+    explicit node_numbers(const circuit &c) { index_.reserve(3 * c.elements.size() + 1); }  // at most three new nodes per element
+    int operator()(const std::string &name) {
+        if (name == ground_node) return -1;
+        if (const int i = find(name); i >= 0) return i;
+        index_.push_back(&name);
+        return static_cast<int>(index_.size()) - 1;
+    }
+    int count() const { return static_cast<int>(index_.size()); }
+
+private:
+    int find(const std::string &name) const {
+        for (std::size_t i = 0; i < index_.size(); i++)
+            if (*index_[i] == name) return static_cast<int>(i);
+        return -1;
+    }
+    std::vector<const std::string *> index_;
+};
+
+double &entry_at(nodal_system &n, std::vector<double> &M, int i, int j) { return M[i * n.size + j]; }
+
+void add_admittance(nodal_system &n, std::vector<double> &M, int i, int j, double y) {
+    if (i >= 0) entry_at(n, M, i, i) += y;
+    if (j >= 0) entry_at(n, M, j, j) += y;
+    if (i >= 0 && j >= 0) {
+        entry_at(n, M, i, j) -= y;
+        entry_at(n, M, j, i) -= y;
+    }
+}
+
+// The source (1 V at the input, its current the first branch unknown at
+// row `nodes`), then each element's entries in G and C, each op-amp's and
+// gain block's branch in the rows after it.
+void stamp_elements(nodal_system &n, const circuit &c, node_numbers &node, int nodes) {
+    std::vector<double> &G = n.G, &C = n.C;
+    int row = nodes;
+    n.source_row = row;
+    if (const int in = node(c.input); in >= 0) {
+        entry_at(n, G, in, row) += 1;
+        entry_at(n, G, row, in) += 1;
+    }
+    n.b[row] = 1;
+    for (const element &e : c.elements) {
+        switch (e.kind) {
+        case part::resistor: add_admittance(n, G, node(e.a), node(e.b), 1 / e.value); break;
+        case part::capacitor:
+            add_admittance(n, C, node(e.a), node(e.b), e.value);
+            n.reactive++;
+            break;
+        case part::opamp: {
+            // The output current enters the output node; the row says
+            // v_out / A(s) = v+ - v-, 1/A(s) added last.
+            row++;
+            const int p = node(e.a), q = node(e.b), o = node(e.out);
+            entry_at(n, G, o, row) += 1;
+            if (p >= 0) entry_at(n, G, row, p) -= 1;
+            if (q >= 0) entry_at(n, G, row, q) += 1;
+            n.gains.push_back({row, o});
+            break;
+        }
+        case part::gain_block: {
+            row++;
+            const int p = node(e.a), o = node(e.out);
+            entry_at(n, G, o, row) += 1;
+            entry_at(n, G, row, o) += 1;
+            entry_at(n, G, row, p) -= e.value;
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+
 nodal_system::nodal_system(const circuit &whole, const opamp_model &m) {
     const bool real = m.rout > 0 || m.cin > 0;
     circuit built;
     if (real) built = opamp_circuit(whole, m);
     const circuit &c = real ? built : whole;
-    // Numbered as they first appear; a stage has a handful of nodes.
-    std::vector<const std::string *> index;
-    index.reserve(3 * c.elements.size() + 1);  // at most three new nodes per element
-    auto find = [&](const std::string &name) {
-        for (std::size_t i = 0; i < index.size(); i++)
-            if (*index[i] == name) return static_cast<int>(i);
-        return -1;
-    };
-    auto node = [&](const std::string &name) {
-        if (name == ground_node) return -1;
-        if (const int i = find(name); i >= 0) return i;
-        index.push_back(&name);
-        return static_cast<int>(index.size()) - 1;
-    };
+    node_numbers node(c);
     each_node(c, node);
     // An input or output no element touches is a node of its own: the
     // input then drives nothing, and the output's empty row makes the system
     // singular.
     node(c.input);
     node(c.output);
-    const int nodes = static_cast<int>(index.size());
+    const int nodes = node.count();
     int branches = 1;
     for (const element &e : c.elements)
         if (e.kind == part::opamp || e.kind == part::gain_block) branches++;
@@ -192,51 +258,7 @@ nodal_system::nodal_system(const circuit &whole, const opamp_model &m) {
     G.assign(size * size, 0.0);
     C.assign(size * size, 0.0);
     b.assign(size, 0.0);
-    auto at = [this](std::vector<double> &M, int i, int j) -> double & { return M[i * size + j]; };
-    auto admittance = [&](std::vector<double> &M, int i, int j, double y) {
-        if (i >= 0) at(M, i, i) += y;
-        if (j >= 0) at(M, j, j) += y;
-        if (i >= 0 && j >= 0) {
-            at(M, i, j) -= y;
-            at(M, j, i) -= y;
-        }
-    };
-    // The source: 1 V at the input, its current the first branch unknown.
-    int row = nodes;
-    source_row = row;
-    if (const int in = node(c.input); in >= 0) {
-        at(G, in, row) += 1;
-        at(G, row, in) += 1;
-    }
-    b[row] = 1;
-    for (const element &e : c.elements) {
-        switch (e.kind) {
-        case part::resistor: admittance(G, node(e.a), node(e.b), 1 / e.value); break;
-        case part::capacitor:
-            admittance(C, node(e.a), node(e.b), e.value);
-            reactive++;
-            break;
-        case part::opamp: {
-            // The output current enters the output node; the row says
-            // v_out / A(s) = v+ - v-, 1/A(s) added last.
-            row++;
-            const int p = node(e.a), q = node(e.b), o = node(e.out);
-            at(G, o, row) += 1;
-            if (p >= 0) at(G, row, p) -= 1;
-            if (q >= 0) at(G, row, q) += 1;
-            gains.push_back({row, o});
-            break;
-        }
-        case part::gain_block: {
-            row++;
-            const int p = node(e.a), o = node(e.out);
-            at(G, o, row) += 1;
-            at(G, row, o) += 1;
-            at(G, row, p) -= e.value;
-            break;
-        }
-        }
-    }
+    stamp_elements(*this, c, node, nodes);
     output = node(c.output);
     add_opamp_pole(m);
 }

@@ -104,6 +104,84 @@ refusal TFilter::first_order_stage(std::ostringstream &report, double aim) {
     return "";
 }
 
+namespace {
+
+// Each stage's aim: with an asked gain, the cascade's shared out within the
+// stages' ranges; for headroom, the stages in ascending q (f.stage_slot).
+refusal plan_stage_gains(TFilter &f, const topology &t, double *aims) {
+    gain_range ranges[max_poles / 2 + 1];
+    for (std::uint32_t i = 0; i < f.poles / 2 + f.poles % 2; i++) {
+        stage s = f.st[i];
+        s.fclass = f.fclass;
+        s.gain = t.stage_gain;
+        const bool lag = i == f.poles / 2;
+        s.buffered = lag && f.buffer;
+        // Only the band-pass's range hangs on its values; its synthesis prints nothing.
+        if (!lag && s.fclass == Bandpass) (s.*t.synthesise[Bandpass])();
+        const stage_kind k = lag ? stage_kind::rc_lag : kind_of(f.cclass);
+        ranges[i] = stage_gain_range(s, k);
+        aims[i] = own_gain(s, k);
+    }
+    if (f.gain_asked) {
+        const refusal refused = plan_gains(f, ranges, aims);
+        if (refused) return refused;
+    }
+    if (f.headroom_order) {
+        arrange_for_headroom(f, ranges, aims, f.stage_slot);
+        for (std::uint32_t i = 0; i < f.poles / 2; i++) f.stage_order_used |= f.stage_slot[i] != i;
+    }
+    return "";
+}
+
+// The second-order stage i: synthesised, brought to its aim, level and
+// series, echoed and reported.
+refusal report_pair_stage(TFilter &f, const topology &t, std::uint32_t i, double aim, std::ostringstream &report) {
+    const stage_kind kind = kind_of(f.cclass);
+    stage &s = f.st[i];
+    s.fclass = f.fclass;
+    s.gain = t.stage_gain;
+    if (s.fclass < Lowpass || s.fclass > Bandstop || !t.synthesise[s.fclass]) unknown_stage_fclass(report.str());
+    if (t.heading_before_synthesis) heading(t, i);
+    void (stage::*const synthesise)() = t.synthesise[s.fclass];
+    (s.*synthesise)();
+    s.Rd = std::numeric_limits<double>::infinity();
+    s.aim = 0;
+    s.buffered = false;
+    if (f.gain_asked) realise_aim(s, kind, aim);
+    if (f.level_asked || f.capacitor_series != _e6)
+        scale_to_level(s, kind, f.gain_asked ? aim : 0,
+                       f.level_asked ? f.resistor_level : middle_resistor(built_from(s, kind)),
+                       f.capacitor_series);
+    if (!take_series_values(s, kind, f.series, f.capacitor_series))
+        return refusal{messages::series_unreachable};
+    report << class_spellings.rows[s.fclass].heading << "\n";
+    if (!t.heading_before_synthesis) heading(t, i);
+    report << "Stage = " << i << "\n" << t.name << "\n";
+    if (s.Tz > 0) {
+        command_out() << "Notch: fz = " << 1 / (two_pi * s.Tz) << "\n";
+        report << "fz = " << 1 / (two_pi * s.Tz) << "\n";
+    }
+    if (t.reports_gain) {
+        command_out() << "Gain = " << s.gain << "\n";
+        report << "Gain = " << s.gain << "\n";
+    }
+    const bool R3 = t.has_R3(s.fclass), C3 = t.has_C3(s.fclass);
+    echo_components(command_out(), s, R3, C3, ": ", ", ");
+    echo_components(report, s, R3, C3, " = ", "\n");
+    const std::vector<named_value> further = further_parts(s, kind_of(f.cclass));
+    for (const named_value &v : further) report << v.name << " = " << v.value << "\n";
+    // The state-variable stage's are most of its parts: on the echo too.
+    for (std::size_t k = 0; kind == stage_kind::state_variable && k < further.size(); k++)
+        command_out() << further[k].name << ": " << further[k].value << (k + 1 < further.size() ? ", " : "\n");
+    if (f.gain_asked) {
+        echo_stage_gain(command_out(), s, kind, ": ");
+        echo_stage_gain(report, s, kind, " = ");
+    }
+    return "";
+}
+
+}  // namespace
+
 refusal report_stages(TFilter &f, const topology &t) {
     std::ostringstream report;
     report.imbue(std::locale::classic());   // decimal points whatever the global locale
@@ -111,71 +189,13 @@ refusal report_stages(TFilter &f, const topology &t) {
     f.stage_order_used = false;
     for (std::uint32_t i = 0; i <= max_poles / 2; i++) f.stage_slot[i] = i;
     if (f.gain_asked || f.headroom_order) {
-        gain_range ranges[max_poles / 2 + 1];
-        for (std::uint32_t i = 0; i < f.poles / 2 + f.poles % 2; i++) {
-            stage s = f.st[i];
-            s.fclass = f.fclass;
-            s.gain = t.stage_gain;
-            const bool lag = i == f.poles / 2;
-            s.buffered = lag && f.buffer;
-            // Only the band-pass's range hangs on its values; its synthesis prints nothing.
-            if (!lag && s.fclass == Bandpass) (s.*t.synthesise[Bandpass])();
-            const stage_kind k = lag ? stage_kind::rc_lag : kind_of(f.cclass);
-            ranges[i] = stage_gain_range(s, k);
-            aims[i] = own_gain(s, k);
-        }
-        if (f.gain_asked) {
-            const refusal refused = plan_gains(f, ranges, aims);
-            if (refused) return refused;
-        }
-        if (f.headroom_order) {
-            arrange_for_headroom(f, ranges, aims, f.stage_slot);
-            for (std::uint32_t i = 0; i < f.poles / 2; i++) f.stage_order_used |= f.stage_slot[i] != i;
-        }
+        const refusal refused = plan_stage_gains(f, t, aims);
+        if (refused) return refused;
     }
     report << "Order = " << f.poles << "\n";
-    const stage_kind kind = kind_of(f.cclass);
     for (std::uint32_t i = 0; i < f.poles / 2; i++) {
-        stage &s = f.st[i];
-        s.fclass = f.fclass;
-        s.gain = t.stage_gain;
-        if (s.fclass < Lowpass || s.fclass > Bandstop || !t.synthesise[s.fclass]) unknown_stage_fclass(report.str());
-        if (t.heading_before_synthesis) heading(t, i);
-        void (stage::*const synthesise)() = t.synthesise[s.fclass];
-        (s.*synthesise)();
-        s.Rd = std::numeric_limits<double>::infinity();
-        s.aim = 0;
-        s.buffered = false;
-        if (f.gain_asked) realise_aim(s, kind, aims[i]);
-        if (f.level_asked || f.capacitor_series != _e6)
-            scale_to_level(s, kind, f.gain_asked ? aims[i] : 0,
-                           f.level_asked ? f.resistor_level : middle_resistor(built_from(s, kind)),
-                           f.capacitor_series);
-        if (!take_series_values(s, kind, f.series, f.capacitor_series))
-            return refusal{messages::series_unreachable};
-        report << class_spellings.rows[s.fclass].heading << "\n";
-        if (!t.heading_before_synthesis) heading(t, i);
-        report << "Stage = " << i << "\n" << t.name << "\n";
-        if (s.Tz > 0) {
-            command_out() << "Notch: fz = " << 1 / (two_pi * s.Tz) << "\n";
-            report << "fz = " << 1 / (two_pi * s.Tz) << "\n";
-        }
-        if (t.reports_gain) {
-            command_out() << "Gain = " << s.gain << "\n";
-            report << "Gain = " << s.gain << "\n";
-        }
-        const bool R3 = t.has_R3(s.fclass), C3 = t.has_C3(s.fclass);
-        echo_components(command_out(), s, R3, C3, ": ", ", ");
-        echo_components(report, s, R3, C3, " = ", "\n");
-        const std::vector<named_value> further = further_parts(s, kind_of(f.cclass));
-        for (const named_value &v : further) report << v.name << " = " << v.value << "\n";
-        // The state-variable stage's are most of its parts: on the echo too.
-        for (std::size_t k = 0; kind == stage_kind::state_variable && k < further.size(); k++)
-            command_out() << further[k].name << ": " << further[k].value << (k + 1 < further.size() ? ", " : "\n");
-        if (f.gain_asked) {
-            echo_stage_gain(command_out(), s, kind, ": ");
-            echo_stage_gain(report, s, kind, " = ");
-        }
+        const refusal refused = report_pair_stage(f, t, i, f.gain_asked ? aims[i] : 0, report);
+        if (refused) return refused;
     }
     if (f.poles % 2 == 1) {
         const refusal refused =
