@@ -47,6 +47,13 @@ TEST(DigitalWarnings, PolesNearTheCircleAndSamplingTooLowForTheShape) {
         {{Highpass, Bessel, 3, 43.081}, 134.91, {messages::sampling_too_low_for_shape + std::string("1.26365 dB"), "(more than 0.1 dB)"}, {}},
         {{Bandpass, Butterworth, 2, 1000, 600}, 3000, {messages::sampling_too_low_for_shape + std::string("1.28969 dB")}, {}},
         {{Bandpass, Butterworth, 2, 1000, 100}, 20000, {}, {messages::sampling_too_low_for_shape}},
+        // With notches (the record's 40 dB stop band): an elliptic's departure
+        // is measured against its ripple, and the stages' notches are in the
+        // analog design it is measured against.
+        {{Lowpass, Elliptic, 5, 1000, 0, 0.5}, 3000, {messages::sampling_too_low_for_shape, "(more than 0.5 dB)"}, {}},
+        {{Lowpass, Elliptic, 5, 1000, 0, 0.5}, 10000, {}, {messages::sampling_too_low_for_shape}},
+        {{Bandstop, InverseChebyshev, 4, 1000, 200}, 2500, {messages::sampling_too_low_for_shape, "(more than 0.1 dB)"}, {}},
+        {{Bandstop, InverseChebyshev, 4, 1000, 200}, 20000, {}, {messages::sampling_too_low_for_shape}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(testing::Message() << r.d.fclass << " " << r.d.poles << " at fs " << r.fs);
