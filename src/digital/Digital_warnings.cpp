@@ -136,6 +136,18 @@ std::vector<std::string> digital_warnings(const TFilter &f, const digital_cascad
     if (!(departure <= tolerance))
         lines.push_back(messages::sampling_too_low_for_shape + general(departure) + " dB (more than " +
                         general(tolerance) + " dB); sample faster to keep it.");
+    // A notch's numerator with a gain above 1 at fs/2 and its zeros near
+    // z = 1 has |b1| = 2 b0 cos(theta) beyond 2: no word of the format holds it.
+    for (unsigned i = 0; i < c.count; i++) {
+        const digital_section &s = c.section[i];
+        const double b[] = {s.b0, s.b1, s.b2};
+        for (int k = 0; k < 3; k++)
+            if (!(b[k] >= -2 && b[k] < 2)) {
+                lines.push_back(messages::coefficient_out_of_range + ("section " + std::to_string(i) + "'s b" +
+                                std::to_string(k) + " = " + general(b[k])) + messages::coefficient_out_of_range_end);
+                return lines;
+            }
+    }
     const int bits = coefficient_word_length(c);
     const std::string within = general(quantised_tolerance_db) + " dB of this one over the pass band.";
     if (bits == 0)

@@ -110,6 +110,10 @@ constexpr const char *sampling_too_low_for_shape =
 constexpr const char *no_word_length =
     "Fixed point: no coefficient word up to 53 bits keeps every pole inside the unit circle and the "
     "magnitude within ";
+// followed by where: "section 0's b1 = -2.09509"
+constexpr const char *coefficient_out_of_range = "Fixed point: a word of sign and one integer bit cannot hold ";
+constexpr const char *coefficient_out_of_range_end =
+    ", outside [-2, 2): scale that section's numerator down (and the input gain up) to keep it.";
 constexpr const char *unable_pfile = "\nUnable to open 'pfile.z'\n";
 constexpr const char *value_below_one = "Value below 1.0\n";
 constexpr const char *no_e6_threshold = "i Error!\n";

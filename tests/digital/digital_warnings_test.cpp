@@ -53,7 +53,10 @@ TEST(DigitalWarnings, PolesNearTheCircleAndSamplingTooLowForTheShape) {
         {{Lowpass, Elliptic, 5, 1000, 0, 0.5}, 3000, {messages::sampling_too_low_for_shape, "(more than 0.5 dB)"}, {}},
         {{Lowpass, Elliptic, 5, 1000, 0, 0.5}, 10000, {}, {messages::sampling_too_low_for_shape}},
         {{Bandstop, InverseChebyshev, 4, 1000, 200}, 2500, {messages::sampling_too_low_for_shape, "(more than 0.1 dB)"}, {}},
-        {{Bandstop, InverseChebyshev, 4, 1000, 200}, 20000, {}, {messages::sampling_too_low_for_shape}},
+        // A notch numerator b0 (1 - 2 cos(theta) z^-1 + z^-2) with b0 above 1
+        // and theta near 0: its b1 out of the format's range.
+        {{Bandstop, InverseChebyshev, 4, 1000, 200}, 20000, {"cannot hold section ", "'s b1 = -2.", "outside [-2, 2)"},
+         {messages::sampling_too_low_for_shape, messages::no_word_length}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(testing::Message() << r.d.fclass << " " << r.d.poles << " at fs " << r.fs);
