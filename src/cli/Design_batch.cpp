@@ -23,6 +23,7 @@
 #include "cli/Design_command.h"
 #include "cli/Design_file.h"
 #include "cli/Design_json.h"
+#include "cli/Design_run.h"
 #include "cli/Specification.h"
 #include "cli/Specified_design.h"
 
@@ -40,9 +41,6 @@ constexpr const char *text_or_number = ": a text or a number is needed";
 constexpr const char *text_needed = ": a text is needed";
 constexpr const char *true_or_false = ": true or false is needed";
 constexpr const char *not_words = "cannot split the line into words: ";
-// The data strings of the "Freq" and "Synth" buttons.
-constexpr const char *freq_string = "F-d\n";
-constexpr const char *synth_string = "Syn\n";
 constexpr std::size_t writer_run = 64;   // lines written together
 
 struct line_result {
