@@ -102,6 +102,33 @@ refusal digital_band_refusal(const TFilter &f) {
                    " Hz and fs = " + general(fs) + " Hz\n"};
 }
 
+namespace {
+
+// The sections' gain at the cascade's reference frequency, which it sets:
+// 0 Hz, fs/2, or a band-pass's peak (with the cascade's gain at 1 meanwhile).
+long double reference_gain(digital_cascade &c) {
+    long double h = 1;
+    switch (c.fclass) {
+    case Lowpass:
+    case Bandstop:   // its pass band's either end: 0 Hz and fs/2 both map to the prototype's 0 rad/s
+        c.reference_frequency = 0;
+        for (unsigned i = 0; i < c.count; i++) h *= section_gain_at(c.section[i], 1);
+        break;
+    case Highpass:
+        c.reference_frequency = c.samplingfreq / 2;
+        for (unsigned i = 0; i < c.count; i++) h *= section_gain_at(c.section[i], -1);
+        break;
+    default:
+        c.gain = 1;
+        c.reference_frequency = band_peak_frequency(c);
+        h = std::abs(digital_response(c, c.reference_frequency));
+        break;
+    }
+    return h;
+}
+
+}  // namespace
+
 std::string digital_design(const TFilter &f, digital_cascade &out) {
     if (const refusal r = digital_band_refusal(f)) return r.message();
     digital_cascade c{};
@@ -141,24 +168,7 @@ std::string digital_design(const TFilter &f, digital_cascade &out) {
         c.count = i + 1;
     }
 
-    long double h = 1;
-    switch (c.fclass) {
-    case Lowpass:
-    case Bandstop:   // its pass band's either end: 0 Hz and fs/2 both map to the prototype's 0 rad/s
-        c.reference_frequency = 0;
-        for (unsigned i = 0; i < c.count; i++) h *= section_gain_at(c.section[i], 1);
-        break;
-    case Highpass:
-        c.reference_frequency = fs / 2;
-        for (unsigned i = 0; i < c.count; i++) h *= section_gain_at(c.section[i], -1);
-        break;
-    default:
-        c.gain = 1;
-        c.reference_frequency = band_peak_frequency(c);
-        h = std::abs(digital_response(c, c.reference_frequency));
-        break;
-    }
-    c.gain = static_cast<double>(1 / std::fabs(h));
+    c.gain = static_cast<double>(1 / std::fabs(reference_gain(c)));
     if (!std::isfinite(c.gain) || c.gain == 0) return refused(messages::digital_overflow, c.section[0].fc, fs);
     out = c;
     return "";
