@@ -125,7 +125,7 @@ refusal generate_prototype(TFilter &f) {
 void list_prototype(TFilter &f) {
     command_out() << "***** Prototype filter *****\n";
     for (unsigned i = 0; i < f.poles; i++) {
-        command_out() << "Pole: " << f.st[i].pole << "\n";
+        put_complex(command_out() << "Pole: ", f.st[i].pole) << "\n";
         f.log("Pole: " + fixed(f.st[i].pole.real()) + " + i." + fixed(f.st[i].pole.imag()));
     }
     command_out() << "****************************\n";

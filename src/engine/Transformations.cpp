@@ -9,6 +9,7 @@
 #include "engine/Calcs.h"
 #include "io/Constants.h"
 #include "io/Messages.h"
+#include "io/Number_format.h"
 #include "io/Output_file.h"
 #include "io/Refusal.h"
 #include "io/Command_scope.h"
@@ -29,8 +30,8 @@ std::string TFilter::pole_dump(char kind) const {
     std::ostringstream out;
     out.imbue(std::locale::classic());   // decimal points whatever the global locale
     out << kind << ' ' << poles << ' ' << zeroes << '\n';
-    for (unsigned i = 0; i < poles; i++) out << st[i].pole << ' ';
-    for (unsigned i = 0; i < zeroes; i++) out << st[i].zero << '\n';
+    for (unsigned i = 0; i < poles; i++) put_complex(out, st[i].pole) << ' ';
+    for (unsigned i = 0; i < zeroes; i++) put_complex(out, st[i].zero) << '\n';
     return out.str();
 }
 
@@ -38,7 +39,7 @@ std::string TFilter::notch_dump() const {
     std::ostringstream out;
     out.imbue(std::locale::classic());
     for (unsigned i = 0; i < poles / 2; i++)
-        if (st[i].Tz > 0) out << "Stage " << i << ": fz = " << 1 / (two_pi * st[i].Tz) << '\n';
+        if (st[i].Tz > 0) put_general(out << "Stage " << i << ": fz = ", 1 / (two_pi * st[i].Tz)) << '\n';
     return out.str();
 }
 
@@ -94,13 +95,13 @@ void TFilter::highpass() {
     for (unsigned i = 0; i < zeroes; i++) st[i].zero = reflected(st[i].zero) * wc;
     for (unsigned i = 0; i < poles; i++) {
         const double a = st[i].pole.real(), w = st[i].pole.imag();
-        command_out() << "From " << st[i].pole;
+        put_complex(command_out() << "From ", st[i].pole);
         const double d2 = a * a + w * w, d = std::sqrt(d2);
-        command_out() << " (Magnitude " << d << ") ";
+        put_general(command_out() << " (Magnitude ", d) << ") ";
         st[i].pole = w == 0 ? std::complex<double>(1 / a, 0) : std::complex<double>(a * (1 / d2), w * (1 / d2));
         if (i >= zeroes) st[i].zero = {0.0, 0.0};
         st[i].pole *= wc;
-        command_out() << " to " << st[i].pole << "\n";
+        put_complex(command_out() << " to ", st[i].pole) << "\n";
     }
     fclass = Highpass;
     zeroes = poles;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <locale>
+#include <ostream>
 
 namespace {
 
@@ -127,6 +129,32 @@ std::string general(double d) {
 
 std::string complex_form(std::complex<double> c) {
     return "(" + general(c.real()) + "," + general(c.imag()) + ")";
+}
+
+namespace {
+
+bool default_state(std::ostream &out) {
+    return out.flags() == (std::ios_base::dec | std::ios_base::skipws) && out.precision() == 6 && out.width() == 0 &&
+           out.getloc() == std::locale::classic();
+}
+
+}  // namespace
+
+std::ostream &put_complex(std::ostream &out, std::complex<double> c) {
+    if (!default_state(out)) return out << c;
+    char text[64], *p = text;
+    *p++ = '(';
+    p = put_general(p, c.real());
+    *p++ = ',';
+    p = put_general(p, c.imag());
+    *p++ = ')';
+    return out.write(text, p - text);
+}
+
+std::ostream &put_general(std::ostream &out, double d) {
+    if (!default_state(out)) return out << d;
+    char text[32];
+    return out.write(text, put_general(text, d) - text);
 }
 
 // to_chars with a precision prints as printf does in the "C" locale; 1e308

@@ -2,6 +2,7 @@
 #define TARNWICK_NUMBER_FORMAT_H
 
 #include <complex>
+#include <iosfwd>
 #include <string>
 
 // Numbers for machines: the forms of standard output, the trace log, the
@@ -14,6 +15,11 @@ char *put_general(char *p, double d);
 std::string general(double d);
 // "(" re "," im ")", both parts general.
 std::string complex_form(std::complex<double> c);
+// `out << c` and `out << d`: on a stream in its default state with the "C"
+// locale, the forms above, without the temporary stream and the locale's
+// conversion the library's operators go through; on any other, those operators.
+std::ostream &put_complex(std::ostream &out, std::complex<double> c);
+std::ostream &put_general(std::ostream &out, double d);
 // %f: six decimals.
 std::string fixed(double d);
 // %.*g: `digits` significant digits, the shortest form.

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 
 #include "io/Engineering_format.h"
@@ -73,6 +78,39 @@ TEST(NumberForms, ForMachinesReadBack) {
     EXPECT_EQ(spice_number(1.0 / 3), "0.333333333333");
     EXPECT_EQ(entry_text(1000), "1e+03");
     EXPECT_EQ(percent_text(0.005), "0.5%");
+}
+
+// What a stream prints of a number and of a complex one, by its own
+// operators and through put_general and put_complex, on the streams the
+// commands use and on streams whose state or locale is not the default's.
+TEST(NumberForms, StreamFormsAsTheStreamsOwn) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0, -0.0, 1.0 / 3, -2.5e-300, 4.7e6, 999999.5, 1e-5, 123456789.0, inf, -inf};
+    std::locale comma = std::locale::classic();
+    try {
+        comma = std::locale("de_DE.UTF-8");
+    } catch (const std::runtime_error &) {   // not installed: the other cases still hold
+    }
+    const auto setups = {
+        +[](std::ostream &) {},
+        +[](std::ostream &o) { o << std::setprecision(3); },
+        +[](std::ostream &o) { o << std::fixed; },
+        +[](std::ostream &o) { o << std::setw(12); },
+    };
+    for (double re : values)
+        for (double im : values) {
+            for (const auto &setup : setups)
+                for (const std::locale &l : {std::locale::classic(), comma}) {
+                    std::ostringstream by_operator, by_form;
+                    by_operator.imbue(l);
+                    by_form.imbue(l);
+                    setup(by_operator);
+                    setup(by_form);
+                    by_operator << std::complex<double>(re, im) << ' ' << re;
+                    put_general(put_complex(by_form, {re, im}) << ' ', re);
+                    EXPECT_EQ(by_form.str(), by_operator.str()) << re << " " << im;
+                }
+        }
 }
 
 }  // namespace
