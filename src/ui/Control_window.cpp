@@ -191,6 +191,8 @@ GtkWidget *monte_carlo_section() { return monte_carlo_controls(run_hooks); }
 
 void hide_info(GtkInfoBar *bar, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(bar)); }
 
+void show_all_of(GtkWidget *w, gpointer) { gtk_widget_show_all(w); }
+
 }  // namespace
 
 void build_control_window(monte_carlo_hooks hooks) {
@@ -256,8 +258,9 @@ void add_info_bar() {
     GtkBox *box = GTK_BOX(gtk_bin_get_child(GTK_BIN(ui.window1)));
     gtk_box_pack_start(box, ui.info_bar, FALSE, FALSE, 0);
     gtk_box_reorder_child(box, ui.info_bar, 0);
-    gtk_widget_show_all(ui.info_bar);
-    gtk_widget_hide(ui.info_bar);
+    // Its contents shown, itself not: shown and hidden, it would be sized,
+    // and its close button would load the icon theme for its image.
+    gtk_container_forall(GTK_CONTAINER(ui.info_bar), show_all_of, NULL);
     gtk_widget_set_no_show_all(ui.info_bar, TRUE);
 }
 
