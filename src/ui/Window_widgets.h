@@ -17,6 +17,7 @@ struct ui_widgets {
     GtkAdjustment *scale_adj1;
     GtkWidget *Type, *Type2, *Circuit, *Resistors, *StageOrder, *Capacitors, *FirstOrder;
     GtkWidget *Freq, *SamplingFreq, *Order, *Ripple, *Bandwidth, *Gbw, *Gain, *Level;
+    std::string picture;          // the realisation window's picture: its file
     GtkWidget *as_built;          // the realisation window's tables beside the picture
     GtkWidget *as_built_view;     // their scrolled window, shown when there are tables
     GtkWidget *LabelS, *LabelR, *LabelB, *vbox1, *vbox2;

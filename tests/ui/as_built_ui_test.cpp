@@ -133,13 +133,7 @@ TEST(AsBuiltTables, ExactValuesHaveNoSeries) {
     EXPECT_TRUE(table_texts().empty());
 }
 
-std::string picture() {
-    gchar *file = nullptr;
-    g_object_get(ui.image, "file", &file, NULL);
-    std::string s = file ? file : "";
-    g_free(file);
-    return s;
-}
+std::string picture() { return ui.picture; }
 
 // With a series the multiple-feedback band-pass gets its input divider R3,
 // in its picture and in its table; exact values keep the two-resistor circuit.
@@ -149,7 +143,7 @@ TEST(AsBuiltTables, TheBandPassDividerInThePictureAndTheTable) {
     set_controls(c);
     click_quietly(ui.s_button);
     EXPECT_EQ(picture(), "./Circuit_diagrams/band_pass_MF_divider.png");
-    EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(ui.image)), GTK_IMAGE_PIXBUF);
+    EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(ui.image)), GTK_IMAGE_SURFACE);
     std::vector<std::string> t = table_texts();
     EXPECT_TRUE(std::find(t.begin(), t.end(), "R3") != t.end());
     c.resistors = "Exact";

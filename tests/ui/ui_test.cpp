@@ -262,11 +262,8 @@ TEST(SynthButton, ShowsThePictureAndListsTheStages) {
         EXPECT_TRUE(shown(ui.image));
         EXPECT_EQ(slider(), 0.0);
         EXPECT_EQ(filter.gain, k.gain);
-        gchar *file = nullptr;
-        g_object_get(ui.image, "file", &file, NULL);
-        EXPECT_STREQ(file, k.picture);
-        g_free(file);
-        EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(ui.image)), GTK_IMAGE_PIXBUF) << "picture not loaded";
+        EXPECT_EQ(ui.picture, k.picture);
+        EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(ui.image)), GTK_IMAGE_SURFACE) << "picture not loaded";
         EXPECT_TRUE(ends_with(out, stage_list(filter))) << out;
         if (filter.poles % 2 == 1) {
             EXPECT_LT(filter.tau, 0);
