@@ -1,6 +1,5 @@
 #include "ui/Realisation_window.h"
 
-#include <algorithm>
 #include <cassert>
 #include <initializer_list>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "circuits/Noise_table.h"
 #include "engine/Calcs.h"
 #include "io/Refusal.h"
+#include "ui/Held_picture.h"
 #include "ui/Tolerance_section.h"
 #include "ui/Window_widgets.h"
 
@@ -82,34 +82,12 @@ void show_as_built_tables() {
     gtk_widget_show_all(ui.as_built);
 }
 
-// The picture drawn once into a surface of the window's own, held by the X
-// server, so that the process keeps no copy of its pixels (a pixbuf and the
-// image surface drawn from it were 2.5 MiB of a session). It goes over in
-// bands of rows: cairo sends each through shared memory that it keeps for
-// later images, at the size of the largest. A file cairo cannot read goes
-// to the image as before, which shows it as broken.
-constexpr int band_rows = 32;
-
+// A file held_picture does not read (another kind of PNG, or none) goes to
+// the image as before, which shows it, or shows it as broken.
 void show_picture(const std::string &file) {
     ui.picture = file;
-    cairo_surface_t *png = cairo_image_surface_create_from_png(file.c_str());
-    GdkWindow *window = gtk_widget_get_window(ui.cct_diagram);
-    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS || window == nullptr) {
-        cairo_surface_destroy(png);
-        gtk_image_set_from_file(GTK_IMAGE(ui.image), file.c_str());
-        return;
-    }
-    const int width = cairo_image_surface_get_width(png), height = cairo_image_surface_get_height(png);
-    cairo_surface_t *held = gdk_window_create_similar_surface(window, CAIRO_CONTENT_COLOR, width, height);
-    cairo_t *cr = cairo_create(held);
-    cairo_set_source_surface(cr, png, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    for (int y = 0; y < height; y += band_rows) {
-        cairo_rectangle(cr, 0, y, width, std::min(band_rows, height - y));
-        cairo_fill(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(png);
+    cairo_surface_t *held = held_picture(gtk_widget_get_window(ui.cct_diagram), file);
+    if (held == nullptr) return gtk_image_set_from_file(GTK_IMAGE(ui.image), file.c_str());
     gtk_image_set_from_surface(GTK_IMAGE(ui.image), held);
     cairo_surface_destroy(held);
 }

@@ -228,6 +228,32 @@ TEST(PlotButtons, ShowTheGraphicsWindowWithTheirPlot) {
     }
 }
 
+// The picture the realisation window holds, pixel for pixel against its
+// file as cairo reads it: the count of pixels that differ, -1 for sizes.
+int picture_differences(const char *file) {
+    cairo_surface_t *held = nullptr;
+    g_object_get(ui.image, "surface", &held, NULL);
+    cairo_surface_t *want = cairo_image_surface_create_from_png(file);
+    const int w = cairo_image_surface_get_width(want), h = cairo_image_surface_get_height(want);
+    cairo_surface_t *got = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t *cr = cairo_create(got);
+    if (held != nullptr) cairo_set_source_surface(cr, held, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(got);
+    int differ = held == nullptr || cairo_image_surface_get_format(want) != CAIRO_FORMAT_RGB24 ? -1 : 0;
+    for (int y = 0; differ >= 0 && y < h; y++) {
+        auto row = [y](cairo_surface_t *s) {
+            return reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        };
+        for (int x = 0; x < w; x++) differ += (row(got)[x] & 0xffffff) != (row(want)[x] & 0xffffff);
+    }
+    cairo_surface_destroy(got);
+    cairo_surface_destroy(want);
+    if (held != nullptr) cairo_surface_destroy(held);
+    return differ;
+}
+
 struct synth_case {
     const char *type, *circuit, *order;
     const char *picture;
@@ -264,6 +290,7 @@ TEST(SynthButton, ShowsThePictureAndListsTheStages) {
         EXPECT_EQ(filter.gain, k.gain);
         EXPECT_EQ(ui.picture, k.picture);
         EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(ui.image)), GTK_IMAGE_SURFACE) << "picture not loaded";
+        EXPECT_EQ(picture_differences(k.picture), 0);
         EXPECT_TRUE(ends_with(out, stage_list(filter))) << out;
         if (filter.poles % 2 == 1) {
             EXPECT_LT(filter.tau, 0);
