@@ -309,11 +309,12 @@ void bode_scales(cairo_t *cr, layout &l, const frame &f, double fmax) {
     cairo_restore(cr);
 }
 
-// The mask below the design's curve, and over it the digital filter's, the
-// circuit's as built and the further gains.
+// The mask below the design's curve, its attenuations from the peak the
+// curve is drawn at, and over it the digital filter's, the circuit's as
+// built and the further gains.
 void draw_bode_curves(cairo_t *cr, const frame &f, const TFilter &d, const double *design, const plot_options &options) {
     double peak = 0;
-    for (double g : d.freq_resp) peak = std::max(peak, g);
+    for (int i = 0; i < grid_points; i++) peak = std::max(peak, design[i]);
     shade_mask(
         cr, d, [&](double hz) { return f.left + std::min(hz, 2 * d.fmax) / d.fmax * f.width; },
         [&](double db) { return std::isfinite(db) ? bode_y(f, peak * amplitude_ratio(db)) : db > 0 ? f.clip_y1 : f.clip_y2; },
