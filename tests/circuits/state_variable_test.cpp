@@ -196,14 +196,17 @@ TEST(StateVariable, NgspiceGivesTheNodalMagnitudeWithAOnePoleOpamp) {
     // The sweep leaves out 0 Hz but for a low-pass.
     ASSERT_EQ(spice.rows.size() + 1, built.size());
     int compared = 0;
+    double worst = 0;
     for (std::size_t i = 1; i < built.size(); i++) {
         const double db = 20 * std::log10(built[i].second);
         if (!(db > -60)) continue;
         EXPECT_NEAR(spice.rows[i - 1].f, built[i].first, 1e-6 * built[i].first);
         EXPECT_NEAR(20 * std::log10(spice.rows[i - 1].vm), db, 0.05) << "at " << built[i].first;
+        worst = std::max(worst, std::fabs(20 * std::log10(spice.rows[i - 1].vm) - db));
         compared++;
     }
     EXPECT_GT(compared, 800);
+    std::printf("largest difference of ngspice's magnitude: %.2g dB\n", worst);
 }
 
 // The tolerance runs and the sensitivities move every resistor and
@@ -216,19 +219,18 @@ TEST(StateVariable, TheToleranceRunsMoveEveryPart) {
     captured([&] { out = design_command(f, "Syn\n", c); });
     ASSERT_EQ(out.refusal, "");
     const built_stage s = f.built[0];
+    const circuit nominal = stage_circuit(s, 1, input_node);
     std::vector<std::string> names;
     for (const stage_part &p : stage_parts(s)) {
         names.push_back(p.name);
         built_stage moved = s;
         p.of(moved) *= 1.01;
-        for (const element &e : stage_circuit(moved, 1, input_node).elements)
-            if (e.name == p.name + "_s1") {
-                const element *was = nullptr;
-                for (const element &o : stage_circuit(s, 1, input_node).elements)
-                    if (o.name == e.name) was = &o;
-                ASSERT_NE(was, nullptr);
-                EXPECT_DOUBLE_EQ(e.value, was->value * 1.01) << p.name;
-            }
+        const circuit changed = stage_circuit(moved, 1, input_node);
+        ASSERT_EQ(changed.elements.size(), nominal.elements.size());
+        for (std::size_t i = 0; i < nominal.elements.size(); i++) {
+            const element &e = changed.elements[i], &was = nominal.elements[i];
+            EXPECT_DOUBLE_EQ(e.value, e.name == p.name + "_s1" ? was.value * 1.01 : was.value) << p.name;
+        }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5", "C1", "R6", "C2", "R7", "R9", "R10"}));
 }

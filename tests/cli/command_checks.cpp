@@ -161,6 +161,22 @@ static void check_rauch(const stage &s, filter_class fc, stage_checker &c) {
     for (const auto &r : test_support::rauch_relations(s, fc)) c.relation(r.lhs, r.rhs, r.what);
 }
 
+// The state-variable loop, m = R4/R3: T^2 = R5 C1 R6 C2 / m, T/q = (1 + m)
+// R1/(R1 + R2) R6 C2 / m; a notch's Tz^2 = m R9 T^2 / R7.
+static void check_state_variable(const stage &s, stage_checker &c) {
+    const state_variable_parts &p = s.sv;
+    c.parts({{"R1", s.R1}, {"R2", s.R2}, {"R3", s.R3}, {"R4", p.R4}, {"R5", p.R5}, {"R6", p.R6},
+             {"R10", p.R10}, {"C1", s.C1}, {"C2", s.C2}});
+    c.capacitors({{"C1", s.C1}, {"C2", s.C2}});
+    const double m = p.R4 / s.R3;
+    c.relation(p.R5 * s.C1 * p.R6 * s.C2 / m, s.T * s.T, "R5 C1 R6 C2 R3/R4 = T^2");
+    c.relation((1 + m) * s.R1 / (s.R1 + s.R2) * p.R6 * s.C2 / m, s.T / s.q, "(1 + m) R1/(R1 + R2) R6 C2/m = T/q");
+    if (s.Tz > 0) {
+        c.parts({{"R7", p.R7}, {"R9", p.R9}});
+        c.relation(m * p.R9 * s.T * s.T / p.R7, s.Tz * s.Tz, "m R9 T^2/R7 = Tz^2");
+    }
+}
+
 // The biquad's poles, mapped back through s = (z - 1)/(z + 1), must be the
 // analog section's, prewarped: |s| = tan(pi fc/fs) and |s|/(-2 Re s) = q;
 // a notch's zeros prewarped with them.
@@ -285,6 +301,7 @@ static void check_stages(const TFilter &f, std::vector<std::string> &v) {
         const stage &s = f.st[j];
         if (f.cclass == SallKey) check_sallen_key(s, f.fclass, c);
         else if (f.cclass == Rauch) check_rauch(s, f.fclass, c);
+        else if (f.cclass == StateVariable) check_state_variable(s, c);
         else check_biquad(s, f.fclass, f.samplingfreq, c);
     }
     if (f.poles % 2 && f.cclass != ZDomain) {
