@@ -51,6 +51,29 @@ std::vector<nodal_system> output_systems(const std::vector<built_stage> &stages,
     return systems;
 }
 
+// The state-variable stage's inner op-amp outputs, each as its stage's
+// output: their gains from the stage's input (from the input, with an
+// output resistance).
+std::vector<std::vector<nodal_system>> inner_systems(const std::vector<built_stage> &stages, const opamp_model &m) {
+    std::vector<std::vector<nodal_system>> inner(stages.size());
+    const bool whole = m.rout > 0;
+    const circuit cascade = whole ? cascade_circuit(stages) : circuit{};
+    const circuit solved = whole ? opamp_circuit(cascade, m) : circuit{};
+    for (std::size_t k = 0; k < stages.size(); k++) {
+        circuit c = stage_circuit(stages[k], static_cast<int>(k) + 1, input_node);
+        for (const std::string &node : inner_opamp_outputs(c)) {
+            if (whole) {
+                inner[k].emplace_back(cascade, m);
+                inner[k].back().output = unknown_of(solved, node);
+            } else {
+                c.output = node;
+                inner[k].emplace_back(c, m);
+            }
+        }
+    }
+    return inner;
+}
+
 }  // namespace
 
 dynamic_range dynamic_range_of(const std::vector<built_stage> &stages, const opamp_model &m,
@@ -70,27 +93,37 @@ dynamic_range dynamic_range_of(const std::vector<built_stage> &stages, const opa
         return d;
     }
     const std::vector<nodal_system> systems = output_systems(stages, m);
+    const std::vector<std::vector<nodal_system>> inner = inner_systems(stages, m);
     const bool whole = m.rout > 0;
     double least_peak = HUGE_VAL;
     for (double f : frequencies) {
         const std::complex<double> s(0, two_pi * f);
         double gain = 1;
         for (std::size_t k = 0; k < stages.size(); k++) {
+            const double before = gain;
             const double own = std::abs(transfer(systems[k], s));
             gain = whole ? own : gain * own;
-            if (!has_opamp(stages[k]) || !(gain > 0)) continue;
+            if (!has_opamp(stages[k])) continue;
             const int stage = static_cast<int>(k) + 1;
-            // The input's peak that brings this output to its limit, the
+            // The input's peak that brings an output to its limit, the
             // nearer of the two; a tie goes to the swing.
-            const double swing_peak = by_swing ? swing_limit / gain : HUGE_VAL;
-            const double slew_peak = by_slew ? m.slew / (two_pi * f * gain) : HUGE_VAL;
-            const double peak = std::min(swing_peak, slew_peak);
-            if (peak < least_peak) {
-                least_peak = peak;
-                d.stage = stage;
-                d.by_slew = slew_peak < swing_peak;
-                d.at_hz = f;
+            auto offer = [&](double g) {
+                if (!(g > 0)) return;
+                const double swing_peak = by_swing ? swing_limit / g : HUGE_VAL;
+                const double slew_peak = by_slew ? m.slew / (two_pi * f * g) : HUGE_VAL;
+                const double peak = std::min(swing_peak, slew_peak);
+                if (peak < least_peak) {
+                    least_peak = peak;
+                    d.stage = stage;
+                    d.by_slew = slew_peak < swing_peak;
+                    d.at_hz = f;
+                }
+            };
+            for (const nodal_system &n : inner[k]) {
+                const double g = std::abs(transfer(n, s));
+                offer(whole ? g : before * g);
             }
+            offer(gain);
         }
     }
     if (!std::isfinite(least_peak)) return d;

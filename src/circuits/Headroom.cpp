@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "circuits/Circuit_relations.h"
+#include "circuits/Nodal_analysis.h"
+#include "circuits/Stage_circuit.h"
 #include "io/Constants.h"
 #include "circuits/Stage_response.h"
 #include "io/Decibels.h"
@@ -16,6 +18,30 @@ namespace {
 // the highest; the peak is then refined between the grid's neighbours.
 constexpr int points_per_decade = 160;
 constexpr double margin_decades = 2;
+
+// The largest of a level sampled as its squares on the grid, refined by a
+// golden-section search on log omega between the largest sample's neighbours.
+template <typename Level>
+double refined_peak(const std::vector<double> &omega, const std::vector<double> &squared, Level level) {
+    const int n = static_cast<int>(omega.size());
+    const int best = static_cast<int>(std::max_element(squared.begin(), squared.end()) - squared.begin());
+    double a = std::log(omega[std::max(best - 1, 0)]), b = std::log(omega[std::min(best + 1, n - 1)]);
+    const double r = (std::sqrt(5.0) - 1) / 2;
+    double x1 = b - r * (b - a), x2 = a + r * (b - a);
+    double f1 = level(std::exp(x1)), f2 = level(std::exp(x2));
+    while (b - a > 1e-7) {
+        if (f1 < f2) {
+            a = x1, x1 = x2, f1 = f2;
+            x2 = a + r * (b - a);
+            f2 = level(std::exp(x2));
+        } else {
+            b = x2, x2 = x1, f2 = f1;
+            x1 = b - r * (b - a);
+            f1 = level(std::exp(x1));
+        }
+    }
+    return std::max({std::sqrt(squared[best]), f1, f2});
+}
 
 }  // namespace
 
@@ -39,33 +65,28 @@ std::vector<double> headroom_db(const std::vector<built_stage> &stages, const op
         responses.emplace_back(stages[k], static_cast<int>(k) + 1, m);
         responses.back().multiply_squared(omega, prefix);
         if (stages[k].kind == stage_kind::rc_lag && !stages[k].buffered) continue;
-        const int best = static_cast<int>(std::max_element(prefix.begin(), prefix.end()) - prefix.begin());
-        // Golden-section search on log omega between the neighbours.
-        auto level = [&](double w) {
+        // The stage's output, and a state-variable stage's inner op-amp
+        // outputs: each the stages before it times its own gain.
+        auto before = [&](double w) {
             double g = 1;
-            for (std::size_t j = 0; j <= k; j++) g *= responses[j].magnitude(w);
+            for (std::size_t j = 0; j < k; j++) g *= responses[j].magnitude(w);
             return g;
         };
-        double a = std::log(omega[std::max(best - 1, 0)]), b = std::log(omega[std::min(best + 1, n - 1)]);
-        const double r = (std::sqrt(5.0) - 1) / 2;
-        double x1 = b - r * (b - a), x2 = a + r * (b - a);
-        double f1 = level(std::exp(x1)), f2 = level(std::exp(x2));
-        while (b - a > 1e-7) {
-            if (f1 < f2) {
-                a = x1, x1 = x2, f1 = f2;
-                x2 = a + r * (b - a);
-                f2 = level(std::exp(x2));
-            } else {
-                b = x2, x2 = x1, f2 = f1;
-                x1 = b - r * (b - a);
-                f1 = level(std::exp(x1));
-            }
+        double peak = refined_peak(omega, prefix, [&](double w) { return before(w) * responses[k].magnitude(w); });
+        circuit c = stage_circuit(stages[k], static_cast<int>(k) + 1, input_node);
+        for (const std::string &node : inner_opamp_outputs(c)) {
+            c.output = node;
+            const nodal_system n(c, m);
+            auto level = [&](double w) { return before(w) * std::abs(transfer(n, std::complex<double>(0, w))); };
+            std::vector<double> squared(omega.size());
+            for (std::size_t i = 0; i < omega.size(); i++) squared[i] = std::pow(level(omega[i]), 2);
+            peak = std::max(peak, refined_peak(omega, squared, level));
         }
-        const double peak = std::max({std::sqrt(prefix[best]), f1, f2});
         out[k] = amplitude_db(peak) - passband_db;
     }
     return out;
 }
+
 
 double worst_headroom_db(const std::vector<double> &headroom) {
     double worst = -std::numeric_limits<double>::infinity();

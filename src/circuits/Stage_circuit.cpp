@@ -209,6 +209,13 @@ circuit stage_circuit(const built_stage &s, int number, const std::string &input
     return c;
 }
 
+std::vector<std::string> inner_opamp_outputs(const circuit &stage) {
+    std::vector<std::string> outputs;
+    for (const element &e : stage.elements)
+        if (e.kind == part::opamp && e.out != stage.output) outputs.push_back(e.out);
+    return outputs;
+}
+
 circuit cascade_circuit(const std::vector<built_stage> &stages) {
     circuit c;
     c.input = c.output = input_node;

@@ -40,6 +40,10 @@ extern const char *const input_node;
 // its nodes are named "s<number>_<role>".
 circuit stage_circuit(const built_stage &s, int number, const std::string &input);
 
+// The outputs of a stage's op-amps but the last, whose output is the
+// stage's: the state-variable stage's high-pass, band-pass and low-pass.
+std::vector<std::string> inner_opamp_outputs(const circuit &stage);
+
 // The stages in order, each driven by the one before; the first by "in".
 circuit cascade_circuit(const std::vector<built_stage> &stages);
 

@@ -9,6 +9,8 @@
 
 #include "circuits/As_built.h"
 #include "circuits/Circuit_relations.h"
+#include "circuits/Dynamic_range.h"
+#include "circuits/Headroom.h"
 #include "circuits/Spice_netlist.h"
 #include "circuits/Stage_parts.h"
 #include "circuits/State_variable.h"
@@ -233,6 +235,23 @@ TEST(StateVariable, TheToleranceRunsMoveEveryPart) {
         }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"R1", "R2", "R3", "R4", "R5", "C1", "R6", "C2", "R7", "R9", "R10"}));
+}
+
+// The headroom and the largest input count the loop's own outputs: in a
+// low-pass stage of q 5 and gain 1 the high-pass output peaks at
+// kH q / sqrt(1 - 1/(4 q^2)), kH = 2 - 1/q, above the output's peak of q / sqrt(...).
+TEST(StateVariable, HeadroomAndDynamicRangeSeeTheInnerOutputs) {
+    const double q = 5, root = std::sqrt(1 - 1 / (4 * q * q)), inner_peak = (2 - 1 / q) * q / root;
+    built_stage s{stage_kind::state_variable, Lowpass, 1 / (two_pi * 1000), q, 0, 0, 0, 10e-9, 10e-9, 0, 0, 0, 1};
+    state_variable_resistors(s, 10000, 1);
+    ASSERT_NEAR(state_variable_figures(s).gain, -1, 1e-12);
+    EXPECT_NEAR(headroom_db({s}, {}, 0)[0], 20 * std::log10(inner_peak), 1e-6);
+    opamp_model rails;
+    rails.supply_pos = 10;
+    rails.supply_neg = -10;
+    const dynamic_range d = dynamic_range_of({s}, rails, band_frequencies(100, 10000), 1e-6, 1);
+    ASSERT_TRUE(d.found);
+    EXPECT_NEAR(d.max_input_v_rms * std::sqrt(2.0) * inner_peak / 10, 1, 1e-2);
 }
 
 // Stages of real poles have no loop resistors: the refusal leaves the
