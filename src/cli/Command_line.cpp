@@ -142,7 +142,7 @@ int orders_main(int argc, char **argv) {
     TFilter used = filter;
     if (why.empty()) read_controls(used, c);
     filter_mask mask;
-    if (why.empty()) why = shown_words(read_specification(used.fclass, spec, mask));
+    if (why.empty()) why = shown_words(read_specification(used.fclass, spec, mask).message());
     if (!why.empty()) {
         std::cerr << "tarnwick: " << why << "\n";
         return exit_usage;

@@ -166,8 +166,8 @@ std::string load_specification(GKeyFile *file, const std::string &path, controls
     TFilter record;
     read_controls(record, c);
     filter_mask mask;
-    const std::string refused = read_specification(record.fclass, t, mask);
-    if (!refused.empty()) return shown_value(path) + ": [" + specification_group + "]: " + shown_words(refused);
+    const refusal refused = read_specification(record.fclass, t, mask);
+    if (refused) return shown_value(path) + ": [" + specification_group + "]: " + shown_words(refused.message());
     c.specification = t;
     return "";
 }

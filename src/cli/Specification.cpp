@@ -53,7 +53,7 @@ std::vector<double> log_spaced(band b) {
 
 }  // namespace
 
-std::string read_specification(filter_class c, const specification_text &t, filter_mask &m) {
+refusal read_specification(filter_class c, const specification_text &t, filter_mask &m) {
     filter_mask next;
     const int n = mask_edges(c);
     if (!read_edges(t.pass, n, next.pass)) return messages::mask_pass_edge;
@@ -61,14 +61,14 @@ std::string read_specification(filter_class c, const specification_text &t, filt
     if (!read_db(t.ap, next.ap_db)) return messages::mask_ap;
     if (!read_db(t.as, next.as_db)) return messages::mask_as;
     if (!t.delay.empty() && !read_db(t.delay, next.delay_pct)) return messages::mask_delay;
-    if (const refusal r = check_mask(c, next)) return r.message();
+    if (refusal r = check_mask(c, next)) return r;
     m = next;
-    return "";
+    return {};
 }
 
 mask_report report_for(const TFilter &f, const design_point &d, const specification_text &t) {
     mask_report r{};
-    if (t.empty() || !read_specification(f.fclass, t, r.mask).empty()) return r;
+    if (t.empty() || read_specification(f.fclass, t, r.mask)) return r;
     r.judged = true;
     r.regions = mask_regions(f.fclass, r.mask);
     r.design = judge_design(f.fclass, d, r.mask);

@@ -11,9 +11,9 @@
 #include "engine/Mask.h"
 #include "engine/Order_table.h"
 
-// The mask of the texts for the class; "" or the refusal naming the entry
-// (the mask is then unchanged).
-std::string read_specification(filter_class c, const specification_text &t, filter_mask &m);
+// The mask of the texts for the class, or the refusal naming the entry (the
+// mask is then unchanged).
+refusal read_specification(filter_class c, const specification_text &t, filter_mask &m);
 
 // The controls set to a row's design: its response, order, frequency and,
 // as the response takes them, bandwidth, ripple and stopband attenuation.

@@ -18,8 +18,8 @@ specified_design design_of_specification(controls &c, TFilter &used, std::vector
     if (spec.pass.empty() || spec.stop.empty() || spec.ap.empty() || spec.as.empty())
         return {specified_design::incomplete, mask_together};
     filter_mask mask;
-    std::string why = read_specification(used.fclass, spec, mask);
-    if (!why.empty()) return {specified_design::refused, shown_words(why)};
+    const refusal why = read_specification(used.fclass, spec, mask);
+    if (why) return {specified_design::refused, shown_words(why.message())};
     if (order_given) return {specified_design::designed, ""};
     const order_table t = make_order_table(used.fclass, used.cclass, mask);
     int row = t.chosen;

@@ -24,9 +24,9 @@ bool specification_table(order_table &t) {
     TFilter scratch;
     read_controls(scratch, c);
     filter_mask mask;
-    const std::string why = read_specification(scratch.fclass, c.specification, mask);
-    if (!why.empty()) {
-        show_refusal(why);
+    const refusal why = read_specification(scratch.fclass, c.specification, mask);
+    if (why) {
+        show_refusal(why.message());
         return false;
     }
     t = make_order_table(scratch.fclass, scratch.cclass, mask);
