@@ -1,6 +1,7 @@
 // The program with its windows: the command buttons' dispatch and the order
 // in which the windows are built.
 #include <cassert>
+#include <iostream>
 
 #include "cli/Design_command.h"
 #include "cli/Start_up.h"
@@ -133,9 +134,15 @@ void show_design(const controls &c) { fill_widgets(c); }
 GOptionGroup *toolkit_options() { return gtk_get_option_group(FALSE); }
 
 int tarnwick_main(int argc, char **argv, const controls *initial) {
-    print_banner();
+    {
+        command_scope start(&std::cout);
+        print_banner();
+    }
     if (!start_toolkit(&argc, &argv)) return 1;
-    ui.command_warning = start_trace_log();
+    {
+        command_scope start(&std::cout);
+        ui.command_warning = start_trace_log();
+    }
     build_ui();
     if (initial != nullptr) show_design(*initial);
     if (!ui.command_warning.empty()) show_file_warning(ui.command_warning, log_not_started);
