@@ -427,6 +427,8 @@ command_outcome design_command(TFilter &f, const char *dstring, const controls &
     out.refusal = refused.message();
     if (!refused) {
         test_pause_point("design");
+        // The log first: the files may wait for the disk.
+        command.write_log();
         command.commit();
     } else {
         command.abandon();

@@ -12,6 +12,8 @@
 struct command_scope::state {
     std::ostream *report_to;
     bool dropped;
+    // A step alone is no command: its lines go to standard output as they come.
+    bool through = false;
     std::ostringstream report;
     std::vector<pending_file> files;
     std::string warnings;
@@ -51,7 +53,8 @@ command_scope::command_scope(std::ostream *report, files kept, begins b)
 command_scope::command_scope() : outer_(innermost), previous_(innermost) {
     if (outer_ == nullptr) {
         own_ = std::make_unique<state>(&std::cout, false);
-        }
+        own_->through = true;
+    }
     innermost = this;
 }
 
@@ -64,6 +67,7 @@ void command_scope::end() {
     innermost = previous_;
     if (outer_ != nullptr) return;
     write_log_lines(own_->log, say_log_failed);
+    if (own_->through) return;
     const std::string text = own_->report.str();
     if (own_->report_to != nullptr && !text.empty()) *own_->report_to << text << std::flush;
 }
@@ -76,10 +80,12 @@ void command_scope::end_all() {
     while (innermost != nullptr) innermost->end();
 }
 
+void command_scope::write_log() {
+    if (outer_ == nullptr) write_log_lines(own_->log, say_log_failed);
+}
+
 void command_scope::commit() {
     if (outer_ != nullptr) return;
-    // The log first: the files may wait for the disk.
-    write_log_lines(own_->log, say_log_failed);
     std::vector<pending_file> files = std::move(own_->files);
     own_->files.clear();
     write_files_whole(files, say_failed);
@@ -87,7 +93,7 @@ void command_scope::commit() {
 
 void command_scope::abandon() {
     if (outer_ != nullptr) return;
-    write_log_lines(own_->log, say_log_failed);
+    write_log();
     own_->files.clear();
 }
 
@@ -97,7 +103,10 @@ std::string command_scope::take_warnings() {
     return w;
 }
 
-std::ostream &command_scope::report() { return shared().report; }
+std::ostream &command_scope::report() {
+    state &s = shared();
+    return s.through ? *s.report_to : s.report;
+}
 
 void command_scope::file(pending_file f) {
     state &s = shared();

@@ -15,10 +15,9 @@
 // opened inside another joins it, so that a step of a command may open one
 // and still be a command of its own when it runs alone.
 //
-// At commit the log lines go out, then the files, whole or not at all. At
-// its end, committed or not, the log lines and the report go out; files not
-// committed (a refusal) are dropped, so the previous design's files stay as
-// they were.
+// At commit the files go out, whole or not at all. At its end, committed or
+// not, the log lines and the report go out; files not committed (a refusal)
+// are dropped, so the previous design's files stay as they were.
 class command_scope {
 public:
     // A command without files writes neither files nor log lines.
@@ -39,8 +38,10 @@ public:
     command_scope(const command_scope &) = delete;
     command_scope &operator=(const command_scope &) = delete;
 
-    // Writes the log lines so far and the files; nothing for a joined scope.
+    // Writes the files; nothing for a joined scope.
     void commit();
+    // Writes the log lines so far; nothing for a joined scope.
+    void write_log();
     // Writes the log lines so far and drops the files (a refusal).
     void abandon();
     // The warnings so far, one line each ("Could not write ./bode.csv: Is a

@@ -1,6 +1,7 @@
 #include "io/Trace_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <complex>
 #include <cstdlib>
@@ -84,11 +85,11 @@ void write_and_close(int f, const char *bytes, std::size_t size, log_failure say
 
 held_log_lines::held_log_lines() : signalled_before_(signalled) { signalled = this; }
 
+// A handler runs on this thread between two instructions: it sees these
+// lines until the store, and the lines it sees are alive.
 held_log_lines::~held_log_lines() {
-    {
-        signals_held signals;
-        signalled = signalled_before_;
-    }
+    signalled = signalled_before_;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     std::free(buffer);
 }
 
