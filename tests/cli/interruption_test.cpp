@@ -469,6 +469,24 @@ TEST(Interruption, StaleTemporariesRemoved) {
     clean_up(dir);
 }
 
+// With the JSON on standard output, the design's report goes to standard
+// error by its own stream: no descriptor of the process is moved for it.
+TEST(Interruption, JsonOnStandardOutputMovesNoDescriptor) {
+    if (!g_file_test("/usr/bin/strace", G_FILE_TEST_IS_EXECUTABLE)) GTEST_SKIP() << "no strace";
+    const std::string dir = scratch_directory(), traced = scratch_directory();
+    launch l{{"design", "--json", "-", "--order", "4", "--synth"}, dir};
+    l.wrapper = {"/usr/bin/strace", "-f", "-qq", "-e", "trace=dup,dup2,dup3", "-o", traced + "/trace"};
+    const finished f = run(l);
+    const std::map<std::string, std::string> traces = files_in(traced);
+    clean_up(traced);
+    if (f.status != 0 && traces.count("trace") == 0) GTEST_SKIP() << "strace cannot trace here: " << f.err;
+    ASSERT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(traces.at("trace"), "");
+    EXPECT_EQ(f.out.front(), '{');   // the JSON alone
+    EXPECT_NE(f.err.find("***** Prototype filter *****"), std::string::npos);
+    clean_up(dir);
+}
+
 // The files the user names are flushed to disk before they replace the old
 // ones; those rewritten at every design are not.
 TEST(Interruption, NamedFilesFlushedToDisk) {
