@@ -75,6 +75,8 @@ void say_lines(const char *kind, const std::vector<std::string> &lines) {
 
 // What one run holds from its request to its exit status.
 struct design_run {
+    design_run(const request &req, const char *button, const plot_job *job)
+        : r(req), dstring(button), plot(job) {}
     const request &r;
     const char *dstring;
     const plot_job *plot;

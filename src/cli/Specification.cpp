@@ -51,6 +51,26 @@ std::vector<double> log_spaced(band b) {
     return f;
 }
 
+// The pass and stop bands the as-built response is sampled over.
+struct mask_bands {
+    std::vector<band> pass, stop;
+};
+
+mask_bands bands_of(filter_class c, const filter_mask &m) {
+    switch (c) {
+    case Lowpass:
+        return {{{m.pass[0] / decades_beyond, m.pass[0]}}, {{m.stop[0], m.stop[0] * decades_beyond}}};
+    case Highpass:
+        return {{{m.pass[0], m.pass[0] * decades_beyond}}, {{m.stop[0] / decades_beyond, m.stop[0]}}};
+    case Bandpass:
+        return {{{m.pass[0], m.pass[1]}},
+                {{m.stop[0] / decades_beyond, m.stop[0]}, {m.stop[1], m.stop[1] * decades_beyond}}};
+    default:
+        return {{{m.pass[0] / decades_beyond, m.pass[0]}, {m.pass[1], m.pass[1] * decades_beyond}},
+                {{m.stop[0], m.stop[1]}}};
+    }
+}
+
 }  // namespace
 
 refusal read_specification(filter_class c, const specification_text &t, filter_mask &m) {
@@ -85,24 +105,7 @@ built_verdict judge_as_built(const TFilter &f, const filter_mask &m) {
     if (f.built_count == 0) return v;
     const std::vector<built_stage> stages = built_stages(f);
     const opamp_model opamp{f.built_gbw};
-    std::vector<band> pass, stop;
-    switch (f.fclass) {
-    case Lowpass:
-        pass = {{m.pass[0] / decades_beyond, m.pass[0]}};
-        stop = {{m.stop[0], m.stop[0] * decades_beyond}};
-        break;
-    case Highpass:
-        pass = {{m.pass[0], m.pass[0] * decades_beyond}};
-        stop = {{m.stop[0] / decades_beyond, m.stop[0]}};
-        break;
-    case Bandpass:
-        pass = {{m.pass[0], m.pass[1]}};
-        stop = {{m.stop[0] / decades_beyond, m.stop[0]}, {m.stop[1], m.stop[1] * decades_beyond}};
-        break;
-    default:
-        pass = {{m.pass[0] / decades_beyond, m.pass[0]}, {m.pass[1], m.pass[1] * decades_beyond}};
-        stop = {{m.stop[0], m.stop[1]}};
-    }
+    const auto [pass, stop] = bands_of(f.fclass, m);
     std::vector<double> pass_f, stop_f;
     for (band b : pass)
         for (double x : log_spaced(b)) pass_f.push_back(x);
