@@ -112,20 +112,21 @@ void arrange_for_headroom(TFilter &f, gain_range ranges[], double gains[], std::
     for (std::uint32_t i = 0; i < n; i++) sorted[i] = i;
     std::stable_sort(sorted, sorted + pairs,
                      [&](std::uint32_t a, std::uint32_t b) { return f.st[a].q < f.st[b].q; });
-    double T[max_poles / 2], q[max_poles / 2];
-    for (std::uint32_t i = 0; i < pairs; i++) T[i] = f.st[i].T, q[i] = f.st[i].q;
+    // A stage moves whole: its zeros with its poles.
+    double T[max_poles / 2], q[max_poles / 2], Tz[max_poles / 2];
+    for (std::uint32_t i = 0; i < pairs; i++) T[i] = f.st[i].T, q[i] = f.st[i].q, Tz[i] = f.st[i].Tz;
     gain_range r[max_poles / 2 + 1];
     double g[max_poles / 2 + 1];
     for (std::uint32_t i = 0; i < n; i++) {
         r[i] = ranges[sorted[i]];
         g[i] = gains[sorted[i]];
-        if (i < pairs) f.st[i].T = T[sorted[i]], f.st[i].q = q[sorted[i]];
+        if (i < pairs) f.st[i].T = T[sorted[i]], f.st[i].q = q[sorted[i]], f.st[i].Tz = Tz[sorted[i]];
     }
     if (f.gain_asked) plan_for_headroom(f, r, g);
     // A hair better is no reason to change the circuit.
     constexpr double worth_it_db = 0.01;
     if (!(predicted_worst_headroom(f, g) < designed - worth_it_db)) {
-        for (std::uint32_t i = 0; i < pairs; i++) f.st[i].T = T[i], f.st[i].q = q[i];
+        for (std::uint32_t i = 0; i < pairs; i++) f.st[i].T = T[i], f.st[i].q = q[i], f.st[i].Tz = Tz[i];
         return;
     }
     for (std::uint32_t i = 0; i < n; i++) {

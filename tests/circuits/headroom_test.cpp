@@ -1,7 +1,9 @@
 // Each op-amp output's peak over frequency, above the cascade's output level
 // in the pass band, as the program states it, proven by ngspice at those
-// nodes on the written "Circuit.cir" (ideal op-amp); and "For headroom"
-// never peaks higher than "As designed".
+// nodes on the written "Circuit.cir" (ideal op-amp; a state-variable
+// stage's peak is the largest of its four op-amps' outputs); and "For
+// headroom" never peaks higher than "As designed".
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <regex>
@@ -40,13 +42,15 @@ std::vector<headroom_case> table() {
     for (const char *circuit : {"Sallen and Key", "Rauch"})
         for (const char *type : {"Low-pass", "High-pass"})
             for (const char *gain : {"", "20"}) cases.push_back({type, "Chebyshev", circuit, "5", gain, true});
+    for (const char *type : {"Low-pass", "High-pass", "Band-pass", "Band-stop"})
+        for (const char *response : {"Inverse Chebyshev", "Elliptic"})
+            for (const char *gain : {"", "20"}) cases.push_back({type, response, "State variable", "3", gain});
     return cases;
 }
 
-// The netlist swept from `from` to `to` Hz, printing one op-amp output.
-std::string probed(std::string netlist, int op_amp, const std::string &sweep) {
+// The netlist swept from `from` to `to` Hz, printing one node.
+std::string probed(std::string netlist, const std::string &node, const std::string &sweep) {
     netlist = std::regex_replace(netlist, std::regex("\\.ac lin [^\\n]*\\n"), ".ac " + sweep + "\n");
-    const std::string node = "s" + std::to_string(op_amp) + "_out";
     return std::regex_replace(netlist, std::regex("\\.print [^\\n]*\\n"), ".print ac vm(" + node + ")\n");
 }
 
@@ -57,20 +61,40 @@ spice_row largest(const spice_output &out) {
     return best;
 }
 
-// The largest magnitude of each op-amp output: six decades around the
-// design at 1000 points a decade, then 2000 points within 0.5 % of the
+// The largest magnitude at each stage's op-amp outputs: six decades around
+// the design at 1000 points a decade, then 2000 points within 0.5 % of the
 // largest.
-std::vector<double> peaks_of(const std::string &netlist, const std::string &dir, int op_amps) {
+std::vector<double> peaks_of(const std::string &netlist, const std::string &dir,
+                             const std::vector<std::vector<std::string>> &stage_nodes) {
     std::vector<double> peaks;
-    for (int k = 1; k <= op_amps; k++) {
-        const std::string name = dir + "/peak" + std::to_string(k);
-        const spice_row coarse = largest(ngspice(probed(netlist, k, "dec 1000 1 1e6"), name));
-        const spice_row fine = largest(ngspice(
-            probed(netlist, k, "lin 2001 " + general(coarse.f * 0.995) + " " + general(coarse.f * 1.005)),
-            name + "_fine"));
-        peaks.push_back(std::max(coarse.vm, fine.vm));
+    int run = 0;
+    for (const std::vector<std::string> &nodes : stage_nodes) {
+        double peak = 0;
+        for (const std::string &node : nodes) {
+            const std::string name = dir + "/peak" + std::to_string(++run);
+            const spice_row coarse = largest(ngspice(probed(netlist, node, "dec 1000 1 1e6"), name));
+            const spice_row fine = largest(ngspice(
+                probed(netlist, node, "lin 2001 " + general(coarse.f * 0.995) + " " + general(coarse.f * 1.005)),
+                name + "_fine"));
+            peak = std::max({peak, coarse.vm, fine.vm});
+        }
+        peaks.push_back(peak);
     }
     return peaks;
+}
+
+// The op-amp outputs of each stage that has an op-amp, as the netlist names them.
+std::vector<std::vector<std::string>> op_amp_nodes(const std::vector<built_stage> &stages) {
+    std::vector<std::vector<std::string>> nodes;
+    for (std::size_t s = 0; s < stages.size(); s++) {
+        if (stages[s].kind == stage_kind::rc_lag && !stages[s].buffered) continue;
+        const std::string prefix = "s" + std::to_string(s + 1) + "_";
+        if (stages[s].kind == stage_kind::state_variable)
+            nodes.push_back({prefix + "hp", prefix + "bp", prefix + "lp", prefix + "out"});
+        else
+            nodes.push_back({prefix + "out"});
+    }
+    return nodes;
 }
 
 struct outcome {
@@ -106,8 +130,7 @@ TEST(Headroom, NgspiceGivesEachOpAmpOutputsPeakAndTheOrderNeverRaisesIt) {
         const std::vector<double> h = headroom_db(stages, {}, runs[i].passband_db);
         for (std::size_t s = 0; s < stages.size(); s++)
             if (stages[s].kind != stage_kind::rc_lag || stages[s].buffered) runs[i].stated.push_back(h[s]);
-        const int op_amps = static_cast<int>(runs[i].stated.size());
-        runs[i].spice = std::async(std::launch::async, peaks_of, contents("Circuit.cir"), dir, op_amps);
+        runs[i].spice = std::async(std::launch::async, peaks_of, contents("Circuit.cir"), dir, op_amp_nodes(stages));
         if (i >= 6) runs[i - 6].spice.wait();
     }
     ASSERT_EQ(chdir(top.path().c_str()), 0);
@@ -123,7 +146,7 @@ TEST(Headroom, NgspiceGivesEachOpAmpOutputsPeakAndTheOrderNeverRaisesIt) {
             worst[order] = -1e300;
             for (std::size_t s = 0; s < spice.size(); s++) {
                 const double measured_db = 20 * std::log10(spice[s]) - o.passband_db;
-                EXPECT_NEAR(measured_db, o.stated[s], 0.05) << "op-amp " << s + 1 << (order ? " for headroom" : "");
+                EXPECT_NEAR(measured_db, o.stated[s], 0.05) << "op-amp stage " << s + 1 << (order ? " for headroom" : "");
                 worst[order] = std::max(worst[order], measured_db);
             }
         }
