@@ -71,19 +71,6 @@ std::string yield_line(const monte_carlo_result &m) {
            percent_figure(m.yield_high) + ")";
 }
 
-GtkWidget *text_cell(const std::string &text, const char *format = nullptr) {
-    GtkWidget *label = gtk_label_new(nullptr);
-    if (format != nullptr) {
-        gchar *markup = g_markup_printf_escaped(format, text.c_str());
-        gtk_label_set_markup(GTK_LABEL(label), markup);
-        g_free(markup);
-    } else {
-        gtk_label_set_text(GTK_LABEL(label), text.c_str());
-    }
-    gtk_label_set_xalign(GTK_LABEL(label), 0);
-    return label;
-}
-
 // Bars of the chosen figure's bins over its range, the range's ends below.
 gboolean paint_histogram(GtkWidget *area, cairo_t *cr, gpointer data) {
     const histograms &h = *static_cast<const histograms *>(data);
@@ -144,11 +131,11 @@ GtkWidget *histogram_view(const histograms &spread) {
 GtkWidget *details_of(const monte_carlo_result &m, const std::vector<grade_yield> &grades,
                       const histograms &spread) {
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
-    gtk_box_pack_start(GTK_BOX(box), text_cell("Monte Carlo: " + yield_line(m), "<b>%s</b>"), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), text_cell("Monte Carlo: " + yield_line(m), bold_markup), FALSE, FALSE, 0);
     GtkWidget *figures = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(figures), 12);
     int row = 0, column = 0;
-    for (const char *h : {"", "5 %", "50 %", "95 %"}) gtk_grid_attach(GTK_GRID(figures), text_cell(h, "<i>%s</i>"), column++, 0, 1, 1);
+    for (const char *h : {"", "5 %", "50 %", "95 %"}) gtk_grid_attach(GTK_GRID(figures), text_cell(h, italic_markup), column++, 0, 1, 1);
     const std::pair<const char *, const spread_percentiles *> rows[] = {
         {"pass-band gain (dB)", &m.gain}, {"-3 dB frequency (Hz)", &m.f3db}, {"margin (dB)", &m.margin}};
     for (const auto &[name, p] : rows) {
@@ -160,14 +147,14 @@ GtkWidget *details_of(const monte_carlo_result &m, const std::vector<grade_yield
     gtk_box_pack_start(GTK_BOX(box), figures, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), histogram_view(spread), FALSE, FALSE, 4);
     if (grades.empty()) return box;
-    gtk_box_pack_start(GTK_BOX(box), text_cell("Yield by grade: resistors down, capacitors across", "<i>%s</i>"),
+    gtk_box_pack_start(GTK_BOX(box), text_cell("Yield by grade: resistors down, capacitors across", italic_markup),
                        FALSE, FALSE, 4);
     GtkWidget *table = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(table), 12);
     for (int c = 0; c < capacitor_grade_count; c++)
-        gtk_grid_attach(GTK_GRID(table), text_cell(percent_text(capacitor_grades[c] / 100), "<i>%s</i>"), c + 1, 0, 1, 1);
+        gtk_grid_attach(GTK_GRID(table), text_cell(percent_text(capacitor_grades[c] / 100), italic_markup), c + 1, 0, 1, 1);
     for (int r = 0; r < resistor_grade_count; r++) {
-        gtk_grid_attach(GTK_GRID(table), text_cell(percent_text(resistor_grades[r] / 100), "<i>%s</i>"), 0, r + 1, 1, 1);
+        gtk_grid_attach(GTK_GRID(table), text_cell(percent_text(resistor_grades[r] / 100), italic_markup), 0, r + 1, 1, 1);
         for (int c = 0; c < capacitor_grade_count; c++)
             gtk_grid_attach(GTK_GRID(table), text_cell(percent_figure(grades[r * capacitor_grade_count + c].yield)), c + 1, r + 1, 1, 1);
     }

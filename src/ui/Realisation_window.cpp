@@ -17,19 +17,9 @@ namespace {
 
 ui_widgets &ui = window_widgets();
 
-constexpr const char *bold = "<b>%s</b>";
-constexpr const char *italic = "<i>%s</i>";
-
-GtkWidget *cell(const std::string &text, const char *markup_format = nullptr) {
-    GtkWidget *label = gtk_label_new(nullptr);
-    if (markup_format != nullptr) {
-        gchar *markup = g_markup_printf_escaped(markup_format, text.c_str());
-        gtk_label_set_markup(GTK_LABEL(label), markup);
-        g_free(markup);
-    } else {
-        gtk_label_set_text(GTK_LABEL(label), text.c_str());
-    }
-    gtk_label_set_xalign(GTK_LABEL(label), 0);
+// Wrapped at 48 characters: the rows' notes and warnings are long.
+GtkWidget *wrapped_cell(const std::string &text, const char *markup_format = nullptr) {
+    GtkWidget *label = text_cell(text, markup_format);
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
     return label;
@@ -37,18 +27,18 @@ GtkWidget *cell(const std::string &text, const char *markup_format = nullptr) {
 
 // A title and its rows in a grid: labelled rows in four columns, notes across them.
 void pack_table(GtkBox *box, const stage_table &st) {
-    gtk_box_pack_start(box, cell(st.title, bold), FALSE, FALSE, 0);
+    gtk_box_pack_start(box, wrapped_cell(st.title, bold_markup), FALSE, FALSE, 0);
     GtkWidget *grid = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
     int row = 0;
     for (const table_row &r : st.rows) {
         if (r.label.empty() && !r.heading) {
-            gtk_grid_attach(GTK_GRID(grid), cell(r.value), 1, row++, 3, 1);
+            gtk_grid_attach(GTK_GRID(grid), wrapped_cell(r.value), 1, row++, 3, 1);
             continue;
         }
         int column = 0;
         for (const std::string *text : {&r.label, &r.value, &r.detail, &r.error})
-            gtk_grid_attach(GTK_GRID(grid), cell(*text, r.heading ? italic : nullptr), column++,
+            gtk_grid_attach(GTK_GRID(grid), wrapped_cell(*text, r.heading ? italic_markup : nullptr), column++,
                             row, 1, 1);
         row++;
     }
@@ -76,8 +66,8 @@ void show_as_built_tables() {
         if (number < sensitivities.size()) gtk_box_pack_start(box, sensitivity_grid(sensitivities[number]), FALSE, FALSE, 4);
         number++;
     }
-    gtk_box_pack_start(box, cell(t.passband, bold), FALSE, FALSE, 6);
-    for (const std::string &w : t.warnings) gtk_box_pack_start(box, cell("Warning: " + w), FALSE, FALSE, 0);
+    gtk_box_pack_start(box, wrapped_cell(t.passband, bold_markup), FALSE, FALSE, 6);
+    for (const std::string &w : t.warnings) gtk_box_pack_start(box, wrapped_cell("Warning: " + w), FALSE, FALSE, 0);
     if (filter.built_noise.asked) pack_table(box, noise_table(filter.built_noise_figures, filter.built_range));
     gtk_widget_show_all(ui.as_built);
 }

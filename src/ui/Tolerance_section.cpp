@@ -31,20 +31,6 @@ void add_row(GtkWidget *box, const char *caption, GtkWidget *control) {
     gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
 }
 
-GtkWidget *cell(const std::string &text, bool heading = false) {
-    GtkWidget *label = gtk_label_new(nullptr);
-    if (heading) {
-        gchar *markup = g_markup_printf_escaped("<i>%s</i>", text.c_str());
-        gtk_label_set_markup(GTK_LABEL(label), markup);
-        g_free(markup);
-    } else {
-        gtk_label_set_text(GTK_LABEL(label), text.c_str());
-    }
-    gtk_label_set_xalign(GTK_LABEL(label), 0);
-    return label;
-}
-
-
 GtkWidget *(*more_controls)() = nullptr;
 GtkWidget *expander = nullptr;
 
@@ -111,18 +97,18 @@ GtkWidget *sensitivity_grid(const stage_sensitivity &s) {
     gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
     int row = 0, column = 0;
     for (const char *h : {"Sensitivity", "Tolerance", "S(f0)", "S(q)", "S(gain)"})
-        gtk_grid_attach(GTK_GRID(grid), cell(h, true), column++, row, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), text_cell(h, italic_markup), column++, row, 1, 1);
     row++;
     for (const part_sensitivity &p : s.parts) {
         column = 0;
         const bool pair = s.kind != stage_kind::rc_lag;
         for (const std::string &text : {p.name, p.tolerance > 0 ? percent_text(p.tolerance) : std::string("\u2013"),
                                         figure_or(p.f0, "\u2013"), pair ? figure_or(p.q, "\u2013") : std::string("\u2013"), figure_or(p.gain, "\u2013")})
-            gtk_grid_attach(GTK_GRID(grid), cell(text), column++, row, 1, 1);
+            gtk_grid_attach(GTK_GRID(grid), text_cell(text), column++, row, 1, 1);
         row++;
     }
     std::string worst = "Worst case: f0 \u00b1" + general(100 * s.f0_worst) + " %";
     if (s.kind != stage_kind::rc_lag) worst += ", q \u00b1" + general(100 * s.q_worst) + " %";
-    gtk_grid_attach(GTK_GRID(grid), cell(worst), 0, row, 5, 1);
+    gtk_grid_attach(GTK_GRID(grid), text_cell(worst), 0, row, 5, 1);
     return grid;
 }

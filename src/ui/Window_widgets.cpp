@@ -52,3 +52,16 @@ void build_contents(GtkWidget *expander) {
     gtk_container_add(GTK_CONTAINER(expander), child);
     gtk_widget_show_all(child);
 }
+
+GtkWidget *text_cell(const std::string &text, const char *markup_format) {
+    GtkWidget *label = gtk_label_new(nullptr);
+    if (markup_format != nullptr) {
+        gchar *markup = g_markup_printf_escaped(markup_format, text.c_str());
+        gtk_label_set_markup(GTK_LABEL(label), markup);
+        g_free(markup);
+    } else {
+        gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    }
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    return label;
+}

@@ -68,4 +68,10 @@ void build_contents(GtkWidget *expander);
 std::string active_text(GtkWidget *selector);
 void select_text(GtkWidget *selector, const std::string &text);
 
+// A table's left-aligned text, plain or through a markup format such as
+// bold_markup (the text escaped into it).
+constexpr const char *bold_markup = "<b>%s</b>";
+constexpr const char *italic_markup = "<i>%s</i>";
+GtkWidget *text_cell(const std::string &text, const char *markup_format = nullptr);
+
 #endif
