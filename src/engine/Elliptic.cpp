@@ -25,10 +25,13 @@ double power_at(const std::complex<double> *p, unsigned n, const std::complex<do
 // power_at's rounding, about 4 units in the last place a factor over at most
 // 40 factors, stays far below this share of the power.
 constexpr double rounding_share = 1e-12;
-// How far either side of the -3 dB point, as a share of it, the halving's
-// outcome is taken as certain; Newton's method finds the point to better.
-constexpr double certain_distance = 1e-10;
+// Newton's method stops once its step is below this share of the point.
+constexpr double newton_tolerance = 1e-13;
 constexpr int newton_steps = 30;
+// The untested interval reaches this many rounding shares of ln P either
+// side of the point found: ln P changes by |slope| w per unit share of w.
+constexpr double certain_margin = 8;
+constexpr double widest_untested_share = 1e-3;
 
 // Points a < b in [lo, hi] that the halving below need not test: the power
 // falls monotonically across the transition band, the computed one within
@@ -44,20 +47,23 @@ untested around_crossing(const std::complex<double> *p, unsigned n, const std::c
                          double g, double target, double lo, double hi) {
     const untested every{lo, hi};
     const double log_target = std::log(target);
-    double w = lo;
+    double w = lo, slope = 0;
     for (int i = 0; i < newton_steps; i++) {
-        double slope = 0;
+        slope = 0;
         for (unsigned k = 0; k < n; k++) slope -= 2 * (w - p[k].imag()) / std::norm(std::complex<double>(0, w) - p[k]);
         for (unsigned k = 0; k < zeros; k++) slope += 2 * (w - z[k].imag()) / std::norm(std::complex<double>(0, w) - z[k]);
         const double f = std::log(power_at(p, n, z, zeros, g, w)) - log_target;
+        const double step = f / slope;
+        // A step below the tolerance can round to w itself, which the
+        // bracket would take for a step out of it.
+        if (std::fabs(step) < newton_tolerance * w) break;
         (f > 0 ? lo : hi) = w;
-        double next = w - f / slope;
+        double next = w - step;
         if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-        const bool close = std::fabs(next - w) < certain_distance * 1e-3 * w;
         w = next;
-        if (close) break;
     }
-    const untested u{w * (1 - certain_distance), w * (1 + certain_distance)};
+    const double share = std::min(widest_untested_share, certain_margin * rounding_share / std::fabs(slope * w));
+    const untested u{w * (1 - share), w * (1 + share)};
     if (!(power_at(p, n, z, zeros, g, u.a) > target * (1 + rounding_share))) return every;
     if (!(power_at(p, n, z, zeros, g, u.b) < target * (1 - rounding_share))) return every;
     return u;
@@ -84,14 +90,18 @@ elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, st
     const jacobi v = jacobi_functions(v0, {m.kc, m.k});
     unsigned p = 0;
     zero_count = 0;
+    // |p| of each pole; a pair's two are equal.
+    double magnitude[max_poles];
     for (int i = static_cast<int>(n) - 1; i >= 0; i -= 2) {
         const jacobi u = jacobi_functions(i * K / n, m);
         const double d = 1 - (u.dn * v.sn) * (u.dn * v.sn);
         const double re = -(u.cn * u.dn * v.sn * v.cn) / d, im = u.sn * v.dn / d;
         if (i == 0) {
+            magnitude[p] = std::fabs(re);
             poles[p++] = {re, 0.0};
             continue;
         }
+        magnitude[p] = magnitude[p + 1] = std::abs(std::complex<double>(re, im));
         poles[p++] = {re, im};
         poles[p++] = {re, -im};
         zeros[zero_count++] = {0.0, 1 / (m.k * u.sn)};
@@ -99,8 +109,9 @@ elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, st
     }
     // The gain at 0 rad/s is 1 for an odd order, a trough of the ripple for an even one.
     double g = n % 2 ? 1.0 : 1 / std::sqrt(1 + eps_p * eps_p);
-    for (unsigned i = 0; i < n; i++) g *= std::abs(poles[i]);
-    for (unsigned i = 0; i < zero_count; i++) g /= std::abs(zeros[i]);
+    for (unsigned i = 0; i < n; i++) g *= magnitude[i];
+    // The zeros lie on the imaginary axis.
+    for (unsigned i = 0; i < zero_count; i++) g /= std::fabs(zeros[i].imag());
     const double target = minus_3_db_power();
     double lo = 1, hi = 1 / m.k;
     const untested u = around_crossing(poles, n, zeros, zero_count, g, target, lo, hi);

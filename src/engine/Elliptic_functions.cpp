@@ -70,6 +70,8 @@ double incomplete_integral(double phi, const modulus &m) {
 // phi_N = 2^N a_N u, phi_(n-1) = (phi_n + asin(c_n / a_n sin phi_n)) / 2;
 // sn = sin phi_0, cn = cos phi_0, dn = cos phi_0 / cos(phi_1 - phi_0).
 jacobi jacobi_functions(double u, const modulus &m) {
+    // Every phi_n is then u itself: sin, asin and cos are exact there.
+    if (u == 0) return {u, 1.0, 1.0};
     double a[max_landen_steps + 1], c[max_landen_steps + 1];
     a[0] = 1;
     c[0] = m.k;

@@ -5,7 +5,10 @@
 #include "engine/Zero_prototypes.h"
 #include "io/Decibels.h"
 
-double minus_3_db_power() { return std::pow(10.0, -0.3); }
+double minus_3_db_power() {
+    static const double power = std::pow(10.0, -0.3);
+    return power;
+}
 
 // With eps = 1/sqrt(10^(As/10) - 1), |H(j w)|^2 = 1 / (1 + 1 / (eps T_n(ws/w))^2),
 // As dB down from the stop-band edge ws on; 3 dB down at w = 1 for
@@ -19,13 +22,15 @@ unsigned inverse_chebyshev_prototype(unsigned count, double stopband, std::compl
     const double inverse_eps = std::sqrt(power_ratio(stopband) - 1);
     const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
     const double mu = std::asinh(inverse_eps) / n;
+    const double sinh_mu = std::sinh(mu), cosh_mu = std::cosh(mu);
     unsigned zero_count = 0;
     for (unsigned i = 0; i < count; i++) {
         const double theta = (2.0 * i + 1) * pi / (2 * n);
         const bool real_pole = count % 2 == 1 && i == count >> 1;
-        const std::complex<double> c(-std::sinh(mu) * std::sin(theta), real_pole ? 0.0 : std::cosh(mu) * std::cos(theta));
+        const double cos_theta = std::cos(theta);
+        const std::complex<double> c(-sinh_mu * std::sin(theta), real_pole ? 0.0 : cosh_mu * cos_theta);
         poles[i] = ws / c;
-        if (!real_pole) zeros[zero_count++] = {0.0, ws / std::cos(theta)};
+        if (!real_pole) zeros[zero_count++] = {0.0, ws / cos_theta};
     }
     return zero_count;
 }

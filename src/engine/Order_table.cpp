@@ -91,42 +91,49 @@ double group_delay(const cplx *p, int n, double w) {
 }
 
 constexpr int delay_samples = 16;
+constexpr int most_samples = 2 * (delay_samples + 1);
+
+// group_delay at every w[j], pole by pole so that the samples' sums, each in
+// group_delay's order, run side by side.
+void group_delays(const cplx *p, int n, const double *w, int count, double *t) {
+    std::fill(t, t + count, 0.0);
+    for (int i = 0; i < n; i++) {
+        const double sigma2 = p[i].real() * p[i].real(), minus_sigma = -p[i].real(), omega = p[i].imag();
+        for (int j = 0; j < count; j++) {
+            const double dw = w[j] - omega;
+            t[j] += minus_sigma / (sigma2 + dw * dw);
+        }
+    }
+}
 
 double delay_spread_pct(filter_class c, const prototype &h, const frequency_map &map, const filter_mask &m) {
     cplx p[2 * max_mask_order];
     const int n = design_poles(c, h, map.bw / map.f0, p);
-    double lo = std::numeric_limits<double>::infinity(), hi = 0;
-    const auto sample = [&](double w) {
-        const double t = group_delay(p, n, w);
-        lo = std::min(lo, t);
-        hi = std::max(hi, t);
-    };
+    double w[most_samples];
+    int count = 0;
     // Over [a, b] in the design's frequency relative to f0; b infinite as 1/t.
     const auto band = [&](double a, double b) {
         for (int i = 0; i <= delay_samples; i++) {
             const double u = static_cast<double>(i) / delay_samples;
-            sample(std::isfinite(b) ? a + (b - a) * u : a / std::max(u, far_fraction));
+            w[count++] = std::isfinite(b) ? a + (b - a) * u : a / std::max(u, far_fraction);
         }
     };
-    double reference = 0;
     switch (c) {
-    case Lowpass:
-        band(0, m.pass[0] / map.f0);
-        reference = group_delay(p, n, 0);
-        break;
-    case Highpass:
-        band(m.pass[0] / map.f0, inf);
-        reference = hi;
-        break;
-    case Bandpass:
-        band(m.pass[0] / map.f0, m.pass[1] / map.f0);
-        reference = group_delay(p, n, 1);
-        break;
+    case Lowpass: band(0, m.pass[0] / map.f0); break;
+    case Highpass: band(m.pass[0] / map.f0, inf); break;
+    case Bandpass: band(m.pass[0] / map.f0, m.pass[1] / map.f0); break;
     default:
         band(0, m.pass[0] / map.f0);
         band(m.pass[1] / map.f0, inf);
-        reference = group_delay(p, n, 0);
     }
+    double t[most_samples];
+    group_delays(p, n, w, count, t);
+    double lo = std::numeric_limits<double>::infinity(), hi = 0;
+    for (int j = 0; j < count; j++) {
+        lo = std::min(lo, t[j]);
+        hi = std::max(hi, t[j]);
+    }
+    const double reference = c == Highpass ? hi : group_delay(p, n, c == Bandpass ? 1 : 0);
     return 100 * (hi - lo) / reference;
 }
 
@@ -261,14 +268,65 @@ order_row row_by_degree(filter_class c, shape_class s, const filter_mask &m, con
     return row;
 }
 
-// The largest x in [lo, hi] with ok(x), ok falling from true to false,
-// halving on a logarithmic scale; lo when none.
-template <class Ok> double last_true(Ok ok, double lo, double hi) {
+// Where a falling test's outcome is known without asking it: true at and
+// below a, false at and beyond b.
+struct known_outcome {
+    double a = 0, b = std::numeric_limits<double>::infinity();
+};
+
+// The largest x in [lo, hi] with ok(x), ok falling from true to false, ok(lo)
+// true and ok(hi) false, halving on a logarithmic scale. Once the midpoint
+// rounds to lo or hi it stays there, and ok there is known.
+template <class Ok> double last_true(Ok ok, double lo, double hi, known_outcome known = {}) {
     for (int i = 0; i < halvings; i++) {
         const double mid = std::sqrt(lo * hi);
-        (ok(mid) ? lo : hi) = mid;
+        if (mid == lo || mid == hi) break;
+        (mid <= known.a || (mid < known.b && ok(mid)) ? lo : hi) = mid;
     }
     return lo;
+}
+
+// The low-pass delay's drop 100 (1 - t(x) / t(0)) rounds to within
+// 100 (2n + 12) units in the last place; a bound beyond it for n <= 20.
+constexpr double drop_rounding_pct = 1e-11;
+constexpr double drop_newton_tolerance = 1e-13;
+constexpr int drop_newton_steps = 30;
+// The known outcomes reach this many rounding bounds either side of the
+// drop's crossing, at most this share of x.
+constexpr double drop_margin = 4;
+constexpr double widest_unknown_share = 1e-3;
+
+// Where the drop of a Bessel low-pass's delay, rising with x, crosses pct in
+// [lo, hi]: Newton's method kept within a shrinking bracket, with
+// dt/dx = sum -2 sigma (x - omega) / (sigma^2 + (x - omega)^2)^2. The points
+// a and b either side are checked to be clear of the crossing by more than
+// the rounding; where one is not, nothing is known.
+known_outcome drop_crossing(const prototype &h, double dc_delay, double pct, double lo, double hi) {
+    const auto drop = [&](double x, double &slope) {
+        double t = 0, dt = 0;
+        for (int i = 0; i < h.poles; i++) {
+            const double sigma = -h.p[i].real(), dw = x - h.p[i].imag();
+            const double den = sigma * sigma + dw * dw, term = sigma / den;
+            t += term;
+            dt -= 2 * term * dw / den;
+        }
+        slope = -100 * dt / dc_delay;
+        return 100 * (1 - t / dc_delay);
+    };
+    double x = hi, slope = 0;
+    for (int i = 0; i < drop_newton_steps; i++) {
+        const double f = drop(x, slope) - pct, step = f / slope;
+        if (std::fabs(step) < drop_newton_tolerance * x) break;
+        (f > 0 ? hi : lo) = x;
+        double next = x - step;
+        if (!(next > lo && next < hi)) next = std::sqrt(lo * hi);
+        x = next;
+    }
+    const double share = std::min(widest_unknown_share, drop_margin * drop_rounding_pct / std::fabs(slope * x));
+    const known_outcome k{x * (1 - share), x * (1 + share)};
+    double ignored;
+    if (!(drop(k.a, ignored) < pct - drop_rounding_pct) || !(drop(k.b, ignored) > pct + drop_rounding_pct)) return {};
+    return k;
 }
 
 // Bessel: for each order, the prototype pass edge x (the pass edge at x
@@ -325,16 +383,17 @@ order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requi
     const double pass_excess = std::expm1(m.ap_db * ln10 / 10);
     for (int n = least_bessel_candidate(m, r.omega_s); n <= highest_order(c); n++) {
         if (stop_band_out_of_reach(n, pass_excess, m, r.omega_s)) continue;
-        prototype h;
-        if (!bessel_unnormalised(n, h)) continue;
-        const double xp = attenuation_point(h, m.ap_db);
+        const order_prototype &b = bessel_of(n);
+        if (!b.laid_out) continue;
+        const prototype &u = b.unnormalised;
+        const double xp = attenuation_point(u, m.ap_db);
         // The stop edge at xp ws must already be As down for any x to serve.
-        if (!(power_db(power(h, 0) / power(h, xp * r.omega_s)) >= m.as_db)) continue;
-        const double xs = std::min(xp, attenuation_point(h, m.as_db) / r.omega_s);
-        if (c == Lowpass && delay_out_of_reach(h, xs, m.delay_pct)) continue;
-        const double omega = normalise(h, attenuation_point(h, design_point_db));
-        if (!(omega > 0)) continue;
-        double lo = xs / omega, hi = xp / omega;
+        if (!(power_db(power(u, 0) / power(u, xp * r.omega_s)) >= m.as_db)) continue;
+        const double xs = std::min(xp, attenuation_point(u, m.as_db) / r.omega_s);
+        if (c == Lowpass && delay_out_of_reach(u, xs, m.delay_pct)) continue;
+        if (!(b.omega > 0)) continue;
+        const prototype &h = b.normalised;
+        double lo = xs / b.omega, hi = xp / b.omega;
         design_point d{Bessel, n, 0, 0, 0, 0};
         if (m.delay_pct > 0) {
             // A low-pass Bessel's delay falls monotonically from 0 rad/s.
@@ -346,7 +405,8 @@ order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requi
                 return delay_spread_pct(c, h, map_of(c, t), m) <= m.delay_pct;
             };
             if (!flat(lo)) continue;
-            if (!flat(hi)) hi = last_true(flat, lo, hi);
+            if (!flat(hi))
+                hi = last_true(flat, lo, hi, c == Lowpass ? drop_crossing(h, dc_delay, m.delay_pct, lo, hi) : known_outcome{});
         }
         place(c, r, 1 / std::sqrt(lo * hi), d);
         if (!band_fits(c, h, d)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "engine/Calcs.h"
 #include "engine/Elliptic_functions.h"
@@ -103,8 +104,8 @@ static void elliptic(prototype &h, int n, double ripple_db, double stopband_db) 
 // Returns the 3 dB point below the gain at 0 rad/s, or 0 when a trough
 // deeper than 3 dB comes first: eps'^2 T_n(w)^2 = (1 + eps'^2) 10^0.3 - 1
 // (even), 10^0.3 - 1 (odd).
-static double chebyshev_ripple(prototype &h, int n, double ripple_db) {
-    const double inverse_eps = std::sinh(isinh(1 / std::sqrt(power_ratio(ripple_db) - 1)));
+static double chebyshev_ripple(prototype &h, int n, double ripple_db, double asinh_inverse_eps) {
+    const double inverse_eps = std::sinh(asinh_inverse_eps);
     const double eps2 = 1 / (inverse_eps * inverse_eps);
     h.trough = 1 / (1 + eps2);
     if (n % 2) {
@@ -120,7 +121,7 @@ static double chebyshev_ripple(prototype &h, int n, double ripple_db) {
 
 // The Bessel poles as TFilter::bessel lays them out (each pair, then the
 // real root or the last pair) and sorts them, not yet normalised.
-bool bessel_unnormalised(int n, prototype &h) {
+static bool bessel_unnormalised(int n, prototype &h) {
     cplx roots[(max_mask_order + 1) / 2];
     if (!bessel_upper_roots(n, roots)) return false;
     const int factors = (n - 1) / 2;
@@ -139,32 +140,77 @@ bool bessel_unnormalised(int n, prototype &h) {
 // 0: Newton's method on ln w for the attenuation in nepers of power,
 // d ln|H|^2 / d ln w = sum -2 w (w - omega) / (sigma^2 + (w - omega)^2),
 // kept within a shrinking bracket.
+// It starts from the nearer of two points beyond the root when the
+// expansion |H(0)|^2 / |H(j w)|^2 = 1 + a1 w^2 + ... + w^2n / prod |p|^2 has
+// no negative coefficient, as a Bessel prototype's has: the far asymptote,
+// and where a1 w^2 alone reaches the attenuation, with
+// a1 = sum (sigma^2 - omega^2) / |p|^4 (the linear terms of the conjugates cancel).
 constexpr int newton_steps = 60;
 constexpr double newton_tolerance = 1e-10;
 double attenuation_point(const prototype &h, double at_db) {
-    const double target = at_db * ln10 / 10;
-    // From the far asymptote |H|^2 = prod |p|^2 / w^2n.
-    double dc = 1;
-    for (int k = 0; k < h.poles; k++) dc *= std::norm(h.p[k]);
+    const double target = at_db * ln10 / 10, excess = std::expm1(target);
+    double sigma2[max_mask_order], magnitude2[max_mask_order];
+    double dc = 1, a1 = 0;
+    for (int k = 0; k < h.poles; k++) {
+        const double omega2 = h.p[k].imag() * h.p[k].imag();
+        sigma2[k] = h.p[k].real() * h.p[k].real();
+        magnitude2[k] = sigma2[k] + omega2;
+        dc *= magnitude2[k];
+        a1 += (sigma2[k] - omega2) / (magnitude2[k] * magnitude2[k]);
+    }
     double lo = std::log(lowest_omega), hi = std::log(highest_omega);
-    double t = std::min(hi, std::max(lo, (std::log(dc) + std::log(std::expm1(target))) / (2 * h.poles)));
+    double start = (std::log(dc) + std::log(excess)) / (2 * h.poles);
+    if (a1 > 0) start = std::min(start, std::log(excess / a1) / 2);
+    double t = std::min(hi, std::max(lo, start));
     for (int i = 0; i < newton_steps; i++) {
         const double w = std::exp(t);
         double ratio = 1, slope = 0;
         for (int k = 0; k < h.poles; k++) {
-            const double sigma2 = h.p[k].real() * h.p[k].real(), dw = w - h.p[k].imag();
-            const double d = sigma2 + dw * dw;
-            ratio *= d / (sigma2 + h.p[k].imag() * h.p[k].imag());
+            const double dw = w - h.p[k].imag();
+            const double d = sigma2[k] + dw * dw;
+            ratio *= d / magnitude2[k];
             slope += 2 * w * dw / d;
         }
-        const double f = std::log(ratio) - target;
+        const double f = std::log(ratio) - target, step = f / slope;
+        // A step that rounds to t itself would read as one out of the bracket.
+        if (std::fabs(step) < newton_tolerance) return std::exp(t - step);
         (f < 0 ? lo : hi) = t;
-        double next = t - f / slope;
+        double next = t - step;
         if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-        if (std::fabs(next - t) < newton_tolerance) return std::exp(next);
         t = next;
     }
     return std::exp(t);
+}
+
+// Made under a once flag per order, as the batch designs on several
+// threads; each caller's Make has a table of its own.
+template <class Make> static const order_prototype &made_once(int n, Make make) {
+    static std::once_flag made[max_mask_order + 1];
+    static order_prototype table[max_mask_order + 1];
+    static const order_prototype none;
+    if (n < 1 || n > max_mask_order) return none;
+    std::call_once(made[n], [&] { make(n, table[n]); });
+    return table[n];
+}
+
+const order_prototype &butterworth_of(int n) {
+    return made_once(n, [](int order, order_prototype &o) {
+        o.laid_out = true;
+        o.unnormalised.poles = order;
+        butterworth_poles(static_cast<unsigned>(order), o.unnormalised.p);
+        o.normalised = o.unnormalised;
+        // |H|^2 = 1 / (1 + w^2n)
+        o.omega = normalise(o.normalised, std::pow(1 / minus_3_db_power() - 1, 1.0 / (2 * order)));
+    });
+}
+
+const order_prototype &bessel_of(int n) {
+    return made_once(n, [](int order, order_prototype &o) {
+        o.laid_out = bessel_unnormalised(order, o.unnormalised);
+        if (!o.laid_out) return;
+        o.normalised = o.unnormalised;
+        o.omega = normalise(o.normalised, attenuation_point(o.unnormalised, design_point_db));
+    });
 }
 
 // The highest prototype order the program designs for the class.
@@ -180,17 +226,18 @@ bool program_prototype(filter_class c, const design_point &d, prototype &h) {
     if (n < 1 || n > highest_order(c)) return false;
     switch (d.shape) {
     case Butterworth:
-        h.poles = n;
-        butterworth_poles(static_cast<unsigned>(n), h.p);
-        // |H|^2 = 1 / (1 + w^2n)
-        return normalise(h, std::pow(1 / minus_3_db_power() - 1, 1.0 / (2 * n))) > 0;
-    case Chebyshev:
+        h = butterworth_of(n).normalised;
+        return butterworth_of(n).omega > 0;
+    case Chebyshev: {
         if (!(d.ripple_db >= least_ripple_db && d.ripple_db <= largest_ripple_db)) return false;
+        const double asinh_inverse_eps = chebyshev_isinh(d.ripple_db);
         h.poles = n;
-        chebyshev_poles(static_cast<unsigned>(n), d.ripple_db, h.p);
-        return normalise(h, chebyshev_ripple(h, n, d.ripple_db)) > 0;
+        chebyshev_poles_of(static_cast<unsigned>(n), asinh_inverse_eps, h.p);
+        return normalise(h, chebyshev_ripple(h, n, d.ripple_db, asinh_inverse_eps)) > 0;
+    }
     case Bessel:
-        return bessel_unnormalised(n, h) && normalise(h, attenuation_point(h, design_point_db)) > 0;
+        h = bessel_of(n).normalised;
+        return bessel_of(n).omega > 0;
     case InverseChebyshev:
         if (!(d.stopband_db > design_point_db && d.stopband_db <= largest_stopband_db)) return false;
         inverse_chebyshev(h, n, d.stopband_db);

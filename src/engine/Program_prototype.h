@@ -35,8 +35,16 @@ double power(const prototype &h, double w);
 // returns that point, 0 where the program refuses.
 double normalise(prototype &h, double w3_hint = 0);
 
-// The Bessel poles as TFilter::bessel lays them out and sorts them, not yet normalised.
-bool bessel_unnormalised(int n, prototype &h);
+// The Butterworth and Bessel prototypes depend on their order alone; each
+// order's is made once, when first asked for.
+struct order_prototype {
+    bool laid_out = false;   // false: the program does not design the order
+    prototype unnormalised;  // Bessel's poles as TFilter::bessel lays them out and sorts them
+    prototype normalised;
+    double omega = 0;        // what normalise divided by; 0 where the program refuses
+};
+const order_prototype &butterworth_of(int n);
+const order_prototype &bessel_of(int n);
 
 // Where an all-pole prototype with a monotonic fall is at_db below its gain at 0.
 double attenuation_point(const prototype &h, double at_db);

@@ -33,21 +33,28 @@ void TFilter::butterworth() {
 }
 
 double isinh(double x) {
-    double y = 1.0, r;
+    double y = 1.0, r, sinh_y = std::sinh(y);
     do {
-        y = y + (x - std::sinh(y)) / std::cosh(y);
-        r = (std::sinh(y) - x) / x;
+        y = y + (x - sinh_y) / std::cosh(y);
+        sinh_y = std::sinh(y);
+        r = (sinh_y - x) / x;
     } while (r >= 0.001);
     return y;
 }
 
+double chebyshev_isinh(double ripple) { return isinh(1 / std::sqrt(power_ratio(ripple) - 1)); }
+
 void chebyshev_poles(unsigned n, double ripple, std::complex<double> *out) {
-    const double epsilon = std::sqrt(power_ratio(ripple) - 1);
-    const double u = isinh(1 / epsilon) / n;
+    chebyshev_poles_of(n, chebyshev_isinh(ripple), out);
+}
+
+void chebyshev_poles_of(unsigned n, double asinh_inverse_eps, std::complex<double> *out) {
+    const double u = asinh_inverse_eps / n;
+    const double sinh_u = std::sinh(u), cosh_u = std::cosh(u);
     for (int i = 1; i <= static_cast<int>(n); i++) {
         const double phi = ((2 * i - 1) * pi) / static_cast<double>(2 * n);
-        const double a = -std::sin(phi) * std::sinh(u);
-        double w = std::cos(phi) * std::cosh(u);
+        const double a = -std::sin(phi) * sinh_u;
+        double w = std::cos(phi) * cosh_u;
         if (std::fabs(w) < 1e-9) w = 0.0;
         out[i - 1] = {a, w};
     }

@@ -19,6 +19,10 @@ void butterworth_poles(unsigned n, std::complex<double> *out);
 // epsilon = sqrt(10^(ripple/10) - 1), u = asinh(1/epsilon)/n,
 // p_i = -sin(phi_i) sinh(u) + j cos(phi_i) cosh(u), phi_i = (2i - 1) pi / 2n.
 void chebyshev_poles(unsigned n, double ripple, std::complex<double> *out);
+// The same from isinh(1/epsilon), which chebyshev_isinh gives for a ripple:
+// the order table takes it once for the poles and the ripple's depth.
+double chebyshev_isinh(double ripple);
+void chebyshev_poles_of(unsigned n, double asinh_inverse_eps, std::complex<double> *out);
 
 // The Bessel prototype's roots in the upper half-plane as the program
 // takes them (pairs by descending imaginary part as found, then the last
