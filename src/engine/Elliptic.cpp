@@ -22,9 +22,11 @@ double power_at(const std::complex<double> *p, unsigned n, const std::complex<do
     return r;
 }
 
-// power_at's rounding, about 4 units in the last place a factor over at most
-// 40 factors, stays far below this share of the power.
-constexpr double rounding_share = 1e-12;
+// power_at rounds each of its factors, w - Im p, its square, the sum of
+// squares and the division or product, to within 5 units in the last place
+// (2^-53 each) and g^2 to one: the computed power is within this share of
+// the true one, with a factor of 4 beyond the bound.
+double rounding_share(unsigned factors) { return 4 * (5.0 * factors + 1) * 0x1p-53; }
 // Newton's method stops once its step is below this share of the point.
 constexpr double newton_tolerance = 1e-13;
 constexpr int newton_steps = 30;
@@ -32,6 +34,8 @@ constexpr int newton_steps = 30;
 // side of the point found: ln P changes by |slope| w per unit share of w.
 constexpr double certain_margin = 8;
 constexpr double widest_untested_share = 1e-3;
+// A few units in the last place, so that a and b stay apart from the point.
+constexpr double narrowest_untested_share = 0x1p-50;
 
 // Points a < b in [lo, hi] that the halving below need not test: the power
 // falls monotonically across the transition band, the computed one within
@@ -56,16 +60,21 @@ untested around_crossing(const std::complex<double> *p, unsigned n, const std::c
         const double step = f / slope;
         // A step below the tolerance can round to w itself, which the
         // bracket would take for a step out of it.
-        if (std::fabs(step) < newton_tolerance * w) break;
+        if (std::fabs(step) < newton_tolerance * w) {
+            w -= step;
+            break;
+        }
         (f > 0 ? lo : hi) = w;
         double next = w - step;
         if (!(next > lo && next < hi)) next = (lo + hi) / 2;
         w = next;
     }
-    const double share = std::min(widest_untested_share, certain_margin * rounding_share / std::fabs(slope * w));
+    const double rounding = rounding_share(n + zeros);
+    const double share = std::min(widest_untested_share,
+                                  std::max(narrowest_untested_share, certain_margin * rounding / std::fabs(slope * w)));
     const untested u{w * (1 - share), w * (1 + share)};
-    if (!(power_at(p, n, z, zeros, g, u.a) > target * (1 + rounding_share))) return every;
-    if (!(power_at(p, n, z, zeros, g, u.b) < target * (1 - rounding_share))) return every;
+    if (!(power_at(p, n, z, zeros, g, u.a) > target * (1 + rounding))) return every;
+    if (!(power_at(p, n, z, zeros, g, u.b) < target * (1 - rounding))) return every;
     return u;
 }
 
@@ -92,8 +101,10 @@ elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, st
     zero_count = 0;
     // |p| of each pole; a pair's two are equal.
     double magnitude[max_poles];
+    double sn_first = 0;
     for (int i = static_cast<int>(n) - 1; i >= 0; i -= 2) {
         const jacobi u = jacobi_functions(i * K / n, m);
+        if (i == static_cast<int>(n) - 1) sn_first = u.cn / u.dn;
         const double d = 1 - (u.dn * v.sn) * (u.dn * v.sn);
         const double re = -(u.cn * u.dn * v.sn * v.cn) / d, im = u.sn * v.dn / d;
         if (i == 0) {
@@ -124,7 +135,7 @@ elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, st
     const double w3 = (lo + hi) / 2;
     for (unsigned i = 0; i < n; i++) poles[i] /= w3;
     for (unsigned i = 0; i < zero_count; i++) zeros[i] /= w3;
-    return {m.k, K, w3};
+    return {m.k, K, w3, sn_first};
 }
 
 void TFilter::elliptic() {

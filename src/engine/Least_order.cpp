@@ -117,15 +117,40 @@ double log_excess_ratio(shape_class s, int n, double omega_s) {
     }
 }
 
-mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s) {
+namespace {
+
+// The placed levels with the excess ratios they come from.
+struct placed_levels {
+    mask_placement p;
+    double gp, log_gs_placed;
+};
+
+placed_levels levels(shape_class s, int n, double ap_db, double as_db, double omega_s) {
     const double log_gp = std::log(power_excess(ap_db)), log_gs = std::log(power_excess(as_db));
     const double log_gn = log_excess_ratio(s, n, omega_s);
-    const double gp = std::exp((log_gp + log_gs - log_gn) / 2);
-    const double log_gs_placed = (log_gp + log_gs + log_gn) / 2;
-    mask_placement p{};
-    p.ap_db = 10 * std::log1p(gp) / ln10;
+    placed_levels l{};
+    l.gp = std::exp((log_gp + log_gs - log_gn) / 2);
+    l.log_gs_placed = (log_gp + log_gs + log_gn) / 2;
+    mask_placement &p = l.p;
+    p.w3 = std::numeric_limits<double>::quiet_NaN();
+    p.ap_db = 10 * std::log1p(l.gp) / ln10;
     // 10 log10(1 + G) = 10 log10 G + 10 log10(1 + 1/G)
-    p.as_db = 10 * (log_gs_placed + std::log1p(std::exp(-log_gs_placed))) / ln10;
+    p.as_db = 10 * (l.log_gs_placed + std::log1p(std::exp(-l.log_gs_placed))) / ln10;
+    if (s == Chebyshev || s == Elliptic) p.ripple_db = p.ap_db;
+    if (s == InverseChebyshev || s == Elliptic) p.stopband_db = p.as_db;
+    return l;
+}
+
+}  // namespace
+
+mask_placement mask_levels(shape_class s, int n, double ap_db, double as_db, double omega_s) {
+    return levels(s, n, ap_db, as_db, omega_s).p;
+}
+
+mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s) {
+    const placed_levels l = levels(s, n, ap_db, as_db, omega_s);
+    const double gp = l.gp, log_gs_placed = l.log_gs_placed;
+    mask_placement p = l.p;
     // The designs' -3 dB point is where the characteristic function F has
     // eps F = c3, 10 log10(1 + c3^2) = 3 dB.
     const double c3 = std::sqrt(power_excess(design_point_db));
@@ -137,13 +162,11 @@ mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, d
         break;
     case Chebyshev:
         // The ripple ends at the pass edge; eps_p T_n(w3) = c3.
-        p.ripple_db = p.ap_db;
         p.w3 = std::cosh(std::acosh(c3 / eps_p) / n);
         break;
     case InverseChebyshev: {
         // The equiripple stop band starts at the stop edge; attenuation
         // 10 log10(1 + Gs / T_n(ws / w)^2), so T_n(ws / w3) = sqrt(Gs) / c3.
-        p.stopband_db = p.as_db;
         const double log_x = log_gs_placed / 2 - std::log(c3);
         const double acosh_x = log_x + std::log1p(std::sqrt(-std::expm1(-2 * log_x)));
         p.w3 = omega_s / std::cosh(acosh_x / n);
@@ -153,8 +176,6 @@ mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, d
         // Pass band to 1, stop band from 1/k = ws. In the transition band
         // w = 1/dn(t K(k'), k') and R_n = 1/dn(t K(k1'), k1'), so eps_p R_n = c3
         // where sn(t K(k1'), k1') = sqrt(1 - (eps_p / c3)^2) / k1'.
-        p.ripple_db = p.ap_db;
-        p.stopband_db = p.as_db;
         // k1 = eps_p / eps_s of the placed ripple and attenuation
         const double log_k1 = (std::log(gp) - log_gs_placed) / 2;
         const modulus k1c = from_kc(std::exp(log_k1));   // k1' with its complement k1

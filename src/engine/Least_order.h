@@ -41,6 +41,9 @@ struct mask_placement {
     double ripple_db, stopband_db;
 };
 mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s);
+// The same without w3 (NaN): the order table takes a Chebyshev's or an
+// elliptic's from the program's own prototype.
+mask_placement mask_levels(shape_class s, int n, double ap_db, double as_db, double omega_s);
 
 // The log of the excess ratio that order n reaches at omega_s.
 double log_excess_ratio(shape_class s, int n, double omega_s);

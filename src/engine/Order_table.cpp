@@ -27,6 +27,8 @@ constexpr double far_fraction = 1e-7;
 constexpr int halvings = 60;
 // How near equal a rebalanced design's two margins are, dB.
 constexpr double rebalance_tolerance_db = 1e-4;
+// How near a band's edge and its ripple are taken to be equally deep, dB.
+constexpr double equal_depth_db = 1e-9;
 
 
 // The class's map from a frequency in Hz to the prototype's rad/s, and back
@@ -159,13 +161,19 @@ mask_verdict judge_prototype(filter_class c, const prototype &h, const frequency
     const band_edges e = edges_of(c, map, m);
     const double peak = power(h, 0) * h.peak_over_dc;
     // The pass band's worst point is its edge or a trough within it, the
-    // stop band's its edge or a peak beyond it.
+    // stop band's its edge or a peak beyond it. An edge placed on the ripple
+    // is as deep as it to within rounding: the edge is named then.
     double pass_db = power_db(peak / power(h, e.pass_w)), pass_w = e.pass_w;
-    if (e.pass_w >= h.first_trough && -power_db(h.trough) > pass_db) pass_db = -power_db(h.trough), pass_w = h.first_trough;
+    const double trough_db = -power_db(h.trough);
+    if (e.pass_w >= h.first_trough && trough_db > pass_db) {
+        if (trough_db > pass_db + equal_depth_db) pass_w = h.first_trough;
+        pass_db = trough_db;
+    }
     double stop_db = power_db(peak / power(h, e.stop_w)), stop_w = e.stop_w;
-    if (h.stop_level > 0 && e.stop_w <= h.last_stop_peak && -power_db(h.stop_level) < stop_db) {
-        stop_db = -power_db(h.stop_level);
-        if (std::isfinite(h.last_stop_peak)) stop_w = h.last_stop_peak;
+    const double stop_peak_db = -power_db(h.stop_level);
+    if (h.stop_level > 0 && e.stop_w <= h.last_stop_peak && stop_peak_db < stop_db) {
+        if (stop_peak_db < stop_db - equal_depth_db && std::isfinite(h.last_stop_peak)) stop_w = h.last_stop_peak;
+        stop_db = stop_peak_db;
     }
     v.margin_pass_db = m.ap_db - pass_db;
     v.margin_stop_db = stop_db - m.as_db;
@@ -247,13 +255,15 @@ order_row row_by_degree(filter_class c, shape_class s, const filter_mask &m, con
     const int least = least_order(s, m.ap_db, m.as_db, r.omega_s);
     if (least == 0) return row;
     for (int n = least; n <= std::min(least + 1, highest_order(c)); n++) {
-        const mask_placement p = place_in_mask(s, n, m.ap_db, m.as_db, r.omega_s);
+        // A Chebyshev's or an elliptic's ripple band ends at the pass edge:
+        // where the program's own prototype puts it, not the closed form's.
+        const bool own_edge = s == Chebyshev || s == Elliptic;
+        const mask_placement p = own_edge ? mask_levels(s, n, m.ap_db, m.as_db, r.omega_s)
+                                          : place_in_mask(s, n, m.ap_db, m.as_db, r.omega_s);
         design_point d{s, n, 0, 0, p.ripple_db, p.stopband_db};
         prototype h;
         if (!program_prototype(c, d, h)) continue;
-        // A Chebyshev's ripple band ends at the pass edge: where the program's
-        // own poles put it, not the closed form's.
-        const double w3 = s == Chebyshev ? 1 / h.ripple_edge : p.w3;
+        const double w3 = own_edge ? 1 / h.ripple_edge : p.w3;
         place(c, r, w3, d);
         if (!band_fits(c, h, d)) continue;
         mask_verdict v = judge_prototype(c, h, map_of(c, d), m);

@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "engine/Calcs.h"
-#include "engine/Elliptic_functions.h"
 #include "engine/Prototypes.h"
 #include "engine/Zero_prototypes.h"
 #include "io/Constants.h"
@@ -18,8 +17,9 @@ namespace {
 
 using cplx = std::complex<double>;
 // How far below a closed form's 3 dB point the normalisation's search
-// starts: a fifth of its 1 % steps.
-constexpr double hint_share = 0.998;
+// starts: far beyond the closed form's rounding, and the gain the search
+// seeks (0.70794578) lies a little below the hint's 10^-0.15.
+constexpr double hint_share = 1 - 1e-6;
 // The Bessel search's bracket of prototype frequencies, rad/s.
 constexpr double lowest_omega = 1e-6, highest_omega = 1e6;
 
@@ -76,7 +76,7 @@ static void inverse_chebyshev(prototype &h, int n, double stopband_db) {
 
 // The generator's prototype, with its pass-band troughs at sn((2i + 1) K / n)
 // and stop-band peaks at 1/k over them, both over w3; an even order's
-// lowest trough at 0, its highest peak at infinity.
+// lowest trough at 0, its highest peak at infinity; its ripple band to 1/w3.
 static void elliptic(prototype &h, int n, double ripple_db, double stopband_db) {
     unsigned zeros = 0;
     const elliptic_scale e =
@@ -86,8 +86,9 @@ static void elliptic(prototype &h, int n, double ripple_db, double stopband_db) 
     const double eps2_p = std::expm1(ln10 * ripple_db / 10);
     h.trough = 1 / (1 + eps2_p);
     h.stop_level = 1 / power_ratio(stopband_db);
+    h.ripple_edge = 1 / e.w3;
     if (n % 2) {
-        const double sn = jacobi_functions(e.K / n, from_k(e.k)).sn;
+        const double sn = e.sn_first;
         h.first_trough = sn / e.w3;
         h.last_stop_peak = 1 / (e.k * sn * e.w3);
     } else {
@@ -137,18 +138,19 @@ static bool bessel_unnormalised(int n, prototype &h) {
 }
 
 // Where an all-pole prototype with a monotonic fall is db below its gain at
-// 0: Newton's method on ln w for the attenuation in nepers of power,
-// d ln|H|^2 / d ln w = sum -2 w (w - omega) / (sigma^2 + (w - omega)^2),
-// kept within a shrinking bracket.
-// It starts from the nearer of two points beyond the root when the
-// expansion |H(0)|^2 / |H(j w)|^2 = 1 + a1 w^2 + ... + w^2n / prod |p|^2 has
-// no negative coefficient, as a Bessel prototype's has: the far asymptote,
-// and where a1 w^2 alone reaches the attenuation, with
-// a1 = sum (sigma^2 - omega^2) / |p|^4 (the linear terms of the conjugates cancel).
+// 0: Newton's method on the power ratio R(w) = |H(0)|^2 / |H(j w)|^2 =
+// prod (sigma^2 + (w - omega)^2) / |p|^2, dR/dw = R sum 2 (w - omega) /
+// (sigma^2 + (w - omega)^2), kept within a shrinking bracket.
+// When R = 1 + a1 w^2 + ... + w^2n / prod |p|^2 has no negative
+// coefficient, as a Bessel prototype's has, R is convex and each of two
+// points lies beyond the root: where w^2n / prod |p|^2 alone reaches the
+// attenuation, and where a1 w^2 does, a1 = sum (sigma^2 - omega^2) / |p|^4
+// (the linear terms of the conjugates cancel). From the nearer, the steps
+// fall monotonically onto the root.
 constexpr int newton_steps = 60;
 constexpr double newton_tolerance = 1e-10;
 double attenuation_point(const prototype &h, double at_db) {
-    const double target = at_db * ln10 / 10, excess = std::expm1(target);
+    const double excess = std::expm1(at_db * ln10 / 10), goal = 1 + excess;
     double sigma2[max_mask_order], magnitude2[max_mask_order];
     double dc = 1, a1 = 0;
     for (int k = 0; k < h.poles; k++) {
@@ -158,28 +160,27 @@ double attenuation_point(const prototype &h, double at_db) {
         dc *= magnitude2[k];
         a1 += (sigma2[k] - omega2) / (magnitude2[k] * magnitude2[k]);
     }
-    double lo = std::log(lowest_omega), hi = std::log(highest_omega);
-    double start = (std::log(dc) + std::log(excess)) / (2 * h.poles);
-    if (a1 > 0) start = std::min(start, std::log(excess / a1) / 2);
-    double t = std::min(hi, std::max(lo, start));
+    double lo = lowest_omega, hi = highest_omega;
+    double start = std::pow(dc * excess, 1.0 / (2 * h.poles));
+    if (a1 > 0) start = std::min(start, std::sqrt(excess / a1));
+    double w = std::min(hi, std::max(lo, start));
     for (int i = 0; i < newton_steps; i++) {
-        const double w = std::exp(t);
         double ratio = 1, slope = 0;
         for (int k = 0; k < h.poles; k++) {
             const double dw = w - h.p[k].imag();
             const double d = sigma2[k] + dw * dw;
             ratio *= d / magnitude2[k];
-            slope += 2 * w * dw / d;
+            slope += 2 * dw / d;
         }
-        const double f = std::log(ratio) - target, step = f / slope;
-        // A step that rounds to t itself would read as one out of the bracket.
-        if (std::fabs(step) < newton_tolerance) return std::exp(t - step);
-        (f < 0 ? lo : hi) = t;
-        double next = t - step;
-        if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-        t = next;
+        const double f = ratio - goal, step = f / (ratio * slope);
+        // A step that rounds to w itself would read as one out of the bracket.
+        if (std::fabs(step) < newton_tolerance * w) return w - step;
+        (f < 0 ? lo : hi) = w;
+        double next = w - step;
+        if (!(next > lo && next < hi)) next = std::sqrt(lo * hi);
+        w = next;
     }
-    return std::exp(t);
+    return w;
 }
 
 // Made under a once flag per order, as the batch designs on several

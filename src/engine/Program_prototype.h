@@ -24,7 +24,7 @@ struct prototype {
     double first_trough = std::numeric_limits<double>::infinity();   // the lowest; 0 when at 0 rad/s, infinite for none
     double stop_level = 0;              // the stop band's peaks below the peak; 0 for none
     double last_stop_peak = 0;          // the highest, infinite when at infinity
-    double ripple_edge = 1;             // a Chebyshev's: where its ripple band ends
+    double ripple_edge = 1;             // a Chebyshev's or an elliptic's: where its ripple band ends
 };
 
 // The power gain |H(j w)|^2 up to a constant.

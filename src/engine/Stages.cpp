@@ -120,9 +120,10 @@ double normalising_omega(const std::complex<double> *poles, unsigned n, double a
     const auto T_of = [&](unsigned k) { return T[k]; };
     const auto q_of = [&](unsigned k) { return q[k]; };
     const auto gain = [&](double f) { return sections_gain(n, T_of, q_of, tau, f); };
-    // The steps below below_hz, less one (the count's rounding is far below
-    // a step), are skipped.
-    const int skip = below_hz > 0.1 ? std::max(0, static_cast<int>(std::log(below_hz / 0.1) / std::log(1.01)) - 1) : 0;
+    // The steps up to below_hz are skipped but the last, the bracket's lower
+    // end; the count's rounding may take that one a hair beyond below_hz,
+    // far within the share the caller's hint keeps below its 3 dB point.
+    const int skip = below_hz > 0.1 ? std::max(0, static_cast<int>(std::log(below_hz / 0.1) / std::log(1.01)) + 1) : 0;
     bracket b = find_fall(gain, a0, skip);
     if (skip > 0 && !(b.g1 >= a0)) b = find_fall(gain, a0);
     if (!b.below || !b.bracketed) return 0;

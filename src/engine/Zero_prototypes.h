@@ -19,6 +19,8 @@ unsigned inverse_chebyshev_prototype(unsigned n, double stopband, std::complex<d
 // scaling), K(k) and the -3 dB point w3 every pole and zero was divided by.
 struct elliptic_scale {
     double k, K, w3;
+    // sn(K/n, k), from u = (n - 1) K / n as cn(u) / dn(u) (sn(K - u) = cd u).
+    double sn_first;
 };
 elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, std::complex<double> *poles,
                                   std::complex<double> *zeros, unsigned &zero_count);
