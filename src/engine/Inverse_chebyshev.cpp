@@ -17,10 +17,11 @@ double minus_3_db_power() {
 // zeros +-j ws / cos theta_i, theta_i = (2i - 1) pi / 2n (none for the odd
 // order's theta = pi/2).
 unsigned inverse_chebyshev_prototype(unsigned count, double stopband, std::complex<double> *poles,
-                                     std::complex<double> *zeros) {
+                                     std::complex<double> *zeros, inverse_chebyshev_scale *scale) {
     const double n = count;
     const double inverse_eps = std::sqrt(power_ratio(stopband) - 1);
     const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
+    if (scale) *scale = {inverse_eps, ws};
     const double mu = std::asinh(inverse_eps) / n;
     const double sinh_mu = std::sinh(mu), cosh_mu = std::cosh(mu);
     unsigned zero_count = 0;

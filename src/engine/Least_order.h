@@ -2,6 +2,7 @@
 #define TARNWICK_LEAST_ORDER_H
 
 #include "engine/Enums.h"
+#include "engine/Elliptic_functions.h"
 #include "engine/Mask.h"
 
 // The highest order a specification's search goes to.
@@ -18,13 +19,26 @@ struct prototype_requirement {
 };
 prototype_requirement prototype_requirement_of(filter_class c, const filter_mask &m);
 
+// What the degree equations take from a mask, found once for all the
+// responses: G's parts (10^(A/10) - 1 of Ap and As) and their logs, and
+// omega_s's log, acosh and k = 1/omega_s with K(k) and K(k').
+struct mask_ratios {
+    double gp, gs, log_gp, log_gs;
+    double omega_s, log_ws, acosh_ws;
+    modulus k;
+    double K, Kc;
+};
+mask_ratios ratios_of(double ap_db, double as_db, double omega_s);
+
 // The order, as a real number, at which the response just meets ap_db at 1
 // and as_db from omega_s on (its degree equation); the least order is its
 // ceiling. Bessel has no such equation: NaN.
 double exact_order(shape_class s, double ap_db, double as_db, double omega_s);
+double exact_order(shape_class s, const mask_ratios &x);
 
 // The ceiling of exact_order, or 0 when it is above max_mask_order.
 int least_order(shape_class s, double ap_db, double as_db, double omega_s);
+int least_order(shape_class s, const mask_ratios &x);
 
 
 // Where a design of order n puts a mask's slack: the excess ratio
@@ -41,11 +55,15 @@ struct mask_placement {
     double ripple_db, stopband_db;
 };
 mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s);
-// The same without w3 (NaN): the order table takes a Chebyshev's or an
-// elliptic's from the program's own prototype.
-mask_placement mask_levels(shape_class s, int n, double ap_db, double as_db, double omega_s);
+mask_placement place_in_mask(shape_class s, int n, const mask_ratios &x);
+// What the order table takes: the ripple and attenuation the response's
+// controls take, and w3 of a Butterworth or inverse Chebyshev design (a
+// Chebyshev's or an elliptic's comes from the program's own prototype);
+// the rest NaN.
+mask_placement order_placement(shape_class s, int n, const mask_ratios &x);
 
 // The log of the excess ratio that order n reaches at omega_s.
 double log_excess_ratio(shape_class s, int n, double omega_s);
+double log_excess_ratio(shape_class s, int n, const mask_ratios &x);
 
 #endif

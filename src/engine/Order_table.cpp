@@ -164,16 +164,16 @@ mask_verdict judge_prototype(filter_class c, const prototype &h, const frequency
     // stop band's its edge or a peak beyond it. An edge placed on the ripple
     // is as deep as it to within rounding: the edge is named then.
     double pass_db = power_db(peak / power(h, e.pass_w)), pass_w = e.pass_w;
-    const double trough_db = -power_db(h.trough);
-    if (e.pass_w >= h.first_trough && trough_db > pass_db) {
+    if (e.pass_w >= h.first_trough) {
+        const double trough_db = -power_db(h.trough);
         if (trough_db > pass_db + equal_depth_db) pass_w = h.first_trough;
-        pass_db = trough_db;
+        pass_db = std::max(pass_db, trough_db);
     }
     double stop_db = power_db(peak / power(h, e.stop_w)), stop_w = e.stop_w;
-    const double stop_peak_db = -power_db(h.stop_level);
-    if (h.stop_level > 0 && e.stop_w <= h.last_stop_peak && stop_peak_db < stop_db) {
+    if (h.stop_level > 0 && e.stop_w <= h.last_stop_peak) {
+        const double stop_peak_db = -power_db(h.stop_level);
         if (stop_peak_db < stop_db - equal_depth_db && std::isfinite(h.last_stop_peak)) stop_w = h.last_stop_peak;
-        stop_db = stop_peak_db;
+        stop_db = std::min(stop_db, stop_peak_db);
     }
     v.margin_pass_db = m.ap_db - pass_db;
     v.margin_stop_db = stop_db - m.as_db;
@@ -249,17 +249,17 @@ void rebalance(filter_class c, const prototype_requirement &r, const prototype &
     v = u;
 }
 
-order_row row_by_degree(filter_class c, shape_class s, const filter_mask &m, const prototype_requirement &r) {
+order_row row_by_degree(filter_class c, shape_class s, const filter_mask &m, const prototype_requirement &r,
+                        const mask_ratios &x) {
     order_row row{};
     row.design.shape = s;
-    const int least = least_order(s, m.ap_db, m.as_db, r.omega_s);
+    const int least = least_order(s, x);
     if (least == 0) return row;
     for (int n = least; n <= std::min(least + 1, highest_order(c)); n++) {
         // A Chebyshev's or an elliptic's ripple band ends at the pass edge:
         // where the program's own prototype puts it, not the closed form's.
         const bool own_edge = s == Chebyshev || s == Elliptic;
-        const mask_placement p = own_edge ? mask_levels(s, n, m.ap_db, m.as_db, r.omega_s)
-                                          : place_in_mask(s, n, m.ap_db, m.as_db, r.omega_s);
+        const mask_placement p = order_placement(s, n, x);
         design_point d{s, n, 0, 0, p.ripple_db, p.stopband_db};
         prototype h;
         if (!program_prototype(c, d, h)) continue;
@@ -368,8 +368,8 @@ bool stop_band_out_of_reach(int n, double pass_excess, const filter_mask &m, dou
 // its value at x: below the Butterworth degree log G / (2 log ws) no Bessel
 // order serves either.
 constexpr double degree_slack = 1e-6;
-int least_bessel_candidate(const filter_mask &m, double omega_s) {
-    const double degree = exact_order(Butterworth, m.ap_db, m.as_db, omega_s);
+int least_bessel_candidate(const mask_ratios &x) {
+    const double degree = exact_order(Butterworth, x);
     if (!(degree > 1)) return 1;
     if (!(degree <= max_mask_order)) return max_mask_order + 1;
     return std::max(1, static_cast<int>(std::ceil(degree * (1 - degree_slack))));
@@ -387,12 +387,11 @@ bool delay_out_of_reach(const prototype &h, double xs, double delay_pct) {
     return drop > delay_pct * (1 + delay_slack) + delay_slack;
 }
 
-order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requirement &r) {
+order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requirement &r, const mask_ratios &x) {
     order_row row{};
     row.design.shape = Bessel;
-    const double pass_excess = std::expm1(m.ap_db * ln10 / 10);
-    for (int n = least_bessel_candidate(m, r.omega_s); n <= highest_order(c); n++) {
-        if (stop_band_out_of_reach(n, pass_excess, m, r.omega_s)) continue;
+    for (int n = least_bessel_candidate(x); n <= highest_order(c); n++) {
+        if (stop_band_out_of_reach(n, x.gp, m, r.omega_s)) continue;
         const order_prototype &b = bessel_of(n);
         if (!b.laid_out) continue;
         const prototype &u = b.unnormalised;
@@ -441,6 +440,7 @@ order_table make_order_table(filter_class c, circuit_class k, const filter_mask 
     order_table t{};
     t.chosen = -1;
     const prototype_requirement r = prototype_requirement_of(c, m);
+    const mask_ratios x = ratios_of(m.ap_db, m.as_db, r.omega_s);
     // The least order, ties by the flattest delay; a row the circuit builds
     // before one it does not.
     const auto better = [&](const order_row &a, const order_row &b) {
@@ -451,7 +451,7 @@ order_table make_order_table(filter_class c, circuit_class k, const filter_mask 
     for (int i = 0; i < table_responses; i++) {
         const shape_class s = table_order[i];
         order_row &row = t.rows[i];
-        row = s == Bessel ? bessel_row(c, m, r) : row_by_degree(c, s, m, r);
+        row = s == Bessel ? bessel_row(c, m, r, x) : row_by_degree(c, s, m, r, x);
         if (row.design.order == 0) continue;
         row.opamps = builds(k, c, s) ? opamps_of(k, c, row.design.order) : -1;
         if (t.chosen < 0 || better(row, t.rows[t.chosen])) t.chosen = i;

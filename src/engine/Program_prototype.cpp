@@ -67,9 +67,9 @@ static void sort_descending(cplx *v, int n) {
 // / sqrt(10^0.3 - 1)) / n)); the highest at infinity for an even order.
 static void inverse_chebyshev(prototype &h, int n, double stopband_db) {
     h.poles = n;
-    h.zeros = static_cast<int>(inverse_chebyshev_prototype(static_cast<unsigned>(n), stopband_db, h.p, h.z));
-    const double inverse_eps = std::sqrt(power_ratio(stopband_db) - 1);
-    const double ws = std::cosh(std::acosh(inverse_eps / std::sqrt(1 / minus_3_db_power() - 1)) / n);
+    inverse_chebyshev_scale scale;
+    h.zeros = static_cast<int>(inverse_chebyshev_prototype(static_cast<unsigned>(n), stopband_db, h.p, h.z, &scale));
+    const double inverse_eps = scale.inverse_eps, ws = scale.ws;
     h.stop_level = 1 / (1 + inverse_eps * inverse_eps);
     h.last_stop_peak = n % 2 ? ws / std::sin(pi / (2.0 * n)) : inf;
 }

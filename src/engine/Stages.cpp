@@ -1,6 +1,8 @@
 // Normalisation of the prototype and the stage list of a pole list.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <iostream>
 
 #include "engine/Calcs.h"
@@ -56,9 +58,20 @@ struct bracket {
 
 // From the step skip (gain(f) >= a0 at every step before it, which the
 // caller knows) or the first.
+// The steps as the search makes them, each 1.01 times the one before from
+// 0.1, to the first at or above 10: step k, or that last one.
+double search_step(int k) {
+    static const std::vector<double> steps = [] {
+        std::vector<double> v{0.1};
+        while (v.back() < 10) v.push_back(1.01 * v.back());
+        return v;
+    }();
+    return steps[std::min<std::size_t>(static_cast<std::size_t>(k), steps.size() - 1)];
+}
+
 template <class Gain> bracket find_fall(Gain gain, double a0, int skip = 0) {
     bracket b{0.1, 0, 0, 0, false, false};
-    for (int k = 0; k < skip - 1 && b.f < 10; k++) b.f = 1.01 * b.f;
+    if (skip > 1) b.f = search_step(skip - 1);
     if (skip > 0) {
         b.f1 = b.f;
         b.g1 = gain(b.f1);

@@ -12,8 +12,13 @@ double minus_3_db_power();
 
 // The generators' poles and zeros of order n, in the order of the pole and
 // zero lists; returns the number of zeros.
+// An inverse Chebyshev prototype's 1/eps = sqrt(10^(As/10) - 1) and its
+// stop edge ws, as it computes them.
+struct inverse_chebyshev_scale {
+    double inverse_eps, ws;
+};
 unsigned inverse_chebyshev_prototype(unsigned n, double stopband, std::complex<double> *poles,
-                                     std::complex<double> *zeros);
+                                     std::complex<double> *zeros, inverse_chebyshev_scale *scale = nullptr);
 
 // The elliptic prototype's modulus k (its stop band from 1/k before the
 // scaling), K(k) and the -3 dB point w3 every pole and zero was divided by.
