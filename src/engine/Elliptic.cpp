@@ -48,15 +48,26 @@ struct untested {
     double a, b;
 };
 untested around_crossing(const std::complex<double> *p, unsigned n, const std::complex<double> *z, unsigned zeros,
-                         double g, double target, double lo, double hi) {
+                         double g, double target, double lo, double hi, double start) {
     const untested every{lo, hi};
     const double log_target = std::log(target);
-    double w = lo, slope = 0;
+    double w = std::min(hi, std::max(lo, start)), slope = 0;
     for (int i = 0; i < newton_steps; i++) {
+        // Newton's point is only a guess, checked below: its power is taken
+        // with one division.
+        double den = 1, num = 1;
         slope = 0;
-        for (unsigned k = 0; k < n; k++) slope -= 2 * (w - p[k].imag()) / std::norm(std::complex<double>(0, w) - p[k]);
-        for (unsigned k = 0; k < zeros; k++) slope += 2 * (w - z[k].imag()) / std::norm(std::complex<double>(0, w) - z[k]);
-        const double f = std::log(power_at(p, n, z, zeros, g, w)) - log_target;
+        for (unsigned k = 0; k < n; k++) {
+            const double d = std::norm(std::complex<double>(0, w) - p[k]);
+            slope -= 2 * (w - p[k].imag()) / d;
+            den *= d;
+        }
+        for (unsigned k = 0; k < zeros; k++) {
+            const double d = std::norm(std::complex<double>(0, w) - z[k]);
+            slope += 2 * (w - z[k].imag()) / d;
+            num *= d;
+        }
+        const double f = std::log(g * g * num / den) - log_target;
         const double step = f / slope;
         // A step below the tolerance can round to w itself, which the
         // bracket would take for a step out of it.
@@ -125,7 +136,12 @@ elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, st
     for (unsigned i = 0; i < zero_count; i++) g /= std::fabs(zeros[i].imag());
     const double target = minus_3_db_power();
     double lo = 1, hi = 1 / m.k;
-    const untested u = around_crossing(poles, n, zeros, zero_count, g, target, lo, hi);
+    // Across the transition band R_n rises from 1 to 1/k1 and the -3 dB point
+    // has eps_p R_n = c3: Newton's method starts where ln R_n, taken as
+    // linear in ln w, reaches ln(c3 / eps_p).
+    const double c3 = std::sqrt(1 / target - 1);
+    const double start = std::pow(hi, std::log(c3 / eps_p) / std::log(eps_s / eps_p));
+    const untested u = around_crossing(poles, n, zeros, zero_count, g, target, lo, hi, start);
     for (int i = 0; i < max_halvings; i++) {
         const double mid = (lo + hi) / 2;
         if (mid <= lo || mid >= hi) break;

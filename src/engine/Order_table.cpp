@@ -95,15 +95,22 @@ double group_delay(const cplx *p, int n, double w) {
 constexpr int delay_samples = 16;
 constexpr int most_samples = 2 * (delay_samples + 1);
 
-// group_delay at every w[j], pole by pole so that the samples' sums, each in
-// group_delay's order, run side by side.
+// The group delay at every w[j], pole by pole so that the samples run side
+// by side. The poles come in conjugate pairs; a pair -sigma +- j omega adds
+// sigma (2 sigma^2 + a^2 + b^2) / ((sigma^2 + a^2)(sigma^2 + b^2)),
+// a = w - omega, b = w + omega, a real pole sigma / (sigma^2 + w^2).
 void group_delays(const cplx *p, int n, const double *w, int count, double *t) {
     std::fill(t, t + count, 0.0);
     for (int i = 0; i < n; i++) {
-        const double sigma2 = p[i].real() * p[i].real(), minus_sigma = -p[i].real(), omega = p[i].imag();
+        const double sigma = -p[i].real(), sigma2 = sigma * sigma, omega = p[i].imag();
+        if (omega < 0) continue;
+        if (omega == 0) {
+            for (int j = 0; j < count; j++) t[j] += sigma / (sigma2 + w[j] * w[j]);
+            continue;
+        }
         for (int j = 0; j < count; j++) {
-            const double dw = w[j] - omega;
-            t[j] += minus_sigma / (sigma2 + dw * dw);
+            const double a = w[j] - omega, b = w[j] + omega, a2 = sigma2 + a * a, b2 = sigma2 + b * b;
+            t[j] += sigma * (a2 + b2) / (a2 * b2);
         }
     }
 }
@@ -351,7 +358,7 @@ known_outcome drop_crossing(const prototype &h, double dc_delay, double pct, dou
 // is not As down even from above that point, no x serves, and xp need not be
 // found. The slacks keep the bound beyond the search's rounding and tolerance.
 constexpr double pass_edge_slack = 1e-6, stop_db_slack = 1e-6;
-bool stop_band_out_of_reach(int n, double pass_excess, const filter_mask &m, double omega_s) {
+bool stop_band_out_of_reach(int n, double pass_excess, double stop_ratio, double omega_s) {
     cplx roots[(max_mask_order + 1) / 2];
     if (!bessel_upper_roots(n, roots)) return false;
     const cplx s(0.0, std::sqrt(pass_excess * (2 * n - 1)) * (1 + pass_edge_slack) * omega_s);
@@ -361,7 +368,7 @@ bool stop_band_out_of_reach(int n, double pass_excess, const filter_mask &m, dou
     for (int i = 0; i < n / 2; i++) ratio *= std::norm(s - roots[i]) * std::norm(s - std::conj(roots[i])) /
                                              (std::norm(roots[i]) * std::norm(roots[i]));
     if (n % 2) ratio *= std::norm(s - roots[n / 2].real()) / (roots[n / 2].real() * roots[n / 2].real());
-    return power_db(ratio) < m.as_db - stop_db_slack;
+    return ratio < stop_ratio;
 }
 
 // By the same coefficients, |B(j ws x)|^2 / B(0)^2 - 1 is at most ws^2n times
@@ -390,8 +397,10 @@ bool delay_out_of_reach(const prototype &h, double xs, double delay_pct) {
 order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requirement &r, const mask_ratios &x) {
     order_row row{};
     row.design.shape = Bessel;
+    // 10^(As/10) less the slack: the ratio of the stop band's least attenuation
+    const double stop_ratio = power_ratio(m.as_db - stop_db_slack);
     for (int n = least_bessel_candidate(x); n <= highest_order(c); n++) {
-        if (stop_band_out_of_reach(n, x.gp, m, r.omega_s)) continue;
+        if (stop_band_out_of_reach(n, x.gp, stop_ratio, r.omega_s)) continue;
         const order_prototype &b = bessel_of(n);
         if (!b.laid_out) continue;
         const prototype &u = b.unnormalised;

@@ -151,28 +151,28 @@ constexpr int newton_steps = 60;
 constexpr double newton_tolerance = 1e-10;
 double attenuation_point(const prototype &h, double at_db) {
     const double excess = std::expm1(at_db * ln10 / 10), goal = 1 + excess;
-    double sigma2[max_mask_order], magnitude2[max_mask_order];
+    double sigma2[max_mask_order];
     double dc = 1, a1 = 0;
     for (int k = 0; k < h.poles; k++) {
         const double omega2 = h.p[k].imag() * h.p[k].imag();
         sigma2[k] = h.p[k].real() * h.p[k].real();
-        magnitude2[k] = sigma2[k] + omega2;
-        dc *= magnitude2[k];
-        a1 += (sigma2[k] - omega2) / (magnitude2[k] * magnitude2[k]);
+        const double magnitude2 = sigma2[k] + omega2;
+        dc *= magnitude2;
+        a1 += (sigma2[k] - omega2) / (magnitude2 * magnitude2);
     }
     double lo = lowest_omega, hi = highest_omega;
     double start = std::pow(dc * excess, 1.0 / (2 * h.poles));
     if (a1 > 0) start = std::min(start, std::sqrt(excess / a1));
     double w = std::min(hi, std::max(lo, start));
     for (int i = 0; i < newton_steps; i++) {
-        double ratio = 1, slope = 0;
+        double product = 1, slope = 0;
         for (int k = 0; k < h.poles; k++) {
             const double dw = w - h.p[k].imag();
             const double d = sigma2[k] + dw * dw;
-            ratio *= d / magnitude2[k];
+            product *= d;
             slope += 2 * dw / d;
         }
-        const double f = ratio - goal, step = f / (ratio * slope);
+        const double ratio = product / dc, f = ratio - goal, step = f / (ratio * slope);
         // A step that rounds to w itself would read as one out of the bracket.
         if (std::fabs(step) < newton_tolerance * w) return w - step;
         (f < 0 ? lo : hi) = w;
