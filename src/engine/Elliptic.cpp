@@ -25,14 +25,14 @@ double power_at(const std::complex<double> *p, unsigned n, const std::complex<do
 // power_at rounds each of its factors, w - Im p, its square, the sum of
 // squares and the division or product, to within 5 units in the last place
 // (2^-53 each) and g^2 to one: the computed power is within this share of
-// the true one, with a factor of 4 beyond the bound.
-double rounding_share(unsigned factors) { return 4 * (5.0 * factors + 1) * 0x1p-53; }
+// the true one, with a factor of 2 beyond the bound.
+double rounding_share(unsigned factors) { return 2 * (5.0 * factors + 1) * 0x1p-53; }
 // Newton's method stops once its step is below this share of the point.
 constexpr double newton_tolerance = 1e-13;
 constexpr int newton_steps = 30;
 // The untested interval reaches this many rounding shares of ln P either
 // side of the point found: ln P changes by |slope| w per unit share of w.
-constexpr double certain_margin = 8;
+constexpr double certain_margin = 3;
 constexpr double widest_untested_share = 1e-3;
 // A few units in the last place, so that a and b stay apart from the point.
 constexpr double narrowest_untested_share = 0x1p-50;
@@ -101,21 +101,27 @@ untested around_crossing(const std::complex<double> *p, unsigned n, const std::c
 // [1, 1/k], where the gain falls from -Ap to -As dB.
 elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, std::complex<double> *poles,
                                   std::complex<double> *zeros, unsigned &zero_count) {
-    const double eps_p = std::sqrt(std::expm1(ln10 * ripple / 10));
-    const double eps_s = std::sqrt(power_ratio(stopband) - 1);
+    const double eps2_p = std::expm1(ln10 * ripple / 10), eps_p = std::sqrt(eps2_p);
+    const double stop_power = power_ratio(stopband), eps_s = std::sqrt(stop_power - 1);
     const modulus m1 = from_k(eps_p / eps_s);
-    const modulus m = modulus_of_nome(log_nome(m1) / n);
-    const double K = complete_integral(m), K1 = complete_integral(m1);
+    // log q(k1) = -pi K(k1') / K(k1)
+    const double K1 = complete_integral(m1);
+    const modulus m = modulus_of_nome(-pi * complete_integral({m1.kc, m1.k}) / K1 / n);
+    const double K = complete_integral(m);
     const double v0 = K * incomplete_integral(std::atan(1 / eps_p), {m1.kc, m1.k}) / (n * K1);
     const jacobi v = jacobi_functions(v0, {m.kc, m.k});
     unsigned p = 0;
     zero_count = 0;
     // |p| of each pole; a pair's two are equal.
     double magnitude[max_poles];
-    double sn_first = 0;
-    for (int i = static_cast<int>(n) - 1; i >= 0; i -= 2) {
-        const jacobi u = jacobi_functions(i * K / n, m);
-        if (i == static_cast<int>(n) - 1) sn_first = u.cn / u.dn;
+    double at[max_poles];
+    jacobi functions[max_poles];
+    int points = 0;
+    for (int i = static_cast<int>(n) - 1; i >= 0; i -= 2) at[points++] = i * K / n;
+    jacobi_functions(at, points, m, functions);
+    const double sn_first = functions[0].cn / functions[0].dn;
+    for (int i = static_cast<int>(n) - 1, j = 0; i >= 0; i -= 2, j++) {
+        const jacobi &u = functions[j];
         const double d = 1 - (u.dn * v.sn) * (u.dn * v.sn);
         const double re = -(u.cn * u.dn * v.sn * v.cn) / d, im = u.sn * v.dn / d;
         if (i == 0) {
@@ -151,7 +157,7 @@ elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, st
     const double w3 = (lo + hi) / 2;
     for (unsigned i = 0; i < n; i++) poles[i] /= w3;
     for (unsigned i = 0; i < zero_count; i++) zeros[i] /= w3;
-    return {m.k, K, w3, sn_first};
+    return {m.k, K, w3, sn_first, eps2_p, stop_power};
 }
 
 void TFilter::elliptic() {

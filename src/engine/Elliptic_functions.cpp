@@ -1,5 +1,6 @@
 #include "engine/Elliptic_functions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "io/Constants.h"
@@ -69,9 +70,9 @@ double incomplete_integral(double phi, const modulus &m) {
 
 // phi_N = 2^N a_N u, phi_(n-1) = (phi_n + asin(c_n / a_n sin phi_n)) / 2;
 // sn = sin phi_0, cn = cos phi_0, dn = cos phi_0 / cos(phi_1 - phi_0).
-jacobi jacobi_functions(double u, const modulus &m) {
-    // Every phi_n is then u itself: sin, asin and cos are exact there.
-    if (u == 0) return {u, 1.0, 1.0};
+// The points' ladders run side by side, each step of one independent of
+// the others'.
+void jacobi_functions(const double *u, int count, const modulus &m, jacobi *out) {
     double a[max_landen_steps + 1], c[max_landen_steps + 1];
     a[0] = 1;
     c[0] = m.k;
@@ -83,21 +84,41 @@ jacobi jacobi_functions(double u, const modulus &m) {
         b = std::sqrt(a[n] * b);
         n++;
     }
-    double phi = std::ldexp(a[n] * u, n), before = phi;
-    for (int i = n; i > 0; i--) {
-        before = phi;
-        phi = (phi + std::asin(c[i] / a[i] * std::sin(phi))) / 2;
+    constexpr int most = 32;
+    double phi[most], before[most];
+    for (int first = 0; first < count; first += most) {
+        const int points = std::min(most, count - first);
+        for (int j = 0; j < points; j++) before[j] = phi[j] = std::ldexp(a[n] * u[first + j], n);
+        for (int i = n; i > 0; i--) {
+            const double ratio = c[i] / a[i];
+            for (int j = 0; j < points; j++) {
+                // Every phi is then u itself: sin, asin and cos are exact there.
+                if (u[first + j] == 0) continue;
+                before[j] = phi[j];
+                phi[j] = (phi[j] + std::asin(ratio * std::sin(phi[j]))) / 2;
+            }
+        }
+        for (int j = 0; j < points; j++) {
+            jacobi &r = out[first + j];
+            if (u[first + j] == 0) {
+                r = {u[first + j], 1.0, 1.0};
+                continue;
+            }
+            r.sn = std::sin(phi[j]);
+            r.cn = std::cos(phi[j]);
+            r.dn = n == 0 ? 1.0 : r.cn / std::cos(before[j] - phi[j]);
+        }
     }
-    const double sn = std::sin(phi), cn = std::cos(phi);
-    return {sn, cn, n == 0 ? 1.0 : cn / std::cos(before - phi)};
+}
+
+jacobi jacobi_functions(double u, const modulus &m) {
+    jacobi r;
+    jacobi_functions(&u, 1, m, &r);
+    return r;
 }
 
 modulus modulus_of_nome(double log_q) {
     const double log_qc = pi * pi / log_q;   // the complementary nome's log
     if (log_q <= log_qc) return from_k(theta_ratio(log_q));
     return from_kc(theta_ratio(log_qc));
-}
-
-double log_nome(const modulus &m) {
-    return -pi * complete_integral({m.kc, m.k}) / complete_integral(m);
 }

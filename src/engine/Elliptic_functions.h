@@ -25,13 +25,12 @@ struct jacobi {
     double sn, cn, dn;
 };
 jacobi jacobi_functions(double u, const modulus &m);
+// The same at u[0 .. count - 1] into out.
+void jacobi_functions(const double *u, int count, const modulus &m, jacobi *out);
 
 // The modulus whose nome is exp(log_q), log_q < 0: k = theta2^2/theta3^2
 // or k' = theta4^2/theta3^2 = the same of the complementary nome
 // exp(pi^2/log q), whichever of the two nomes is the smaller.
 modulus modulus_of_nome(double log_q);
-
-// log of the nome of k, -pi K(k') / K(k).
-double log_nome(const modulus &m);
 
 #endif

@@ -404,9 +404,11 @@ order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requi
         const order_prototype &b = bessel_of(n);
         if (!b.laid_out) continue;
         const prototype &u = b.unnormalised;
-        const double xp = attenuation_point(u, m.ap_db);
-        // The stop edge at xp ws must already be As down for any x to serve.
-        if (!(power_db(power(u, 0) / power(u, xp * r.omega_s)) >= m.as_db)) continue;
+        // The stop edge at xp ws must already be As down for any x to serve;
+        // the search gives up where a point above xp is not.
+        const attenuation_beyond beyond{r.omega_s, stop_ratio};
+        const double xp = attenuation_point(u, m.ap_db, &beyond);
+        if (!(xp > 0) || !(power_db(power(u, 0) / power(u, xp * r.omega_s)) >= m.as_db)) continue;
         const double xs = std::min(xp, attenuation_point(u, m.as_db) / r.omega_s);
         if (c == Lowpass && delay_out_of_reach(u, xs, m.delay_pct)) continue;
         if (!(b.omega > 0)) continue;

@@ -83,9 +83,9 @@ static void elliptic(prototype &h, int n, double ripple_db, double stopband_db) 
         elliptic_prototype(static_cast<unsigned>(n), ripple_db, stopband_db, h.p, h.z, zeros);
     h.poles = n;
     h.zeros = static_cast<int>(zeros);
-    const double eps2_p = std::expm1(ln10 * ripple_db / 10);
+    const double eps2_p = e.eps2_p;
     h.trough = 1 / (1 + eps2_p);
-    h.stop_level = 1 / power_ratio(stopband_db);
+    h.stop_level = 1 / e.stop_power;
     h.ripple_edge = 1 / e.w3;
     if (n % 2) {
         const double sn = e.sn_first;
@@ -149,7 +149,7 @@ static bool bessel_unnormalised(int n, prototype &h) {
 // fall monotonically onto the root.
 constexpr int newton_steps = 60;
 constexpr double newton_tolerance = 1e-10;
-double attenuation_point(const prototype &h, double at_db) {
+double attenuation_point(const prototype &h, double at_db, const attenuation_beyond *beyond) {
     const double excess = std::expm1(at_db * ln10 / 10), goal = 1 + excess;
     double sigma2[max_mask_order];
     double dc = 1, a1 = 0;
@@ -161,8 +161,12 @@ double attenuation_point(const prototype &h, double at_db) {
         a1 += (sigma2[k] - omega2) / (magnitude2 * magnitude2);
     }
     double lo = lowest_omega, hi = highest_omega;
-    double start = std::pow(dc * excess, 1.0 / (2 * h.poles));
-    if (a1 > 0) start = std::min(start, std::sqrt(excess / a1));
+    // The far asymptote's point, (dc excess)^(1/2n), only where it is the
+    // nearer: where (excess / a1)^n is beyond dc excess.
+    double start = a1 > 0 ? std::sqrt(excess / a1) : highest_omega;
+    double a1_power = 1;
+    for (int k = 0; k < h.poles; k++) a1_power *= excess / a1;
+    if (!(a1 > 0) || a1_power > dc * excess) start = std::pow(dc * excess, 1.0 / (2 * h.poles));
     double w = std::min(hi, std::max(lo, start));
     for (int i = 0; i < newton_steps; i++) {
         double product = 1, slope = 0;
@@ -173,6 +177,15 @@ double attenuation_point(const prototype &h, double at_db) {
             slope += 2 * dw / d;
         }
         const double ratio = product / dc, f = ratio - goal, step = f / (ratio * slope);
+        if (beyond && f >= 0) {
+            const double x = w * beyond->scale;
+            double at_x = 1;
+            for (int k = 0; k < h.poles; k++) {
+                const double dw = x - h.p[k].imag();
+                at_x *= sigma2[k] + dw * dw;
+            }
+            if (at_x / dc < beyond->ratio) return 0;
+        }
         // A step that rounds to w itself would read as one out of the bracket.
         if (std::fabs(step) < newton_tolerance * w) return w - step;
         (f < 0 ? lo : hi) = w;

@@ -47,7 +47,12 @@ const order_prototype &butterworth_of(int n);
 const order_prototype &bessel_of(int n);
 
 // Where an all-pole prototype with a monotonic fall is at_db below its gain at 0.
-double attenuation_point(const prototype &h, double at_db);
+// When beyond is given, 0 as soon as a point w found to lie at or above the
+// root has |H(0)|^2 / |H(j w scale)|^2 below ratio: then the root's is too.
+struct attenuation_beyond {
+    double scale, ratio;
+};
+double attenuation_point(const prototype &h, double at_db, const attenuation_beyond *beyond = nullptr);
 
 // The highest prototype order the program designs for the class.
 int highest_order(filter_class c);

@@ -26,6 +26,8 @@ struct elliptic_scale {
     double k, K, w3;
     // sn(K/n, k), from u = (n - 1) K / n as cn(u) / dn(u) (sn(K - u) = cd u).
     double sn_first;
+    double eps2_p;       // 10^(Ap/10) - 1
+    double stop_power;   // 10^(As/10)
 };
 elliptic_scale elliptic_prototype(unsigned n, double ripple, double stopband, std::complex<double> *poles,
                                   std::complex<double> *zeros, unsigned &zero_count);
