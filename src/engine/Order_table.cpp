@@ -303,15 +303,19 @@ template <class Ok> double last_true(Ok ok, double lo, double hi, known_outcome 
     return lo;
 }
 
-// The low-pass delay's drop 100 (1 - t(x) / t(0)) rounds to within
-// 100 (2n + 12) units in the last place; a bound beyond it for n <= 20.
-constexpr double drop_rounding_pct = 1e-11;
+// The low-pass delay's drop 100 (1 - t(x) / t(0)) of n poles rounds to
+// within 100 (2n + 13) units in the last place (2^-53 each): each of t's
+// terms to 5, their sum to n more, the ratio of two sums, the difference
+// and the product. Twice that bound.
+double drop_rounding_pct(int n) { return 2 * 100 * (2.0 * n + 13) * 0x1p-53; }
 constexpr double drop_newton_tolerance = 1e-13;
 constexpr int drop_newton_steps = 30;
 // The known outcomes reach this many rounding bounds either side of the
 // drop's crossing, at most this share of x.
 constexpr double drop_margin = 4;
 constexpr double widest_unknown_share = 1e-3;
+// A few units in the last place, so that a and b stay apart from x.
+constexpr double narrowest_unknown_share = 0x1p-50;
 
 // Where the drop of a Bessel low-pass's delay, rising with x, crosses pct in
 // [lo, hi]: Newton's method kept within a shrinking bracket, with
@@ -333,16 +337,21 @@ known_outcome drop_crossing(const prototype &h, double dc_delay, double pct, dou
     double x = hi, slope = 0;
     for (int i = 0; i < drop_newton_steps; i++) {
         const double f = drop(x, slope) - pct, step = f / slope;
-        if (std::fabs(step) < drop_newton_tolerance * x) break;
+        if (std::fabs(step) < drop_newton_tolerance * x) {
+            x -= step;
+            break;
+        }
         (f > 0 ? hi : lo) = x;
         double next = x - step;
         if (!(next > lo && next < hi)) next = std::sqrt(lo * hi);
         x = next;
     }
-    const double share = std::min(widest_unknown_share, drop_margin * drop_rounding_pct / std::fabs(slope * x));
+    const double rounding = drop_rounding_pct(h.poles);
+    const double share = std::min(widest_unknown_share,
+                                  std::max(narrowest_unknown_share, drop_margin * rounding / std::fabs(slope * x)));
     const known_outcome k{x * (1 - share), x * (1 + share)};
     double ignored;
-    if (!(drop(k.a, ignored) < pct - drop_rounding_pct) || !(drop(k.b, ignored) > pct + drop_rounding_pct)) return {};
+    if (!(drop(k.a, ignored) < pct - rounding) || !(drop(k.b, ignored) > pct + rounding)) return {};
     return k;
 }
 

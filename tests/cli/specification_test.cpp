@@ -78,6 +78,29 @@ struct unmet_case {
     const char *why;
 };
 
+// A chosen design's band is equiripple: its edge is as deep as its ripple
+// to within rounding, and the verdict names the edge, not a ripple at 0 Hz
+// (the even-order Chebyshev of the low-pass) or at infinity (the even-order
+// elliptic of the high-pass).
+TEST(Specification, AnEquirippleBandsWorstPointIsItsEdge) {
+    struct row {
+        std::vector<std::string> args;
+        const char *verdict;
+    } rows[] = {
+        {{"--pass", "566.57", "--stop", "885.32", "--ap", "0.165", "--as", "77.1"},
+         "The design meets the specification: worst margin 0.1037 dB at 566.57 Hz."},
+        {{"--class", "high", "--pass", "439.28", "--stop", "373.28", "--ap", "0.013", "--as", "40", "--circuit",
+          "state-variable"},
+         "The design meets the specification: worst margin 0.00923 dB at 439.28 Hz."},
+    };
+    scratch s;
+    for (const row &r : rows) {
+        const run_result d = run_tarnwick(with({"design"}, r.args), s.dir);
+        EXPECT_EQ(d.status, 0) << d.err;
+        EXPECT_NE(d.out.find(r.verdict), std::string::npos) << d.out;
+    }
+}
+
 TEST(Specification, ADesignThatMissesTheMaskExitsWithThree) {
     const unmet_case cases[] = {
         {{"--response", "butterworth", "--order", "3", "--freq", "1k"}, "too few poles"},
