@@ -105,8 +105,7 @@ static void elliptic(prototype &h, int n, double ripple_db, double stopband_db) 
 // Returns the 3 dB point below the gain at 0 rad/s, or 0 when a trough
 // deeper than 3 dB comes first: eps'^2 T_n(w)^2 = (1 + eps'^2) 10^0.3 - 1
 // (even), 10^0.3 - 1 (odd).
-static double chebyshev_ripple(prototype &h, int n, double ripple_db, double asinh_inverse_eps) {
-    const double inverse_eps = std::sinh(asinh_inverse_eps);
+static double chebyshev_ripple(prototype &h, int n, double ripple_db, double inverse_eps) {
     const double eps2 = 1 / (inverse_eps * inverse_eps);
     h.trough = 1 / (1 + eps2);
     if (n % 2) {
@@ -244,10 +243,10 @@ bool program_prototype(filter_class c, const design_point &d, prototype &h) {
         return butterworth_of(n).omega > 0;
     case Chebyshev: {
         if (!(d.ripple_db >= least_ripple_db && d.ripple_db <= largest_ripple_db)) return false;
-        const double asinh_inverse_eps = chebyshev_isinh(d.ripple_db);
+        const chebyshev_root root = chebyshev_isinh(d.ripple_db);
         h.poles = n;
-        chebyshev_poles_of(static_cast<unsigned>(n), asinh_inverse_eps, h.p);
-        return normalise(h, chebyshev_ripple(h, n, d.ripple_db, asinh_inverse_eps)) > 0;
+        chebyshev_poles_of(static_cast<unsigned>(n), root.asinh_inverse_eps, h.p);
+        return normalise(h, chebyshev_ripple(h, n, d.ripple_db, root.inverse_eps)) > 0;
     }
     case Bessel:
         h = bessel_of(n).normalised;

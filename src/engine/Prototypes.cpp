@@ -32,20 +32,25 @@ void TFilter::butterworth() {
     log("/Butterworth");
 }
 
-double isinh(double x) {
+double isinh(double x, double *sinh_of_it) {
     double y = 1.0, r, sinh_y = std::sinh(y);
     do {
         y = y + (x - sinh_y) / std::cosh(y);
         sinh_y = std::sinh(y);
         r = (sinh_y - x) / x;
     } while (r >= 0.001);
+    if (sinh_of_it) *sinh_of_it = sinh_y;
     return y;
 }
 
-double chebyshev_isinh(double ripple) { return isinh(1 / std::sqrt(power_ratio(ripple) - 1)); }
+chebyshev_root chebyshev_isinh(double ripple) {
+    chebyshev_root c;
+    c.asinh_inverse_eps = isinh(1 / std::sqrt(power_ratio(ripple) - 1), &c.inverse_eps);
+    return c;
+}
 
 void chebyshev_poles(unsigned n, double ripple, std::complex<double> *out) {
-    chebyshev_poles_of(n, chebyshev_isinh(ripple), out);
+    chebyshev_poles_of(n, chebyshev_isinh(ripple).asinh_inverse_eps, out);
 }
 
 void chebyshev_poles_of(unsigned n, double asinh_inverse_eps, std::complex<double> *out) {

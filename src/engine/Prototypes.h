@@ -7,8 +7,9 @@
 
 #include <complex>
 
-// asinh by Newton's method from 1, to a relative residual of 0.001.
-double isinh(double x);
+// asinh by Newton's method from 1, to a relative residual of 0.001; with
+// sinh_of_it, the sinh of the result as the last step took it.
+double isinh(double x, double *sinh_of_it = nullptr);
 
 // The prototypes' poles as the program computes them, in the order of the
 // pole list, into out[0 .. n-1].
@@ -19,9 +20,13 @@ void butterworth_poles(unsigned n, std::complex<double> *out);
 // epsilon = sqrt(10^(ripple/10) - 1), u = asinh(1/epsilon)/n,
 // p_i = -sin(phi_i) sinh(u) + j cos(phi_i) cosh(u), phi_i = (2i - 1) pi / 2n.
 void chebyshev_poles(unsigned n, double ripple, std::complex<double> *out);
-// The same from isinh(1/epsilon), which chebyshev_isinh gives for a ripple:
-// the order table takes it once for the poles and the ripple's depth.
-double chebyshev_isinh(double ripple);
+// The same from isinh(1/epsilon), which chebyshev_isinh gives for a ripple
+// with the program's 1/eps' = sinh of it: the order table takes them once for
+// the poles and the ripple's depth.
+struct chebyshev_root {
+    double asinh_inverse_eps, inverse_eps;
+};
+chebyshev_root chebyshev_isinh(double ripple);
 void chebyshev_poles_of(unsigned n, double asinh_inverse_eps, std::complex<double> *out);
 
 // The Bessel prototype's roots in the upper half-plane as the program
