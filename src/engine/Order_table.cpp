@@ -361,23 +361,20 @@ known_outcome drop_crossing(const prototype &h, double dc_delay, double pct, dou
 // delay flattens monotonically, so each bound is one root, found on the
 // prototype before its normalisation (which only scales x). The design
 // takes the geometric mean of the bounds.
-// |B(jx)|^2 / B(0)^2 = 1 + x^2 / (2n - 1) + ... of a Bessel polynomial B of
-// order n has no negative coefficient, so the pass edge xp, where it reaches
-// 10^(Ap/10), lies below sqrt((10^(Ap/10) - 1)(2n - 1)). Where the stop edge
-// is not As down even from above that point, no x serves, and xp need not be
-// found. The slacks keep the bound beyond the search's rounding and tolerance.
+// |B(jx)|^2 / B(0)^2 = 1 + a1 x^2 + ... of a Bessel polynomial B has no
+// negative coefficient (a1 = 1 / (2n - 1) for the exact one; the program's
+// own roots' is taken), so the pass edge xp, where it reaches 10^(Ap/10),
+// lies below sqrt((10^(Ap/10) - 1) / a1). Where the stop edge is not As down
+// even from above that point, no x serves, and xp need not be found. The
+// slacks keep the bound beyond the search's rounding and tolerance.
 constexpr double pass_edge_slack = 1e-6, stop_db_slack = 1e-6;
-bool stop_band_out_of_reach(int n, double pass_excess, double stop_ratio, double omega_s) {
-    cplx roots[(max_mask_order + 1) / 2];
-    if (!bessel_upper_roots(n, roots)) return false;
-    const cplx s(0.0, std::sqrt(pass_excess * (2 * n - 1)) * (1 + pass_edge_slack) * omega_s);
-    // The product over the poles of |s - p|^2 / |p|^2: the pairs as the
-    // upper roots list them, then an odd order's real root.
-    double ratio = 1;
-    for (int i = 0; i < n / 2; i++) ratio *= std::norm(s - roots[i]) * std::norm(s - std::conj(roots[i])) /
-                                             (std::norm(roots[i]) * std::norm(roots[i]));
-    if (n % 2) ratio *= std::norm(s - roots[n / 2].real()) / (roots[n / 2].real() * roots[n / 2].real());
-    return ratio < stop_ratio;
+bool stop_band_out_of_reach(const order_prototype &b, double pass_excess, double stop_ratio, double omega_s) {
+    if (!(b.a1 > 0)) return false;
+    const cplx s(0.0, std::sqrt(pass_excess / b.a1) * (1 + pass_edge_slack) * omega_s);
+    // prod |s - p|^2 / |p|^2
+    double at_s = 1;
+    for (int k = 0; k < b.unnormalised.poles; k++) at_s *= std::norm(s - b.unnormalised.p[k]);
+    return at_s / b.at_zero < stop_ratio;
 }
 
 // By the same coefficients, |B(j ws x)|^2 / B(0)^2 - 1 is at most ws^2n times
@@ -409,10 +406,10 @@ order_row bessel_row(filter_class c, const filter_mask &m, const prototype_requi
     // 10^(As/10) less the slack: the ratio of the stop band's least attenuation
     const double stop_ratio = power_ratio(m.as_db - stop_db_slack);
     for (int n = least_bessel_candidate(x); n <= highest_order(c); n++) {
-        if (stop_band_out_of_reach(n, x.gp, stop_ratio, r.omega_s)) continue;
         const order_prototype &b = bessel_of(n);
         if (!b.laid_out) continue;
         const prototype &u = b.unnormalised;
+        if (stop_band_out_of_reach(b, x.gp, stop_ratio, r.omega_s)) continue;
         // The stop edge at xp ws must already be As down for any x to serve;
         // the search gives up where a point above xp is not.
         const attenuation_beyond beyond{r.omega_s, stop_ratio};

@@ -221,6 +221,12 @@ const order_prototype &bessel_of(int n) {
     return made_once(n, [](int order, order_prototype &o) {
         o.laid_out = bessel_unnormalised(order, o.unnormalised);
         if (!o.laid_out) return;
+        for (int k = 0; k < order; k++) {
+            const cplx p = o.unnormalised.p[k];
+            const double magnitude2 = std::norm(p);
+            o.a1 += (p.real() * p.real() - p.imag() * p.imag()) / (magnitude2 * magnitude2);
+            o.at_zero *= magnitude2;
+        }
         o.normalised = o.unnormalised;
         o.omega = normalise(o.normalised, attenuation_point(o.unnormalised, design_point_db));
     });

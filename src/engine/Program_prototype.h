@@ -42,6 +42,9 @@ struct order_prototype {
     prototype unnormalised;  // Bessel's poles as TFilter::bessel lays them out and sorts them
     prototype normalised;
     double omega = 0;        // what normalise divided by; 0 where the program refuses
+    // |H(0)|^2 / |H(j x)|^2 of the unnormalised prototype: its x^2
+    // coefficient, sum (sigma^2 - omega^2) / |p|^4, and its value at 0, prod |p|^2.
+    double a1 = 0, at_zero = 1;
 };
 const order_prototype &butterworth_of(int n);
 const order_prototype &bessel_of(int n);

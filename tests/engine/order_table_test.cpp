@@ -147,6 +147,7 @@ const mask_case designed_masks[] = {
     {Lowpass, {{50, 0}, {5000, 0}, 0.01, 120}},
     {Lowpass, {{1000, 0}, {5000, 0}, 1, 30, 2}},
     {Lowpass, {{3.3e6, 0}, {4.1e6, 0}, 3, 20}},
+    {Lowpass, {{1000, 0}, {200000, 0}, 0.001, 48.58}},
     {Highpass, {{2000, 0}, {1000, 0}, 1, 40}},
     {Highpass, {{1100, 0}, {1000, 0}, 3, 20}},
     {Highpass, {{300, 0}, {20, 0}, 0.01, 80}},
@@ -263,6 +264,19 @@ TEST(OrderTable, BesselOrderEqualsASearchOverScales) {
             << b.ap << " " << b.as << " " << b.ws << " " << b.delay_pct;
         if (row.design.order && b.delay_pct > 0) EXPECT_LE(row.verdict.delay_pct, b.delay_pct);
     }
+}
+
+// The program's Bessel roots of orders 3 to 10 come from its table, whose
+// |H(0)|^2 / |H(jx)|^2 has an x^2 coefficient up to 0.1 % below the exact
+// 1/(2n - 1). A bound on the pass edge from the exact one fell short of the
+// edge and took order 9 here for out of reach (the table said 10); order 9
+// meets the mask, and EveryRowBuiltByTheDesignCommandMeetsItsMask builds it.
+TEST(OrderTable, BesselStopEdgeBoundIsTheProgramsOwnRoots) {
+    const filter_mask m{{1000, 0}, {200000, 0}, 0.001, 48.58};
+    const order_row &row = make_order_table(Lowpass, SallKey, m).rows[row_of(Bessel)];
+    EXPECT_EQ(row.design.order, 9);
+    EXPECT_GE(row.verdict.margin_pass_db, 0);
+    EXPECT_GE(row.verdict.margin_stop_db, 0);
 }
 
 TEST(OrderTable, ChoosesTheLeastOrderAndTheFlattestDelayOfATie) {
