@@ -30,7 +30,7 @@ struct design {
     unsigned order;
     double ripple;
     double bandwidth;
-    controls entered;   // the same design as the control window gives it
+    controls entered = {};   // the same design as the control window gives it
     double stopband = 40.0;
 };
 

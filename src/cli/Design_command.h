@@ -31,7 +31,7 @@ struct controls {
     std::string resistor_level = "";  // ohms; empty for the syntheses' own values
     std::string capacitors = capacitor_spellings.rows[_e6].text;    // "E6", "E12", "E24"
     std::string first_order = first_order_spellings.rows[0].text;  // or "Buffered"
-    specification_text specification;   // all empty for none
+    specification_text specification = {};   // all empty for none
     tolerance_controls tolerance = {};   // empty: no tolerances
 };
 

@@ -53,8 +53,8 @@ struct view_caches {
     log_response log;
     step_truth step;
     bode_curves bode;
-    digital_curves digital;
-    monte_carlo_envelope spread;
+    digital_curves digital = {};
+    monte_carlo_envelope spread = {};
 };
 
 struct plot_options {

@@ -35,7 +35,7 @@ TEST(OpampWords, ValuesTakenAndRefused) {
         SCOPED_TRACE(std::string(s.key) + "=" + s.value);
         controls c = initial_controls();
         EXPECT_EQ(set_control(c, s.key, s.value), s.refusal);
-        if (*s.refusal) EXPECT_FALSE(c.opamp.any());
+        if (*s.refusal) { EXPECT_FALSE(c.opamp.any()); }
     }
 }
 

@@ -262,7 +262,7 @@ TEST(OrderTable, BesselOrderEqualsASearchOverScales) {
         const order_row &row = make_order_table(Lowpass, SallKey, m).rows[row_of(Bessel)];
         EXPECT_EQ(row.design.order, brute_bessel_order(b.ap, b.as, b.ws, b.delay_pct))
             << b.ap << " " << b.as << " " << b.ws << " " << b.delay_pct;
-        if (row.design.order && b.delay_pct > 0) EXPECT_LE(row.verdict.delay_pct, b.delay_pct);
+        if (row.design.order && b.delay_pct > 0) { EXPECT_LE(row.verdict.delay_pct, b.delay_pct); }
     }
 }
 
@@ -300,8 +300,9 @@ TEST(OrderTable, ChoosesTheLeastOrderAndTheFlattestDelayOfATie) {
     for (const order_row &row : band.rows) {
         if (row.design.order == 0 || row.opamps < 0) continue;
         EXPECT_GE(row.design.order, band.rows[band.chosen].design.order);
-        if (row.design.order == band.rows[band.chosen].design.order)
+        if (row.design.order == band.rows[band.chosen].design.order) {
             EXPECT_GE(row.verdict.delay_pct, band.rows[band.chosen].verdict.delay_pct);
+        }
         EXPECT_EQ(row.opamps, row.design.order) << "one op-amp per band-pass section";
     }
     const order_table discrete = make_order_table(Lowpass, ZDomain, {{1000, 0}, {2000, 0}, 0.5, 60});

@@ -118,10 +118,11 @@ TEST(ZeroResponses, TheNotchStagesGiveThePoleZeroList) {
         // 3 dB below the pass band's peak at the design frequency; the stages' gain is 1
         // at 0 Hz (high-pass: at infinity), an even elliptic's trough, the ripple below its peak.
         const double peak = z.d.sclass == Elliptic && z.d.poles % 2 == 0 ? std::pow(10, z.d.ripple / 20) : 1;
-        if (z.d.fclass == Lowpass || z.d.fclass == Highpass)
+        if (z.d.fclass == Lowpass || z.d.fclass == Highpass) {
             EXPECT_NEAR(f.freq_resp[500], peak * std::pow(10, -3.0 / 20), 1e-9);
-        if (z.d.fclass == Lowpass || z.d.fclass == Bandstop) EXPECT_NEAR(f.freq_resp[0], 1, 1e-12);
-        if (z.d.fclass == Bandstop) EXPECT_LT(f.freq_resp[500], 1e-6);   // the notch at the centre
+        }
+        if (z.d.fclass == Lowpass || z.d.fclass == Bandstop) { EXPECT_NEAR(f.freq_resp[0], 1, 1e-12); }
+        if (z.d.fclass == Bandstop) { EXPECT_LT(f.freq_resp[500], 1e-6); }   // the notch at the centre
     }
 }
 

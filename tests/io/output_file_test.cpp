@@ -152,7 +152,7 @@ TEST(OutputFiles, ObstacleTable) {
                 o.expect_unchanged(file);
             }
             for (size_t i = 0; i < design_files.size(); i++)
-                if (design_files[i] != file || !o.warned) EXPECT_EQ(contents(design_files[i]), want[i]) << design_files[i];
+                if (design_files[i] != file || !o.warned) { EXPECT_EQ(contents(design_files[i]), want[i]) << design_files[i]; }
             EXPECT_EQ(strays(design_files), std::vector<std::string>{});
             chmod(file.c_str(), 0644);
         }
@@ -173,7 +173,7 @@ TEST(OutputFiles, TraceLogObstacles) {
         EXPECT_EQ(std::count(r.outcome.warning.begin(), r.outcome.warning.end(), '\n'), 1) << r.outcome.warning;
         EXPECT_NE(contents("./bode.csv"), "<absent>");
         o.expect_unchanged(trace_log_path);
-        if (!o.warned) EXPECT_TRUE(is(trace_log_path, S_IFLNK));
+        if (!o.warned) { EXPECT_TRUE(is(trace_log_path, S_IFLNK)); }
     }
 }
 
@@ -224,12 +224,13 @@ TEST(OutputFiles, FullDisk) {
         for (size_t i = 0; i < design_files.size(); i++) {
             const std::string now = contents(design_files[i]);
             EXPECT_TRUE(now == want_before[i] || now == want_after[i]) << design_files[i] << " partly written";
-            if (now != want_after[i])
+            if (now != want_after[i]) {
                 EXPECT_NE(r.outcome.warning.find("Could not write " + design_files[i] + ": No space left on device"),
                           std::string::npos)
                     << design_files[i] << "\n" << r.outcome.warning;
+            }
         }
-        if (room == 0) EXPECT_NE(r.outcome.warning, "");
+        if (room == 0) { EXPECT_NE(r.outcome.warning, ""); }
         std::vector<std::string> known = design_files;
         known.push_back("filler");
         EXPECT_EQ(strays(known), std::vector<std::string>{});
