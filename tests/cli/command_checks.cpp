@@ -217,6 +217,11 @@ static void check_biquad(const stage &s, filter_class fc, double fs, stage_check
     c.require(near(std::abs(sn) / (-2 * sn.real()), s.q, relation_tolerance + 1e-12 * s.q),
               "q of the biquad's pole " + fmt(std::abs(sn) / (-2 * sn.real())) + " vs " +
                   fmt(s.q));
+    // A notch near 0 Hz (or fs/2) leaves the numerator there 2 b0 (1 - cos(theta))
+    // (or 2 b0 (1 + cos(theta))), a difference of order theta^2 that the
+    // coefficients' rounding swamps as it does the pole's above.
+    const double wz = s.Tz > 0 ? omega * (s.T / s.Tz) : 1;
+    if (!(wz > 1e-3 && wz < 1e3)) return;
     if (fc == Lowpass || (s.Tz > 0 && fc != Highpass))
         c.relation((b.b0 + b.b1 + b.b2) / (1 + b.a1 + b.a2), 1.0, "gain at 0 Hz");
     if (fc == Highpass)
