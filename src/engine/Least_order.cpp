@@ -138,10 +138,6 @@ double log_excess_ratio(shape_class s, int n, const mask_ratios &x) {
     }
 }
 
-double log_excess_ratio(shape_class s, int n, double omega_s) {
-    return log_excess_ratio(s, n, ratios_of(0, 0, omega_s));
-}
-
 namespace {
 
 // The placed levels with the excess ratios they come from.
@@ -187,10 +183,7 @@ mask_placement order_placement(shape_class s, int n, const mask_ratios &x) {
 }
 
 mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s) {
-    return place_in_mask(s, n, ratios_of(ap_db, as_db, omega_s));
-}
-
-mask_placement place_in_mask(shape_class s, int n, const mask_ratios &x) {
+    const mask_ratios x = ratios_of(ap_db, as_db, omega_s);
     placed_levels l = levels(s, n, x, false);
     l.p.w3 = closed_form_w3(s, n, l, x);
     return l.p;

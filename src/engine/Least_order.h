@@ -55,15 +55,13 @@ struct mask_placement {
     double ripple_db, stopband_db;
 };
 mask_placement place_in_mask(shape_class s, int n, double ap_db, double as_db, double omega_s);
-mask_placement place_in_mask(shape_class s, int n, const mask_ratios &x);
 // What the order table takes: the ripple and attenuation the response's
 // controls take, and w3 of a Butterworth or inverse Chebyshev design (a
 // Chebyshev's or an elliptic's comes from the program's own prototype);
 // the rest NaN.
 mask_placement order_placement(shape_class s, int n, const mask_ratios &x);
 
-// The log of the excess ratio that order n reaches at omega_s.
-double log_excess_ratio(shape_class s, int n, double omega_s);
+// The log of the excess ratio that order n reaches at the mask's omega_s.
 double log_excess_ratio(shape_class s, int n, const mask_ratios &x);
 
 #endif
