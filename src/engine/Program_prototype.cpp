@@ -148,17 +148,26 @@ static bool bessel_unnormalised(int n, prototype &h) {
 // fall monotonically onto the root.
 constexpr int newton_steps = 60;
 constexpr double newton_tolerance = 1e-10;
+
+static double x2_coefficient(const prototype &h) {
+    double a1 = 0;
+    for (int k = 0; k < h.poles; k++) {
+        const double sigma2 = h.p[k].real() * h.p[k].real(), omega2 = h.p[k].imag() * h.p[k].imag();
+        const double magnitude2 = sigma2 + omega2;
+        a1 += (sigma2 - omega2) / (magnitude2 * magnitude2);
+    }
+    return a1;
+}
+
 double attenuation_point(const prototype &h, double at_db, const attenuation_beyond *beyond) {
     const double excess = std::expm1(at_db * ln10 / 10), goal = 1 + excess;
     double sigma2[max_mask_order];
-    double dc = 1, a1 = 0;
+    double dc = 1;
     for (int k = 0; k < h.poles; k++) {
-        const double omega2 = h.p[k].imag() * h.p[k].imag();
         sigma2[k] = h.p[k].real() * h.p[k].real();
-        const double magnitude2 = sigma2[k] + omega2;
-        dc *= magnitude2;
-        a1 += (sigma2[k] - omega2) / (magnitude2 * magnitude2);
+        dc *= sigma2[k] + h.p[k].imag() * h.p[k].imag();
     }
+    const double a1 = x2_coefficient(h);
     double lo = lowest_omega, hi = highest_omega;
     // The far asymptote's point, (dc excess)^(1/2n), only where it is the
     // nearer: where (excess / a1)^n is beyond dc excess.
@@ -221,12 +230,8 @@ const order_prototype &bessel_of(int n) {
     return made_once(n, [](int order, order_prototype &o) {
         o.laid_out = bessel_unnormalised(order, o.unnormalised);
         if (!o.laid_out) return;
-        for (int k = 0; k < order; k++) {
-            const cplx p = o.unnormalised.p[k];
-            const double magnitude2 = std::norm(p);
-            o.a1 += (p.real() * p.real() - p.imag() * p.imag()) / (magnitude2 * magnitude2);
-            o.at_zero *= magnitude2;
-        }
+        o.a1 = x2_coefficient(o.unnormalised);
+        for (int k = 0; k < order; k++) o.at_zero *= std::norm(o.unnormalised.p[k]);
         o.normalised = o.unnormalised;
         o.omega = normalise(o.normalised, attenuation_point(o.unnormalised, design_point_db));
     });
